@@ -1,0 +1,84 @@
+// The two mechanisms every code conversion follows, so each conversion pair is
+// a table rather than hand-written code.
+#pragma once
+
+#include "DFeException.h"
+
+#include <cstddef>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace nfe::model {
+
+namespace detail {
+inline bool SameTextAscii(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        unsigned char x = static_cast<unsigned char>(a[i]);
+        unsigned char y = static_cast<unsigned char>(b[i]);
+        if (x >= 'A' && x <= 'Z') x = static_cast<unsigned char>(x + 32);
+        if (y >= 'A' && y <= 'Z') y = static_cast<unsigned char>(y + 32);
+        if (x != y) return false;
+    }
+    return true;
+}
+}  // namespace detail
+
+// Lenient table: codes and member values paired by position.
+template <class E>
+struct TCodeTable {
+    std::span<const std::string_view> Codes;
+    std::span<const E> Values;
+};
+
+// Lenient lookup: case-insensitive, the last matching code wins, a text that
+// matches nothing gives the value at position 0; ok tells whether it matched.
+template <class E>
+E LenientCodeToMember(const TCodeTable<E>& table, std::string_view text, bool& ok) {
+    ok = false;
+    E result = table.Values[0];
+    for (std::size_t i = 0; i < table.Codes.size(); ++i) {
+        if (detail::SameTextAscii(table.Codes[i], text)) {
+            result = table.Values[i];
+            ok = true;
+        }
+    }
+    return result;
+}
+
+// Member-to-code through a lenient table: the later code wins when a value
+// occurs twice; a member absent from the table gives the empty text.
+template <class E>
+std::string LenientMemberToCode(const TCodeTable<E>& table, E value) {
+    std::string result;
+    for (std::size_t i = 0; i < table.Values.size(); ++i) {
+        if (table.Values[i] == value) result = std::string(table.Codes[i]);
+    }
+    return result;
+}
+
+// Strict lookup: exact comparison, the first match wins, anything else raises
+// EDFeException "Valor string inválido para <TypeName>: <text>".
+template <class E>
+E StrictCodeToMember(const TCodeTable<E>& table, std::string_view text, std::string_view typeName) {
+    for (std::size_t i = 0; i < table.Codes.size(); ++i) {
+        if (table.Codes[i] == text) return table.Values[i];
+    }
+    throw EDFeException("Valor string inválido para " + std::string(typeName) + ": " + std::string(text));
+}
+
+// Exact lookup that never raises: ok tells whether the text matched.
+template <class E>
+E TryCodeToMember(const TCodeTable<E>& table, std::string_view text, bool& ok) {
+    for (std::size_t i = 0; i < table.Codes.size(); ++i) {
+        if (table.Codes[i] == text) {
+            ok = true;
+            return table.Values[i];
+        }
+    }
+    ok = false;
+    return table.Values[0];
+}
+
+}  // namespace nfe::model
