@@ -1,9 +1,23 @@
-#include <QApplication>
-#include <QMainWindow>
+// The program: the main form on the embedded database, until it closes.
+#include <csignal>
+
+#include "ErrorDialog.h"
+#include "RunTime.h"
+#include "importacao.h"
 
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    QMainWindow w;
-    w.show();
-    return app.exec();
+    // Module set-up (the spreadsheet format registry and the code tables) runs with
+    // the static initialisation of their libraries; the user's conventions are read
+    // here. Qt 6 scales forms to the screen's pixel density on its own.
+    nfe::model::LoadFormatSettingsFromLocale();
+    platform::TApplication application(argc, argv);
+    application.setApplicationName("nfe-importacao");
+    app::TFImportacao FImportacao;
+    // The Firebird client takes over SIGINT and SIGTERM when it starts (the form's
+    // start-up count started it) and then ignores them; a desktop program must
+    // still end when the session asks it to.
+    std::signal(SIGINT, SIG_DFL);
+    std::signal(SIGTERM, SIG_DFL);
+    FImportacao.show();
+    return application.exec();
 }

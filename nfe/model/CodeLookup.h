@@ -4,6 +4,7 @@
 
 #include "DFeException.h"
 
+#include <array>
 #include <cstddef>
 #include <span>
 #include <string>
@@ -31,6 +32,35 @@ struct TCodeTable {
     std::span<const std::string_view> Codes;
     std::span<const E> Values;
 };
+
+// The values 0 .. N-1 of an enumeration, for tables kept in member order.
+template <class E, std::size_t N>
+inline constexpr std::array<E, N> Ordinais = [] {
+    std::array<E, N> values{};
+    for (std::size_t i = 0; i < N; ++i) values[i] = static_cast<E>(i);
+    return values;
+}();
+
+// A table whose codes are given in member order, position i holding member i.
+template <class E, std::size_t N>
+constexpr TCodeTable<E> TabelaOrdinal(const std::array<std::string_view, N>& codes) {
+    return {codes, Ordinais<E, N>};
+}
+
+// A table with its positions written out; both arrays must have one entry per
+// position, which the signature enforces.
+template <class E, std::size_t N>
+constexpr TCodeTable<E> Tabela(const std::array<std::string_view, N>& codes,
+                               const std::array<E, N>& values) {
+    return {codes, values};
+}
+
+// Table read of a static code table (one code per member, indexed by ordinal);
+// a value that is not a member gives the empty text rather than a read past the end.
+template <std::size_t N>
+std::string CodigoDoOrdinal(const std::array<std::string_view, N>& codigos, std::size_t ordinal) {
+    return ordinal < N ? std::string(codigos[ordinal]) : std::string();
+}
 
 // Lenient lookup: case-insensitive, the last matching code wins, a text that
 // matches nothing gives the value at position 0; ok tells whether it matched.

@@ -1,6 +1,12 @@
 #include "RunTime.h"
 
+#include <cctype>
+#include <charconv>
 #include <cmath>
+#include <langinfo.h>
+#include <limits>
+#include <locale.h>
+#include <vector>
 
 namespace nfe::model {
 
@@ -13,8 +19,476 @@ TFormatSettings& FormatSettings() {
     return settings;
 }
 
+namespace {
+
+// "%d/%m/%Y" -> "dd/mm/yyyy"; the first non-letter between fields is the separator.
+std::string DateFormatFromPosix(std::string_view posix, char& separator) {
+    std::string result;
+    separator = 0;
+    for (std::size_t i = 0; i < posix.size(); ++i) {
+        char c = posix[i];
+        if (c == '%' && i + 1 < posix.size()) {
+            char f = posix[++i];
+            if (f == 'E' || f == 'O') {
+                if (i + 1 >= posix.size()) break;
+                f = posix[++i];
+            }
+            switch (f) {
+                case 'd': case 'e': result += "dd"; break;
+                case 'm': result += "mm"; break;
+                case 'Y': result += "yyyy"; break;
+                case 'y': result += "yy"; break;
+                case 'F': result += "yyyy-mm-dd"; if (!separator) separator = '-'; break;
+                case 'D': result += "mm/dd/yy"; if (!separator) separator = '/'; break;
+                default: break;
+            }
+        } else {
+            if (!separator) separator = c;
+            result += c;
+        }
+    }
+    return result;
+}
+
+// "%H:%M:%S" -> "hh:nn:ss".
+std::string TimeFormatFromPosix(std::string_view posix, char& separator) {
+    std::string result;
+    separator = 0;
+    for (std::size_t i = 0; i < posix.size(); ++i) {
+        char c = posix[i];
+        if (c == '%' && i + 1 < posix.size()) {
+            char f = posix[++i];
+            if (f == 'E' || f == 'O') {
+                if (i + 1 >= posix.size()) break;
+                f = posix[++i];
+            }
+            switch (f) {
+                case 'H': case 'I': case 'k': case 'l': result += "hh"; break;
+                case 'M': result += "nn"; break;
+                case 'S': result += "ss"; break;
+                case 'T': result += "hh:nn:ss"; if (!separator) separator = ':'; break;
+                case 'R': result += "hh:nn"; if (!separator) separator = ':'; break;
+                default: break;
+            }
+        } else if (c != ' ' || !result.empty()) {
+            if (!separator && c != ' ') separator = c;
+            result += c;
+        }
+    }
+    while (!result.empty() && (result.back() == ' ' || !std::isalpha(static_cast<unsigned char>(result.back()))))
+        result.pop_back();
+    return result;
+}
+
+}  // namespace
+
 void LoadFormatSettingsFromLocale() {
-    // Filled by the utilities module; defaults stand until then.
+    // A locale object of our own: the process's C locale is never switched.
+    locale_t loc = newlocale(LC_NUMERIC_MASK | LC_TIME_MASK, "", static_cast<locale_t>(0));
+    if (loc == static_cast<locale_t>(0)) return;
+    TFormatSettings& fs = FormatSettings();
+    std::string_view radix = nl_langinfo_l(RADIXCHAR, loc);
+    std::string_view thousands = nl_langinfo_l(THOUSEP, loc);
+    if (radix.size() == 1) fs.DecimalSeparator = radix[0];
+    if (thousands.size() == 1 && thousands[0] != fs.DecimalSeparator)
+        fs.ThousandSeparator = thousands[0];
+    else
+        fs.ThousandSeparator = fs.DecimalSeparator == ',' ? '.' : ',';
+    char dateSep = 0;
+    std::string shortDate = DateFormatFromPosix(nl_langinfo_l(D_FMT, loc), dateSep);
+    if (!shortDate.empty() && dateSep) {
+        fs.ShortDateFormat = shortDate;
+        fs.DateSeparator = dateSep;
+    }
+    char timeSep = 0;
+    std::string longTime = TimeFormatFromPosix(nl_langinfo_l(T_FMT, loc), timeSep);
+    if (!longTime.empty() && timeSep) {
+        fs.LongTimeFormat = longTime;
+        fs.TimeSeparator = timeSep;
+        std::string shortTime = longTime;
+        auto p = shortTime.find("ss");
+        if (p != std::string::npos) {
+            shortTime.erase(p, 2);
+            while (!shortTime.empty() && !std::isalpha(static_cast<unsigned char>(shortTime.back())))
+                shortTime.pop_back();
+        }
+        fs.ShortTimeFormat = shortTime;
+    }
+    freelocale(loc);
+}
+
+// ---- messages ----
+
+namespace {
+
+// Replaces the conversions of format in order; each argument fills the next
+// "%s" or "%d".
+template <class F>
+std::string FormatWith(std::string_view format, F next) {
+    std::string result;
+    for (std::size_t i = 0; i < format.size(); ++i) {
+        if (format[i] == '%' && i + 1 < format.size() && (format[i + 1] == 's' || format[i + 1] == 'd')) {
+            result += next();
+            ++i;
+        } else {
+            result += format[i];
+        }
+    }
+    return result;
+}
+
+}  // namespace
+
+std::string FormatMsg(std::string_view format, std::string_view text) {
+    bool used = false;
+    return FormatWith(format, [&] {
+        if (used) return std::string();
+        used = true;
+        return std::string(text);
+    });
+}
+
+std::string FormatMsg(std::string_view format, int a, int b, int c) {
+    return FormatMsg(format, a, b, c, 0);
+}
+
+std::string FormatMsg(std::string_view format, int a, int b, int c, int d) {
+    const int values[] = {a, b, c, d};
+    std::size_t n = 0;
+    return FormatWith(format, [&] { return n < 4 ? std::to_string(values[n++]) : std::string(); });
+}
+
+// ---- integers ----
+
+namespace {
+
+bool ParseInteger(std::string_view text, std::int64_t minValue, std::int64_t maxValue, std::int64_t& value) {
+    std::size_t i = 0;
+    while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+    if (i >= text.size()) return false;
+    // Accumulate as a negative number so the lowest value fits.
+    std::int64_t acc = 0;
+    const std::int64_t lowest = std::numeric_limits<std::int64_t>::min();
+    for (; i < text.size(); ++i) {
+        char c = text[i];
+        if (c < '0' || c > '9') return false;
+        int digit = c - '0';
+        if (acc < (lowest + digit) / 10) return false;
+        acc = acc * 10 - digit;
+    }
+    if (!negative) {
+        if (acc == lowest) return false;
+        acc = -acc;
+    }
+    if (acc < minValue || acc > maxValue) return false;
+    value = acc;
+    return true;
+}
+
+}  // namespace
+
+bool TryStrToInt64(std::string_view text, std::int64_t& value) {
+    return ParseInteger(text, std::numeric_limits<std::int64_t>::min(),
+                        std::numeric_limits<std::int64_t>::max(), value);
+}
+
+bool TryStrToInt(std::string_view text, int& value) {
+    std::int64_t v = 0;
+    if (!ParseInteger(text, std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), v))
+        return false;
+    value = static_cast<int>(v);
+    return true;
+}
+
+int StrToInt(std::string_view text) {
+    int value = 0;
+    if (!TryStrToInt(text, value)) throw EConvertError(FormatMsg(SInvalidInteger, text));
+    return value;
+}
+
+std::int64_t StrToInt64(std::string_view text) {
+    std::int64_t value = 0;
+    if (!TryStrToInt64(text, value)) throw EConvertError(FormatMsg(SInvalidInteger, text));
+    return value;
+}
+
+int StrToIntDef(std::string_view text, int defaultValue) {
+    int value = 0;
+    return TryStrToInt(text, value) ? value : defaultValue;
+}
+
+std::string IntToStr(std::int64_t value) { return std::to_string(value); }
+
+// ---- floats ----
+
+bool TryStrToFloat(std::string_view text, double& value, const TFormatSettings& settings) {
+    std::size_t i = 0;
+    while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+    // Rebuilt in the one form from_chars reads, whatever the settings' separator.
+    std::string canonical;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+        if (text[i] == '-') canonical += '-';
+        ++i;
+    }
+    std::size_t digits = 0;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i, ++digits) canonical += text[i];
+    if (i < text.size() && text[i] == settings.DecimalSeparator) {
+        ++i;
+        canonical += '.';
+        for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i, ++digits) canonical += text[i];
+    }
+    if (digits == 0) return false;
+    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+        ++i;
+        canonical += 'e';
+        if (i < text.size() && (text[i] == '+' || text[i] == '-')) canonical += text[i++];
+        std::size_t expDigits = 0;
+        for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i, ++expDigits) canonical += text[i];
+        if (expDigits == 0) return false;
+    }
+    if (i != text.size()) return false;
+    double v = 0;
+    auto [ptr, ec] = std::from_chars(canonical.data(), canonical.data() + canonical.size(), v);
+    if (ec != std::errc() || ptr != canonical.data() + canonical.size()) return false;
+    value = v;
+    return true;
+}
+
+double StrToFloat(std::string_view text, const TFormatSettings& settings) {
+    double value = 0;
+    if (!TryStrToFloat(text, value, settings)) throw EConvertError(FormatMsg(SInvalidFloat, text));
+    return value;
+}
+
+std::string FloatToStr(double value, const TFormatSettings& settings) {
+    char buf[64];
+    auto [ptr, ec] = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::general, 15);
+    std::string text(buf, ec == std::errc() ? ptr : buf);
+    std::string result;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        char c = text[i];
+        if (c == '.') {
+            result += settings.DecimalSeparator;
+        } else if (c == 'e') {
+            result += 'E';
+            ++i;
+            if (i < text.size() && text[i] == '-') result += '-';
+            if (i < text.size() && (text[i] == '-' || text[i] == '+')) ++i;
+            while (i + 1 < text.size() && text[i] == '0') ++i;
+            result.append(text.substr(i));
+            break;
+        } else {
+            result += c;
+        }
+    }
+    return result;
+}
+
+namespace {
+
+// Splits a pattern at ";" outside quotes.
+std::vector<std::string_view> SplitSections(std::string_view format) {
+    std::vector<std::string_view> parts;
+    std::size_t start = 0;
+    char quote = 0;
+    for (std::size_t i = 0; i < format.size(); ++i) {
+        char c = format[i];
+        if (quote) {
+            if (c == quote) quote = 0;
+        } else if (c == '"' || c == '\'') {
+            quote = c;
+        } else if (c == ';') {
+            parts.push_back(format.substr(start, i - start));
+            start = i + 1;
+        }
+    }
+    parts.push_back(format.substr(start));
+    return parts;
+}
+
+// |value| with `decimals` places, rounded half away from zero on its 15
+// significant decimal digits, as the run-time library's formatter rounds: 0.125
+// gives "0.13" and 2.675 "2.68", where rounding the binary value would not.
+std::string RoundedFixed(double value, int decimals) {
+    char buf[64];
+    auto [ptr, ec] = std::to_chars(buf, buf + sizeof buf, std::fabs(value), std::chars_format::scientific, 14);
+    std::string_view sci(buf, ec == std::errc() ? static_cast<std::size_t>(ptr - buf) : 0);
+    std::size_t e = sci.find('e');
+    if (e == std::string_view::npos) return std::string(sci);  // inf, nan
+    int exponent = 0;
+    std::from_chars(sci.data() + e + (sci[e + 1] == '+' ? 2 : 1), sci.data() + sci.size(), exponent);
+    std::string digits;
+    for (char c : sci.substr(0, e))
+        if (c != '.') digits += c;
+    int intCount = exponent + 1;
+    if (intCount < 1) {
+        digits.insert(0, static_cast<std::size_t>(1 - intCount), '0');
+        intCount = 1;
+    }
+    const std::size_t keep = static_cast<std::size_t>(intCount + decimals);
+    if (digits.size() < keep + 1) digits.resize(keep + 1, '0');
+    const bool up = digits[keep] >= '5';
+    digits.resize(keep);
+    if (up) {
+        std::size_t i = keep;
+        while (i > 0 && digits[i - 1] == '9') digits[--i] = '0';
+        if (i == 0) {
+            digits.insert(digits.begin(), '1');
+            ++intCount;
+        } else {
+            ++digits[i - 1];
+        }
+    }
+    std::size_t lead = 0;
+    while (lead + 1 < static_cast<std::size_t>(intCount) && digits[lead] == '0') ++lead;
+    std::string result = digits.substr(lead, static_cast<std::size_t>(intCount) - lead);
+    if (decimals > 0) result += '.' + digits.substr(static_cast<std::size_t>(intCount));
+    return result;
+}
+
+std::string FormatSection(std::string_view section, double value, bool withSign,
+                          const TFormatSettings& settings) {
+    // First pass: the shape of the number.
+    int intZeros = 0, fracZeros = 0, fracHashes = 0;
+    bool thousands = false, seenPoint = false, anyPlaceholder = false;
+    char quote = 0;
+    for (char c : section) {
+        if (quote) {
+            if (c == quote) quote = 0;
+            continue;
+        }
+        if (c == '"' || c == '\'') { quote = c; continue; }
+        if (c == '.') {
+            if (!seenPoint) seenPoint = true;
+        } else if (c == ',') {
+            if (!seenPoint) thousands = true;
+        } else if (c == '0' || c == '#') {
+            anyPlaceholder = true;
+            if (seenPoint) {
+                if (c == '0') fracZeros += 1 + fracHashes, fracHashes = 0;
+                else ++fracHashes;
+            } else if (c == '0') {
+                ++intZeros;
+            }
+        }
+    }
+    int decimals = fracZeros + fracHashes;
+    std::string digits = RoundedFixed(value, decimals);
+    std::string intPart = digits, fracPart;
+    if (auto p = digits.find('.'); p != std::string::npos) {
+        intPart = digits.substr(0, p);
+        fracPart = digits.substr(p + 1);
+    }
+    while (static_cast<int>(fracPart.size()) > fracZeros && !fracPart.empty() && fracPart.back() == '0')
+        fracPart.pop_back();
+    bool allZero = intPart.find_first_not_of('0') == std::string::npos &&
+                   fracPart.find_first_not_of('0') == std::string::npos;
+    if (intPart == "0" && intZeros == 0) intPart.clear();
+    while (static_cast<int>(intPart.size()) < intZeros) intPart.insert(intPart.begin(), '0');
+    if (thousands && settings.ThousandSeparator) {
+        std::string grouped;
+        int n = static_cast<int>(intPart.size());
+        for (int i = 0; i < n; ++i) {
+            grouped += intPart[i];
+            int left = n - 1 - i;
+            if (left > 0 && left % 3 == 0) grouped += settings.ThousandSeparator;
+        }
+        intPart = grouped;
+    }
+    std::string number;
+    if (withSign && value < 0 && !allZero) number += '-';
+    number += intPart;
+    if (!fracPart.empty()) {
+        number += settings.DecimalSeparator;
+        number += fracPart;
+    }
+    if (!anyPlaceholder) number.clear();
+
+    // Second pass: literals around the number.
+    std::string result;
+    bool numberWritten = false;
+    quote = 0;
+    for (char c : section) {
+        if (quote) {
+            if (c == quote) quote = 0;
+            else result += c;
+            continue;
+        }
+        if (c == '"' || c == '\'') { quote = c; continue; }
+        if (c == '0' || c == '#' || c == '.' || c == ',') {
+            if (!numberWritten && (c == '0' || c == '#')) {
+                result += number;
+                numberWritten = true;
+            }
+            continue;
+        }
+        result += c;
+    }
+    return result;
+}
+
+}  // namespace
+
+std::string FormatFloat(std::string_view format, double value, const TFormatSettings& settings) {
+    if (format.empty()) return FloatToStr(value, settings);
+    auto sections = SplitSections(format);
+    if (value < 0 && sections.size() >= 2 && !sections[1].empty())
+        return FormatSection(sections[1], value, false, settings);
+    if (sections.size() >= 3 && !sections[2].empty()) {
+        // The zero section applies to what the first section would round to zero.
+        std::string first = FormatSection(sections[0], value, true, settings);
+        if (first.find_first_of("123456789") == std::string::npos)
+            return FormatSection(sections[2], value, false, settings);
+        return first;
+    }
+    return FormatSection(sections[0], value, true, settings);
+}
+
+// ---- text mask ----
+
+std::string FormatMaskText(std::string_view mask, std::string_view value) {
+    // Sections: the mask itself, whether literals are saved in the value, the blank.
+    std::string_view body = mask;
+    bool literalsInValue = true;
+    char blank = '_';
+    std::size_t cut = std::string_view::npos;
+    for (std::size_t i = 0; i < mask.size(); ++i) {
+        if (mask[i] == '\\') { ++i; continue; }
+        if (mask[i] == ';') { cut = i; break; }
+    }
+    if (cut != std::string_view::npos) {
+        body = mask.substr(0, cut);
+        std::string_view rest = mask.substr(cut + 1);
+        auto semi = rest.find(';');
+        std::string_view save = rest.substr(0, semi);
+        literalsInValue = !(save == "0");
+        if (semi != std::string_view::npos && semi + 1 < rest.size()) blank = rest[semi + 1];
+    }
+    std::string result;
+    std::size_t v = 0;
+    auto nextValueChar = [&]() -> char { return v < value.size() ? value[v++] : blank; };
+    for (std::size_t i = 0; i < body.size(); ++i) {
+        char c = body[i];
+        switch (c) {
+            case '!': case '>': case '<':
+                break;
+            case '0': case '9': case '#': case 'A': case 'a': case 'L': case 'l': case 'C': case 'c':
+                result += nextValueChar();
+                break;
+            default: {
+                char literal = c;
+                if (c == '\\' && i + 1 < body.size()) literal = body[++i];
+                else if (c == '/') literal = FormatSettings().DateSeparator;
+                else if (c == ':') literal = FormatSettings().TimeSeparator;
+                result += literal;
+                if (literalsInValue && v < value.size()) ++v;
+                break;
+            }
+        }
+    }
+    return result;
 }
 
 }  // namespace nfe::model

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <exception>
 #include <string>
+#include <string_view>
 
 namespace nfe::model {
 
@@ -53,11 +54,91 @@ struct TFormatSettings {
     char TimeSeparator = ':';
     std::string ShortDateFormat = "dd/mm/yyyy";
     std::string LongTimeFormat = "hh:nn:ss";
+    std::string ShortTimeFormat = "hh:nn";
 };
 
 // The process-wide settings in force.
 TFormatSettings& FormatSettings();
 // Fills FormatSettings() from the operating system's locale.
 void LoadFormatSettingsFromLocale();
+
+// The run-time library's conversion messages; "%s" is the rejected text.
+inline constexpr std::string_view SInvalidFloat = "\"%s\" is an invalid float";
+inline constexpr std::string_view SInvalidInteger = "\"%s\" is an invalid integer";
+inline constexpr std::string_view SInvalidDate = "Invalid date : \"%s\"";
+inline constexpr std::string_view SInvalidTime = "Invalid time : \"%s\"";
+// Formatted with year-month-day and hour:minute:second.millisecond.
+inline constexpr std::string_view SDateEncodeError = "%d-%d-%d is not a valid date specification";
+inline constexpr std::string_view STimeEncodeError = "%d:%d:%d.%d is not a valid time specification";
+
+// Text to number, never through the C locale. The text must be the whole
+// number: optional sign, digits; for floats the settings' decimal separator and
+// an optional exponent. Raise EConvertError with the messages above.
+int StrToInt(std::string_view text);
+std::int64_t StrToInt64(std::string_view text);
+int StrToIntDef(std::string_view text, int defaultValue);
+bool TryStrToInt(std::string_view text, int& value);
+bool TryStrToInt64(std::string_view text, std::int64_t& value);
+double StrToFloat(std::string_view text, const TFormatSettings& settings = FormatSettings());
+bool TryStrToFloat(std::string_view text, double& value,
+                   const TFormatSettings& settings = FormatSettings());
+
+// Number to text. FloatToStr gives the general form with up to 15 significant
+// digits; FormatFloat applies a "#,##0.00" style pattern ("0" digit, "#"
+// optional digit, "," thousands, "." decimal point, quoted literals, up to three
+// ";"-separated sections for positive, negative and zero).
+std::string IntToStr(std::int64_t value);
+std::string FloatToStr(double value, const TFormatSettings& settings = FormatSettings());
+std::string FormatFloat(std::string_view format, double value,
+                        const TFormatSettings& settings = FormatSettings());
+
+// Date-time values. Encoding raises EConvertError (SDateEncodeError,
+// STimeEncodeError) on an impossible date or time; the Try forms return false.
+bool IsLeapYear(int year);
+int DaysInAMonth(int year, int month);
+bool TryEncodeDate(int year, int month, int day, TDateTime& value);
+bool TryEncodeTime(int hour, int minute, int second, int millisecond, TDateTime& value);
+TDateTime EncodeDate(int year, int month, int day);
+TDateTime EncodeTime(int hour, int minute, int second, int millisecond);
+TDateTime EncodeDateTime(int year, int month, int day, int hour, int minute, int second,
+                         int millisecond);
+bool TryEncodeDateTime(int year, int month, int day, int hour, int minute, int second,
+                       int millisecond, TDateTime& value);
+void DecodeDate(TDateTime value, int& year, int& month, int& day);
+void DecodeTime(TDateTime value, int& hour, int& minute, int& second, int& millisecond);
+void DecodeDateTime(TDateTime value, int& year, int& month, int& day, int& hour, int& minute,
+                    int& second, int& millisecond);
+// 1 = Sunday .. 7 = Saturday.
+int DayOfWeek(TDateTime value);
+// The whole-day part (Trunc of the value).
+TDateTime DateOf(TDateTime value);
+TDateTime Date();
+TDateTime Now();
+
+// Date-time text. FormatDateTime understands d, dd, m, mm, yy, yyyy, h, hh,
+// n, nn, s, ss, z, zzz, "/" (date separator), ":"
+// (time separator), "m" after an hour as minutes, and quoted literals; letters
+// in any case. StrToDateTime reads a date in the order of the short date format
+// with the settings' date separator, optionally followed by a blank and a time
+// h:m[:s[.zzz]] with the time separator; a text holding only a time is a time.
+std::string FormatDateTime(std::string_view format, TDateTime value,
+                           const TFormatSettings& settings = FormatSettings());
+TDateTime StrToDate(std::string_view text, const TFormatSettings& settings = FormatSettings());
+TDateTime StrToTime(std::string_view text, const TFormatSettings& settings = FormatSettings());
+TDateTime StrToDateTime(std::string_view text,
+                        const TFormatSettings& settings = FormatSettings());
+
+// The class library's text-mask formatter, enough for date masks: "0" and "9"
+// take the next character of the value, "\\" makes the next mask character a
+// literal, other characters are literals; with the second section "0" the value
+// holds no literals and they are inserted, with "1" the value holds them too;
+// the third section is the blank that fills value characters that run out.
+// A leading "!" is accepted and has no effect on a value that fills the mask.
+std::string FormatMaskText(std::string_view mask, std::string_view value);
+
+// printf-style formatting of the messages above.
+std::string FormatMsg(std::string_view format, std::string_view text);
+std::string FormatMsg(std::string_view format, int a, int b, int c);
+std::string FormatMsg(std::string_view format, int a, int b, int c, int d);
 
 }  // namespace nfe::model

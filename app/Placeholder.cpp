@@ -1,4 +1,0 @@
-// Keeps the application library non-empty until its forms arrive.
-namespace app {
-void PlaceholderUnused() {}
-}

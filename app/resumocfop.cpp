@@ -1,0 +1,32 @@
+#include "resumocfop.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "DateText.h"
+#include "DbGridModel.h"
+#include "ErrorDialog.h"
+
+namespace app {
+
+TFResumoCfop::TFResumoCfop(platform::TDbConnection& conexao)
+    : TFormRelatorio(conexao, "FResumoCfop", true) {}
+
+void TFResumoCfop::Button1Click() {
+    DefinirSql(Query1, {"SELECT cfop, SUM(valor_liquido) AS total_por_cfop",
+                        "FROM IMPORTACAO_NOTAS",
+                        "WHERE data_emissao BETWEEN :data_inicio AND :data_fim",
+                        "GROUP BY cfop",
+                        "ORDER BY cfop ASC"});
+    Query1.ParamByName("data_inicio").SetAsDate(DataInicial());
+    Query1.ParamByName("data_fim").SetAsDate(DataFinal());
+    Query1.Open();
+    DBGrid1->Columns().SetColumnTitle(0, "CFOP");
+    DBGrid1->Columns().SetColumnTitle(1, "Valor Total (R$)");
+}
+
+void TFResumoCfop::BGeraExcelClick() {}
+
+void AbrirFResumoCfop(platform::TDbConnection& conexao) { AbrirModal<TFResumoCfop>(conexao); }
+
+}  // namespace app

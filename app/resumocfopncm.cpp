@@ -1,0 +1,40 @@
+#include "resumocfopncm.h"
+
+#include <exception>
+
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "DateText.h"
+#include "DbGridModel.h"
+#include "ErrorDialog.h"
+
+namespace app {
+
+TFResumoCfopNcm::TFResumoCfopNcm(platform::TDbConnection& conexao)
+    : TFormRelatorio(conexao, "FResumoCfopNcm", true) {}
+
+void TFResumoCfopNcm::Button1Click() {
+    DefinirSql(Query1, {"SELECT NCM_PRODUTO, CFOP, SUM(valor_liquido) AS TOTAL_AGRUPADO",
+                        "FROM IMPORTACAO_NOTAS",
+                        "WHERE DATA_EMISSAO BETWEEN :DATA_I AND :DATA_F",
+                        "GROUP BY NCM_PRODUTO, CFOP",
+                        "ORDER BY NCM_PRODUTO, CFOP"});
+    try {
+        // The only screen that passes date-time values (time of day zero).
+        Query1.ParamByName("DATA_I").SetAsDateTime(DataInicial());
+        Query1.ParamByName("DATA_F").SetAsDateTime(DataFinal());
+        Query1.Open();
+        DBGrid1->Columns().SetColumnTitle(0, "NCM");
+        DBGrid1->Columns().SetColumnTitle(1, "CFOP");
+        DBGrid1->Columns().SetColumnTitle(2, "Valor Total");
+    } catch (const std::exception& e) {
+        platform::ShowMessage(std::string("Erro: ") + e.what());
+    }
+}
+
+void TFResumoCfopNcm::BGeraExcelClick() {}
+
+void AbrirFResumoCfopNcm(platform::TDbConnection& conexao) { AbrirModal<TFResumoCfopNcm>(conexao); }
+
+}  // namespace app

@@ -1,0 +1,194 @@
+// Reading speed of the NF-e load road: generates a folder of realistic NF-e
+// files (1 to 200 items each, a few large notes of several MB), loads and reads
+// every file through the document collection, parses the same files with bare
+// libxml2, and prints files/s, items/s, peak memory and the ratio of the two.
+//
+//   bench_reader [folder] [files]
+//
+// Without a folder a temporary one is generated and removed afterwards; a
+// given folder is used as it is when it already holds .xml files.
+#include "NFeComponente.h"
+#include "NFeNotasFiscais.h"
+
+#include <libxml/parser.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Item(int n, std::mt19937& rng, std::size_t textoAdicional) {
+    std::uniform_int_distribution<int> centavos(100, 99999);
+    const int unit = centavos(rng);
+    const int qtd = 1 + static_cast<int>(rng() % 20);
+    const long long vProd = static_cast<long long>(unit) * qtd;
+    auto dinheiro = [](long long c) {
+        char b[32];
+        std::snprintf(b, sizeof b, "%lld.%02lld", c / 100, c % 100);
+        return std::string(b);
+    };
+    const long long vICMS = vProd * 18 / 100;
+    std::ostringstream s;
+    s << "<det nItem=\"" << n << "\"><prod><cProd>PRD-" << (10000 + n) << "</cProd><cEAN>789" << (1000000000 + n)
+      << "</cEAN><xProd>PRODUTO DE TESTE NUMERO " << n << " COM DESCRICAO COMERCIAL</xProd><NCM>"
+      << (84000000 + n % 9999) << "</NCM><CEST>0107500</CEST><indEscala>S</indEscala><CFOP>5102</CFOP>"
+      << "<uCom>UN</uCom><qCom>" << qtd << ".0000</qCom><vUnCom>" << dinheiro(unit) << "00000000</vUnCom><vProd>"
+      << dinheiro(vProd) << "</vProd><cEANTrib>789" << (1000000000 + n) << "</cEANTrib><uTrib>UN</uTrib><qTrib>"
+      << qtd << ".0000</qTrib><vUnTrib>" << dinheiro(unit) << "00000000</vUnTrib><indTot>1</indTot>"
+      << "<xPed>PED-" << n << "</xPed><nItemPed>" << n << "</nItemPed></prod><imposto><vTotTrib>"
+      << dinheiro(vProd * 30 / 100) << "</vTotTrib><ICMS><ICMS00><orig>0</orig><CST>00</CST><modBC>3</modBC><vBC>"
+      << dinheiro(vProd) << "</vBC><pICMS>18.00</pICMS><vICMS>" << dinheiro(vICMS)
+      << "</vICMS></ICMS00></ICMS><IPI><cEnq>999</cEnq><IPITrib><CST>50</CST><vBC>" << dinheiro(vProd)
+      << "</vBC><pIPI>5.00</pIPI><vIPI>" << dinheiro(vProd * 5 / 100) << "</vIPI></IPITrib></IPI><PIS><PISAliq>"
+      << "<CST>01</CST><vBC>" << dinheiro(vProd) << "</vBC><pPIS>1.65</pPIS><vPIS>" << dinheiro(vProd * 165 / 10000)
+      << "</vPIS></PISAliq></PIS><COFINS><COFINSAliq><CST>01</CST><vBC>" << dinheiro(vProd)
+      << "</vBC><pCOFINS>7.60</pCOFINS><vCOFINS>" << dinheiro(vProd * 76 / 1000)
+      << "</vCOFINS></COFINSAliq></COFINS></imposto>";
+    if (textoAdicional) s << "<infAdProd>" << std::string(textoAdicional, 'X') << "</infAdProd>";
+    s << "</det>";
+    return s.str();
+}
+
+std::string Nota(int numero, int itens, bool comProtocolo, std::size_t textoAdicional, std::mt19937& rng) {
+    char chave[64];
+    std::snprintf(chave, sizeof chave, "352405123456780001955500100%07d1%08d0", numero, numero);
+    std::ostringstream s;
+    s << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
+    if (comProtocolo) s << "<nfeProc xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"4.00\">";
+    s << "<NFe xmlns=\"http://www.portalfiscal.inf.br/nfe\"><infNFe Id=\"NFe" << chave << "\" versao=\"4.00\"><ide>"
+      << "<cUF>35</cUF><cNF>" << (10000000 + numero) << "</cNF><natOp>VENDA DE MERCADORIA</natOp><mod>55</mod>"
+      << "<serie>1</serie><nNF>" << numero << "</nNF><dhEmi>2024-05-14T09:32:10-03:00</dhEmi><tpNF>1</tpNF>"
+      << "<idDest>1</idDest><cMunFG>3550308</cMunFG><tpImp>1</tpImp><tpEmis>1</tpEmis><cDV>0</cDV><tpAmb>1</tpAmb>"
+      << "<finNFe>1</finNFe><indFinal>0</indFinal><indPres>1</indPres><procEmi>0</procEmi><verProc>ERP 1.0</verProc>"
+      << "</ide><emit><CNPJ>12345678000195</CNPJ><xNome>Distribuidora Exemplo Ltda</xNome><enderEmit><xLgr>Rua A"
+      << "</xLgr><nro>100</nro><xBairro>Centro</xBairro><cMun>3550308</cMun><xMun>Sao Paulo</xMun><UF>SP</UF>"
+      << "<CEP>01001000</CEP><cPais>1058</cPais><xPais>BRASIL</xPais></enderEmit><IE>111222333444</IE><CRT>3</CRT>"
+      << "</emit><dest><CNPJ>98765432000110</CNPJ><xNome>Cliente Exemplo Ltda</xNome><enderDest><xLgr>Av B</xLgr>"
+      << "<nro>200</nro><xBairro>Centro</xBairro><cMun>3304557</cMun><xMun>Rio de Janeiro</xMun><UF>RJ</UF>"
+      << "<CEP>20040002</CEP></enderDest><indIEDest>1</indIEDest><IE>87654321</IE></dest>";
+    for (int i = 1; i <= itens; ++i) s << Item(i, rng, textoAdicional);
+    s << "<total><ICMSTot><vBC>1000.00</vBC><vICMS>180.00</vICMS><vProd>1000.00</vProd><vNF>1050.00</vNF>"
+      << "</ICMSTot></total><transp><modFrete>0</modFrete><vol><qVol>1</qVol><esp>CAIXA</esp></vol></transp>"
+      << "<cobr><fat><nFat>" << numero << "</nFat><vOrig>1050.00</vOrig><vLiq>1050.00</vLiq></fat><dup><nDup>001"
+      << "</nDup><dVenc>2024-06-13</dVenc><vDup>1050.00</vDup></dup></cobr><pag><detPag><tPag>15</tPag><vPag>"
+      << "1050.00</vPag></detPag></pag><infAdic><infCpl>Documento gerado para medida de desempenho</infCpl>"
+      << "</infAdic></infNFe><Signature xmlns=\"http://www.w3.org/2000/09/xmldsig#\"><SignedInfo><Reference URI=\"#NFe"
+      << chave << "\"><DigestValue>q1hYk0mWvF5YpQ9yN3t8cK2mZ1s=</DigestValue></Reference></SignedInfo>"
+      << "<SignatureValue>Zm9vYmFy</SignatureValue><KeyInfo><X509Data><X509Certificate>MIIF</X509Certificate>"
+      << "</X509Data></KeyInfo></Signature></NFe>";
+    if (comProtocolo)
+        s << "<protNFe versao=\"4.00\"><infProt><tpAmb>1</tpAmb><chNFe>" << chave << "</chNFe><dhRecbto>"
+          << "2024-05-14T09:33:02-03:00</dhRecbto><nProt>1352400" << numero << "</nProt><cStat>100</cStat>"
+          << "<xMotivo>Autorizado o uso da NF-e</xMotivo></infProt></protNFe></nfeProc>";
+    return s.str();
+}
+
+void Gerar(const fs::path& pasta, int arquivos) {
+    fs::create_directories(pasta);
+    std::mt19937 rng(20240514);
+    for (int i = 0; i < arquivos; ++i) {
+        // A few large notes (990 items with long item texts), the rest 1 to 200 items.
+        const bool grande = i % 100 == 99;
+        const int itens = grande ? 990 : 1 + static_cast<int>(rng() % 200);
+        std::ofstream(pasta / ("nfe_" + std::to_string(i) + ".xml"), std::ios::binary)
+            << Nota(i + 1, itens, i % 2 == 0, grande ? 2000 : 0, rng);
+    }
+}
+
+std::string Ler(const fs::path& caminho) {
+    std::ifstream f(caminho, std::ios::binary);
+    std::ostringstream s;
+    s << f.rdbuf();
+    return s.str();
+}
+
+long PicoMemoriaKB() {
+    rusage uso{};
+    getrusage(RUSAGE_SELF, &uso);
+    return uso.ru_maxrss;
+}
+
+double Segundos(std::chrono::steady_clock::duration d) { return std::chrono::duration<double>(d).count(); }
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const bool temporaria = argc < 2;
+    const fs::path pasta = temporaria ? fs::temp_directory_path() / ("nfe-bench-" + std::to_string(getpid()))
+                                      : fs::path(argv[1]);
+    const int arquivos = argc > 2 ? std::max(1, std::atoi(argv[2])) : 300;
+
+    std::vector<fs::path> caminhos;
+    auto listar = [&] {
+        caminhos.clear();
+        if (fs::exists(pasta))
+            for (const auto& e : fs::directory_iterator(pasta))
+                if (e.is_regular_file() && e.path().extension() == ".xml") caminhos.push_back(e.path());
+        std::sort(caminhos.begin(), caminhos.end());
+    };
+    listar();
+    if (caminhos.empty()) {
+        Gerar(pasta, arquivos);
+        listar();
+    }
+    std::uintmax_t bytes = 0;
+    for (const auto& c : caminhos) bytes += fs::file_size(c);
+    const long memoriaInicial = PicoMemoriaKB();
+
+    // Best of three passes for each road, bare libxml2 first.
+    double bare = 1e300;
+    for (int passo = 0; passo < 3; ++passo) {
+        const auto inicio = std::chrono::steady_clock::now();
+        for (const auto& c : caminhos) {
+            const std::string texto = Ler(c);
+            xmlDocPtr doc = xmlReadMemory(texto.data(), static_cast<int>(texto.size()), nullptr, "UTF-8",
+                                          XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+            if (!doc) {
+                std::cerr << "libxml2 could not parse " << c << "\n";
+                return 1;
+            }
+            xmlFreeDoc(doc);
+        }
+        bare = std::min(bare, Segundos(std::chrono::steady_clock::now() - inicio));
+    }
+    const long memoriaBare = PicoMemoriaKB();
+
+    double nosso = 1e300;
+    long long itens = 0;
+    nfe::xml::TNFeComponente componente;
+    for (int passo = 0; passo < 3; ++passo) {
+        itens = 0;
+        const auto inicio = std::chrono::steady_clock::now();
+        for (const auto& c : caminhos) {
+            auto& notas = componente.NotasFiscais();
+            notas.Limpar();
+            notas.CarregarArquivo(c.string());
+            itens += notas.ObterItem(0).NFe.det.Count();
+        }
+        nosso = std::min(nosso, Segundos(std::chrono::steady_clock::now() - inicio));
+    }
+    const long memoriaNossa = PicoMemoriaKB();
+
+    const double n = static_cast<double>(caminhos.size());
+    std::printf("files: %zu, items: %lld, total size: %.1f MB\n", caminhos.size(), itens, bytes / 1048576.0);
+    std::printf("collection + reader: %.3f s, %.0f files/s, %.0f items/s\n", nosso, n / nosso, itens / nosso);
+    std::printf("bare libxml2 parse:  %.3f s, %.0f files/s, %.0f items/s\n", bare, n / bare, itens / bare);
+    std::printf("ratio ours / bare parse: %.2f\n", nosso / bare);
+    std::printf("peak memory: %.1f MB at start, %.1f MB after bare parse, %.1f MB after our reading\n",
+                memoriaInicial / 1024.0, memoriaBare / 1024.0, memoriaNossa / 1024.0);
+
+    if (temporaria) fs::remove_all(pasta);
+    return 0;
+}

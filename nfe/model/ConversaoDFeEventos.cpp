@@ -1,0 +1,376 @@
+#include "ConversaoDFeEventos.h"
+
+#include "CodeLookup.h"
+#include "ConversaoNFeEventos.h"
+#include "RunTime.h"
+
+#include <array>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace nfe::model {
+
+namespace {
+
+// Indexed by the ordinal of TDFeTipoEvento.
+constexpr std::array<std::string_view, 94> CodigosTipoEvento = {
+    "-99999",  // teNaoMapeado
+    "110110",  // teCCe
+    "110111",  // teCancelamento
+    "210200",  // teManifDestConfirmacao
+    "210210",  // teManifDestCiencia
+    "210220",  // teManifDestDesconhecimento
+    "210240",  // teManifDestOperNaoRealizada
+    "110112",  // teEncerramento
+    "110113",  // teEPEC
+    "110114",  // teInclusaoCondutor
+    "110160",  // teMultiModal
+    "310620",  // teRegistroPassagem
+    "510620",  // teRegistroPassagemBRId
+    "110140",  // teEPECNFe
+    "610600",  // teRegistroCTe
+    "610501",  // teRegistroPassagemNFeCancelado
+    "610550",  // teRegistroPassagemNFeRFID
+    "610601",  // teCTeCancelado
+    "610611",  // teMDFeCancelado
+    "990900",  // teVistoriaSuframa
+    "111500",  // tePedProrrog1
+    "111501",  // tePedProrrog2
+    "111502",  // teCanPedProrrog1
+    "111503",  // teCanPedProrrog2
+    "411500",  // teEventoFiscoPP1
+    "411501",  // teEventoFiscoPP2
+    "411502",  // teEventoFiscoCPP1
+    "411503",  // teEventoFiscoCPP2
+    "610500",  // teRegistroPassagemNFe
+    "990910",  // teConfInternalizacao
+    "000000",  // teCTeAutorizado
+    "610610",  // teMDFeAutorizado
+    "610110",  // tePrestDesacordo
+    "110170",  // teGTV
+    "310610",  // teMDFeAutorizado2
+    "110115",  // teNaoEmbarque
+    "310611",  // teMDFeCancelado2
+    "610614",  // teMDFeAutorizadoComCTe
+    "610510",  // teRegPasNfeProMDFe
+    "610514",  // teRegPasNfeProMDFeCte
+    "610554",  // teRegPasAutMDFeComCte
+    "610615",  // teCancelamentoMDFeAutComCTe
+    "790700",  // teAverbacaoExportacao
+    "240130",  // teAutCteComplementar
+    "240131",  // teCancCteComplementar
+    "240140",  // teCTeSubstituicao
+    "240150",  // teCTeAnulacao
+    "240160",  // teLiberacaoEPEC
+    "240170",  // teLiberacaoPrazoCanc
+    "440130",  // teAutorizadoRedespacho
+    "440140",  // teautorizadoRedespIntermed
+    "440150",  // teAutorizadoSubcontratacao
+    "440160",  // teautorizadoServMultimodal
+    "110112",  // teCancSubst
+    "110116",  // teAlteracaoPoltrona
+    "110180",  // teComprEntrega
+    "110181",  // teCancComprEntrega
+    "110115",  // teInclusaoDFe
+    "240140",  // teAutorizadoSubstituicao
+    "240150",  // teAutorizadoAjuste
+    "240170",  // teLiberacaoPrazoCancelado
+    "110116",  // tePagamentoOperacao
+    "110117",  // teExcessoBagagem
+    "310112",  // teEncerramentoFisco
+    "110130",  // teComprEntregaNFe
+    "110131",  // teCancComprEntregaNFe
+    "110150",  // teAtorInteressadoNFe
+    "610130",  // teComprEntregaCTe
+    "610131",  // teCancComprEntregaCTe
+    "110117",  // teConfirmaServMDFe
+    "110118",  // teAlteracaoPagtoServMDFe
+    "610111",  // teCancPrestDesacordo
+    "110190",  // teInsucessoEntregaCTe
+    "110191",  // teCancInsucessoEntregaCTe
+    "110192",  // teInsucessoEntregaNFe
+    "110193",  // teCancInsucessoEntregaNFe
+    "110750",  // teConcFinanceira
+    "110751",  // teCancConcFinanceira
+    "510630",  // teRegistroPassagemMDFe
+    "110001",  // teCancGenerico
+    "112110",  // tePagIntegLibCredPresAdq
+    "112120",  // teImporALCZFM
+    "112130",  // tePerecPerdaRouboFurtoTranspContratFornec
+    "112140",  // teFornecNaoRealizPagAntec
+    "211110",  // teSolicApropCredPres
+    "211120",  // teDestItemConsPessoal
+    "211124",  // tePerecPerdaRouboFurtoTranspContratAqu
+    "211128",  // teAceiteDebitoApuracaoNotaCredito
+    "211130",  // teImobilizacaoItem
+    "211140",  // teSolicApropCredCombustivel
+    "211150",  // teSolicApropCredBensServicos
+    "212110",  // teManifPedTransfCredIBSSucessao
+    "212120",  // teManifPedTransfCredCBSSucessao
+    "112150",  // teAtualizacaoDataPrevisaoEntrega
+};
+static_assert(CodigosTipoEvento.size() == teAtualizacaoDataPrevisaoEntrega + 1u);
+
+// The members that carry a name, each with its name.
+constexpr std::string_view NomesTipoEvento[] = {
+    "NaoMapeado",
+    "CCe",
+    "Cancelamento",
+    "ManifDestConfirmacao",
+    "ManifDestCiencia",
+    "ManifDestDesconhecimento",
+    "ManifDestOperNaoRealizada",
+    "Encerramento",
+    "EPEC",
+    "InclusaoCondutor",
+    "MultiModal",
+    "RegistroPassagem",
+    "RegistroPassagemBRId",
+    "EPECNFe",
+    "RegistroCTe",
+    "RegistroPassagemNFeCancelado",
+    "RegistroPassagemNFeRFID",
+    "CTeCancelado",
+    "MDFeCancelado",
+    "VistoriaSuframa",
+    "PedProrrog1",
+    "PedProrrog2",
+    "CanPedProrrog1",
+    "CanPedProrrog2",
+    "EventoFiscoPP1",
+    "EventoFiscoPP2",
+    "EventoFiscoCPP1",
+    "EventoFiscoCPP2",
+    "RegistroPassagemNFe",
+    "ConfInternalizacao",
+    "CTeAutorizado",
+    "MDFeAutorizado",
+    "PrestDesacordo",
+    "GTV",
+    "MDFeAutorizado2",
+    "NaoEmbarque",
+    "MDFeCancelado2",
+    "MDFeAutorizadoComCTe",
+    "RegPasNfeProMDFe",
+    "RegPasNfeProMDFeCte",
+    "RegPasAutMDFeComCte",
+    "CancelamentoMDFeAutComCTe",
+    "AverbacaoExportacao",
+    "AutCteComplementar",
+    "CancCteComplementar",
+    "CTeSubstituicao",
+    "CTeAnulacao",
+    "LiberacaoEPEC",
+    "LiberacaoPrazoCanc",
+    "AutorizadoRedespacho",
+    "AutorizadoRedespIntermed",
+    "AutorizadoSubcontratacao",
+    "AutorizadoServMultimodal",
+    "CancelamentoPorSubstituicao",
+    "AlteracaoPoltrona",
+    "ExcessoBagagem",
+    "EncerramentoFisco",
+    "ComprEntregaNFe",
+    "CancComprEntregaNFe",
+    "AtorInteressadoNFe",
+    "ComprEntregaCTe",
+    "CancComprEntregaCTe",
+    "CancPrestDesacordo",
+    "InsucessoEntregaCTe",
+    "CancInsucessoEntregaCTe",
+    "ConcFinanceira",
+    "CancConcFinanceira",
+    "RegistroPassagemMDFe",
+    "CancGenerico",
+    "PagIntegLibCredPresAdq",
+    "ImporALCZFM",
+    "PerecPerdaRouboFurtoTranspContratFornec",
+    "FornecNaoRealizPagAntec",
+    "SolicApropCredPres",
+    "DestItemConsPessoal",
+    "PerecPerdaRouboFurtoTranspContratAqu",
+    "AceiteDebitoApuracaoNotaCredito",
+    "ImobilizacaoItem",
+    "SolicApropCredCombustivel",
+    "SolicApropCredBensServicos",
+    "ManifPedTransfCredIBSSucessao",
+    "ManifPedTransfCredCBSSucessao",
+    "AtualizacaoDataPrevisaoEntrega",
+};
+constexpr TDFeTipoEvento MembrosNomeados[] = {
+    teNaoMapeado,
+    teCCe,
+    teCancelamento,
+    teManifDestConfirmacao,
+    teManifDestCiencia,
+    teManifDestDesconhecimento,
+    teManifDestOperNaoRealizada,
+    teEncerramento,
+    teEPEC,
+    teInclusaoCondutor,
+    teMultiModal,
+    teRegistroPassagem,
+    teRegistroPassagemBRId,
+    teEPECNFe,
+    teRegistroCTe,
+    teRegistroPassagemNFeCancelado,
+    teRegistroPassagemNFeRFID,
+    teCTeCancelado,
+    teMDFeCancelado,
+    teVistoriaSuframa,
+    tePedProrrog1,
+    tePedProrrog2,
+    teCanPedProrrog1,
+    teCanPedProrrog2,
+    teEventoFiscoPP1,
+    teEventoFiscoPP2,
+    teEventoFiscoCPP1,
+    teEventoFiscoCPP2,
+    teRegistroPassagemNFe,
+    teConfInternalizacao,
+    teCTeAutorizado,
+    teMDFeAutorizado,
+    tePrestDesacordo,
+    teGTV,
+    teMDFeAutorizado2,
+    teNaoEmbarque,
+    teMDFeCancelado2,
+    teMDFeAutorizadoComCTe,
+    teRegPasNfeProMDFe,
+    teRegPasNfeProMDFeCte,
+    teRegPasAutMDFeComCte,
+    teCancelamentoMDFeAutComCTe,
+    teAverbacaoExportacao,
+    teAutCteComplementar,
+    teCancCteComplementar,
+    teCTeSubstituicao,
+    teCTeAnulacao,
+    teLiberacaoEPEC,
+    teLiberacaoPrazoCanc,
+    teAutorizadoRedespacho,
+    teautorizadoRedespIntermed,
+    teAutorizadoSubcontratacao,
+    teautorizadoServMultimodal,
+    teCancSubst,
+    teAlteracaoPoltrona,
+    teExcessoBagagem,
+    teEncerramentoFisco,
+    teComprEntregaNFe,
+    teCancComprEntregaNFe,
+    teAtorInteressadoNFe,
+    teComprEntregaCTe,
+    teCancComprEntregaCTe,
+    teCancPrestDesacordo,
+    teInsucessoEntregaCTe,
+    teCancInsucessoEntregaCTe,
+    teConcFinanceira,
+    teCancConcFinanceira,
+    teRegistroPassagemMDFe,
+    teCancGenerico,
+    tePagIntegLibCredPresAdq,
+    teImporALCZFM,
+    tePerecPerdaRouboFurtoTranspContratFornec,
+    teFornecNaoRealizPagAntec,
+    teSolicApropCredPres,
+    teDestItemConsPessoal,
+    tePerecPerdaRouboFurtoTranspContratAqu,
+    teAceiteDebitoApuracaoNotaCredito,
+    teImobilizacaoItem,
+    teSolicApropCredCombustivel,
+    teSolicApropCredBensServicos,
+    teManifPedTransfCredIBSSucessao,
+    teManifPedTransfCredCBSSucessao,
+    teAtualizacaoDataPrevisaoEntrega,
+};
+static_assert(std::size(NomesTipoEvento) == std::size(MembrosNomeados));
+constexpr TCodeTable<TDFeTipoEvento> TabelaNomesTipoEvento{NomesTipoEvento, MembrosNomeados};
+
+// Member names of TSchemaDFe, indexed by ordinal.
+constexpr std::array<std::string_view, 16> NomesSchemaDFe = {
+    "schresNFe",
+    "schresEvento",
+    "schprocNFe",
+    "schprocEventoNFe",
+    "schresCTe",
+    "schprocCTe",
+    "schprocCTeOS",
+    "schprocEventoCTe",
+    "schresMDFe",
+    "schprocMDFe",
+    "schprocEventoMDFe",
+    "schresBPe",
+    "schprocBPe",
+    "schprocEventoBPe",
+    "schprocGTVe",
+    "schprocCTeSimp",
+};
+static_assert(NomesSchemaDFe.size() == schprocCTeSimp + 1u);
+constexpr TSchemaDFe SchemasDFe[] = {
+    schresNFe, schresEvento, schprocNFe, schprocEventoNFe, schresCTe, schprocCTe,
+    schprocCTeOS, schprocEventoCTe, schresMDFe, schprocMDFe, schprocEventoMDFe, schresBPe,
+    schprocBPe, schprocEventoBPe, schprocGTVe, schprocCTeSimp,
+};
+static_assert(std::size(SchemasDFe) == NomesSchemaDFe.size());
+constexpr TCodeTable<TSchemaDFe> TabelaNomesSchemaDFe{NomesSchemaDFe, SchemasDFe};
+
+std::string MaiusculasAscii(std::string_view texto) {
+    std::string resultado(texto);
+    for (char& c : resultado) {
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    }
+    return resultado;
+}
+
+struct TConversorTipoEvento {
+    TStrToTpEventoDFe Conversor;
+    std::string Familia;  // ASCII capitals
+};
+
+// The NF-e family is entered as the registry comes into being rather than by a
+// static initialiser of the NF-e module: a static library drops an object file
+// nothing refers to, and its initialiser with it.
+std::vector<TConversorTipoEvento>& RegistroConversores() {
+    static std::vector<TConversorTipoEvento> registro{{&CodigoParaTipoEventoNFe, "NFE"}};
+    return registro;
+}
+
+}  // namespace
+
+std::string TipoEventoParaCodigo(TDFeTipoEvento tipo) {
+    return TextoDaTabela(std::span<const std::string_view>(CodigosTipoEvento), tipo);
+}
+
+std::string TipoEventoParaNome(TDFeTipoEvento tipo) {
+    return LenientMemberToCode(TabelaNomesTipoEvento, tipo);
+}
+
+TSchemaDFe TextoParaSchemaDFe(std::string_view texto) {
+    std::string nome(texto.substr(0, texto.find('_')));
+    if (nome.substr(0, 3) != "sch") nome = "sch" + nome;
+    bool ok = false;
+    const TSchemaDFe schema = LenientCodeToMember(TabelaNomesSchemaDFe, nome, ok);
+    if (ok) return schema;
+    throw Exception("\"" + nome + "\" não é um valor TSchemaDFe válido.");
+}
+
+void RegistrarConversorTipoEvento(TStrToTpEventoDFe conversor, std::string_view familia) {
+    std::string nome = MaiusculasAscii(familia);
+    auto& registro = RegistroConversores();
+    for (const auto& entrada : registro) {
+        if (entrada.Familia == nome) return;
+    }
+    registro.push_back({conversor, std::move(nome)});
+}
+
+TDFeTipoEvento CodigoParaTipoEventoDFe(bool& ok, std::string_view codigo, std::string_view familia) {
+    TDFeTipoEvento resultado = teNaoMapeado;
+    ok = false;
+    const std::string nome = MaiusculasAscii(familia);
+    for (const auto& entrada : RegistroConversores()) {
+        if (entrada.Familia == nome) resultado = entrada.Conversor(ok, codigo);
+    }
+    return resultado;
+}
+
+}  // namespace nfe::model

@@ -1,0 +1,126 @@
+#include "ConversaoNFeEventos.h"
+
+#include "CodeLookup.h"
+
+#include <iterator>
+
+namespace nfe::model {
+
+namespace {
+
+constexpr std::string_view CodigosEventoNFe[] = {
+    "-99999",
+    "110110",
+    "110111",
+    "110112",
+    "110140",
+    "111500",
+    "111501",
+    "111502",
+    "111503",
+    "210200",
+    "210210",
+    "210220",
+    "210240",
+    "610600",
+    "610614",
+    "790700",
+    "990900",
+    "990910",
+    "110180",
+    "610554",
+    "610510",
+    "610615",
+    "610610",
+    "110130",
+    "110131",
+    "110150",
+    "610130",
+    "610131",
+    "610601",
+    "110192",
+    "110193",
+    "610514",
+    "610500",
+    "110750",
+    "110751",
+    "510630",
+    "110001",
+    "112110",
+    "112120",
+    "112130",
+    "112140",
+    "211110",
+    "211120",
+    "211124",
+    "211128",
+    "211130",
+    "211140",
+    "211150",
+    "212110",
+    "212120",
+    "112150",
+};
+constexpr TDFeTipoEvento TiposEventoNFe[] = {
+    teNaoMapeado,
+    teCCe,
+    teCancelamento,
+    teCancSubst,
+    teEPECNFe,
+    tePedProrrog1,
+    tePedProrrog2,
+    teCanPedProrrog1,
+    teCanPedProrrog2,
+    teManifDestConfirmacao,
+    teManifDestCiencia,
+    teManifDestDesconhecimento,
+    teManifDestOperNaoRealizada,
+    teRegistroCTe,
+    teMDFeAutorizadoComCTe,
+    teAverbacaoExportacao,
+    teVistoriaSuframa,
+    teConfInternalizacao,
+    teComprEntrega,
+    teRegPasAutMDFeComCte,
+    teRegPasNfeProMDFe,
+    teCancelamentoMDFeAutComCTe,
+    teMDFeAutorizado,
+    teComprEntregaNFe,
+    teCancComprEntregaNFe,
+    teAtorInteressadoNFe,
+    teComprEntregaCTe,
+    teCancComprEntregaCTe,
+    teCTeCancelado,
+    teInsucessoEntregaNFe,
+    teCancInsucessoEntregaNFe,
+    teRegPasNfeProMDFeCte,
+    teRegistroPassagemNFe,
+    teConcFinanceira,
+    teCancConcFinanceira,
+    teRegistroPassagemMDFe,
+    teCancGenerico,
+    tePagIntegLibCredPresAdq,
+    teImporALCZFM,
+    tePerecPerdaRouboFurtoTranspContratFornec,
+    teFornecNaoRealizPagAntec,
+    teSolicApropCredPres,
+    teDestItemConsPessoal,
+    tePerecPerdaRouboFurtoTranspContratAqu,
+    teAceiteDebitoApuracaoNotaCredito,
+    teImobilizacaoItem,
+    teSolicApropCredCombustivel,
+    teSolicApropCredBensServicos,
+    teManifPedTransfCredIBSSucessao,
+    teManifPedTransfCredCBSSucessao,
+    teAtualizacaoDataPrevisaoEntrega,
+};
+static_assert(std::size(CodigosEventoNFe) == std::size(TiposEventoNFe));
+constexpr TCodeTable<TDFeTipoEvento> TabelaEventosNFe{CodigosEventoNFe, TiposEventoNFe};
+
+}  // namespace
+
+TDFeTipoEvento CodigoParaTipoEventoNFe(bool& ok, std::string_view codigo) {
+    return LenientCodeToMember(TabelaEventosNFe, codigo, ok);
+}
+
+}  // namespace nfe::model

@@ -1,0 +1,114 @@
+// The identification of an NF-e: the infNFe attributes and the ide group with
+// the documents it references, the government purchase and the advance payments.
+#pragma once
+
+#include "ConversaoNFeTipos.h"
+#include "DFe.ConversaoTipos.h"
+#include "NFe.Classes.Lista.h"
+#include "RunTime.h"
+
+#include <string>
+
+namespace nfe::model {
+
+class TinfNFe {
+public:
+    std::string Id;      // the "Id" attribute as written: prefix and access key
+    double versao = 0;   // layout version, compared with 3.0 and 4.0 by the reader
+};
+
+// Referenced model 1/1A note.
+class TRefNF {
+public:
+    int cUF = 0;
+    std::string AAMM;
+    std::string CNPJ;
+    int mod = 0;
+    int serie = 0;
+    int nNF = 0;
+};
+
+// Referenced fiscal coupon.
+class TRefECF {
+public:
+    TModECF mod{};
+    std::string nECF;
+    std::string nCOO;
+};
+
+// Referenced rural producer note.
+class TRefNFP {
+public:
+    int cUF = 0;
+    std::string AAMM;
+    std::string CNPJCPF;
+    std::string IE;
+    std::string mod;  // decimal text of the model number: model 04 is held as "4"
+    int serie = 0;
+    int nNF = 0;
+};
+
+class TNFrefCollectionItem {
+public:
+    std::string refNFe;
+    std::string refNFeSig;
+    std::string refCTe;
+    TRefNF refNF;
+    TRefECF refECF;
+    TRefNFP refNFP;
+};
+
+class TNFrefCollection : public TNFeLista<TNFrefCollectionItem> {};
+
+// Government purchase.
+class TgCompraGov {
+public:
+    TtpEnteGov tpEnteGov{};
+    double pRedutor = 0;
+    TtpOperGov tpOperGov{};
+};
+
+class TgPagAntecipadoCollectionItem {
+public:
+    std::string refNFe;  // access key of an advance-payment note
+};
+
+class TgPagAntecipadoCollection : public TNFeLista<TgPagAntecipadoCollectionItem> {};
+
+class TIde {
+public:
+    int cUF = 0;
+    int cNF = 0;
+    std::string natOp;
+    TIndicadorPagamento indPag{};
+    int mod = 0;
+    int serie = 0;
+    int nNF = 0;
+    TDateTime dEmi = 0;     // issue date; with the time from layout 3.0 on
+    TDateTime dSaiEnt = 0;  // exit/entry date; with the time from layout 3.0 on
+    TDateTime hSaiEnt = 0;  // exit/entry time of the layouts before 3.0
+    TTipoNFe tpNF{};
+    TIdDest idDest{};
+    int cMunFG = 0;
+    TNFrefCollection NFref;
+    TDFeTipoImpressao tpImp{};
+    TDFeTipoEmissao tpEmis{};
+    int cDV = 0;
+    TDFeTipoAmbiente tpAmb{};
+    TFinalidadeNFe finNFe{};
+    TIndFinal indFinal{};
+    TIndPres indPres{};
+    TindIntermed indIntermed{};
+    TDFeProcessoEmissao procEmi{};
+    std::string verProc;
+    TDateTime dhCont = 0;
+    std::string xJust;
+    int cMunFGIBS = 0;
+    TtpNFDebito tpNFDebito{};
+    TtpNFCredito tpNFCredito{};
+    TgCompraGov gCompraGov;
+    TgPagAntecipadoCollection gPagAntecipado;
+    TDateTime dPrevEntrega = 0;
+};
+
+}  // namespace nfe::model

@@ -1,0 +1,147 @@
+#include "UtilGeral.h"
+
+#include "CodePage.h"
+#include "RunTime.h"
+#include "TextRoutines.h"
+#include "UtilCompat.h"
+
+#include <cmath>
+
+namespace nfe::model {
+
+namespace {
+
+// Entries between dots, paired by position; "90" and "91" are also the
+// Federal District.
+constexpr std::string_view TabelaCodigosUF = ".12.27.16.13.29.23.53.32.52.21.51.50.31.15.25.41.26.22.33.24.43.11.14.42.35.28.17.90.91.";
+constexpr std::string_view TabelaSiglasUF = ".AC.AL.AP.AM.BA.CE.DF.ES.GO.MA.MT.MS.MG.PA.PB.PR.PE.PI.RJ.RN.RS.RO.RR.SC.SP.SE.TO.DF.DF.";
+
+double ConverterNormalizado(const std::string& normalizado) {
+    TFormatSettings fs;
+    ObterFormatoPadrao(fs);
+    return StrToFloat(normalizado, fs);
+}
+
+}  // namespace
+
+double TextoParaDecimal(std::string_view Texto) {
+    std::string s = Trim(Texto);
+    const char ds = FormatSettings().DecimalSeparator;
+    for (char& c : s)
+        if (c == '.' || c == ',') c = ds;
+    // Every mark but the last was a thousands separator.
+    for (std::size_t first = s.find(ds); first != std::string::npos && s.find(ds, first + 1) != std::string::npos;
+         first = s.find(ds))
+        s.erase(first, 1);
+    return ConverterNormalizado(s);
+}
+
+double TextoParaDecimalDef(std::string_view Texto, double ValorPadrao) {
+    if (Texto.empty()) return ValorPadrao;
+    try {
+        return TextoParaDecimal(Texto);
+    } catch (...) {
+        return ValorPadrao;
+    }
+}
+
+double TextoParaDecimalImplicito(std::string_view Texto, std::uint16_t Decimais) {
+    std::string s(Texto);
+    if (Utf8Length(s) < Decimais) s = PadLeft(s, Decimais, '0');
+    // Bytes equal characters here unless the text holds non-ASCII, which does
+    // not convert either way.
+    std::size_t at = s.size() >= Decimais ? s.size() - Decimais : 0;
+    s.insert(at, 1, FormatSettings().DecimalSeparator);
+    return ConverterNormalizado(s);
+}
+
+bool TextoVazio(std::string_view Texto) { return Texto.empty(); }
+bool TextoPreenchido(std::string_view Texto) { return !Texto.empty(); }
+bool ValorZerado(int Valor) { return Valor == 0; }
+bool ValorNaoZerado(int Valor) { return Valor != 0; }
+
+std::string IntToStrZero(std::int64_t NumInteiro, int Tamanho) {
+    return PadLeft(Trim(IntToStr(NumInteiro)), Tamanho, '0');
+}
+
+std::string FloatMask(std::uint16_t DecimalDigits, bool UseThousandSeparator) {
+    if (DecimalDigits < 1) return "0";
+    return std::string(UseThousandSeparator ? "," : "") + "0." + std::string(DecimalDigits, '0');
+}
+
+std::string FormatFloatBr(double AValue) { return FormatFloatBr(AValue, FloatMask()); }
+
+std::string FormatFloatBr(double AValue, std::string_view AFormat) {
+    TFormatSettings fs;
+    ObterFormatoPadrao(fs);
+    fs.DecimalSeparator = ',';
+    fs.ThousandSeparator = '.';
+    return FormatFloat(AFormat, AValue, fs);
+}
+
+std::string FloatToString(double AValue, char SeparadorDecimal, std::string_view AFormat) {
+    const TFormatSettings& fs = FormatSettings();
+    std::string s = AFormat.empty() ? FloatToStr(AValue, fs) : FormatFloat(AFormat, AValue, fs);
+    std::string result;
+    for (char c : s) {
+        if (c == fs.ThousandSeparator && fs.ThousandSeparator != fs.DecimalSeparator) continue;
+        result += c == fs.DecimalSeparator ? SeparadorDecimal : c;
+    }
+    return result;
+}
+
+std::string CodigoUFparaUF(int codigo) {
+    std::string chave = "." + IntToStr(codigo) + ".";
+    std::size_t p = TabelaCodigosUF.find(chave);
+    if (p == std::string_view::npos || chave.size() != 4) return {};
+    return std::string(TabelaSiglasUF.substr(p + 1, 2));
+}
+
+int UFparaCodigoUF(std::string_view UF) {
+    std::string chave = "." + std::string(UF) + ".";
+    std::size_t p = TabelaSiglasUF.find(chave);
+    if (p == std::string_view::npos || chave.size() != 4) return 0;
+    return StrToIntDef(TabelaCodigosUF.substr(p + 1, 2), 0);
+}
+
+double CompararVersoes(std::string_view VersaoA, std::string_view VersaoB, char Separador) {
+    std::string a = Trim(VersaoA), b = Trim(VersaoB);
+    if (a == b) return 0;
+    auto count = [&](const std::string& s) {
+        int n = 0;
+        for (char c : s) n += c == Separador;
+        return n;
+    };
+    const int k = std::max(count(a), count(b));
+    auto comparable = [](std::string part) {
+        part = Trim(part);
+        if (part.empty()) return std::string(9, '0');
+        if (TextoNumerico(part)) return PadLeft(part, 9, '0');
+        return part;
+    };
+    // Takes the next part off the front of s; an exhausted text yields empty parts.
+    auto next = [&](std::string& s) {
+        std::size_t p = s.find(Separador);
+        std::string part = s.substr(0, p);
+        s = p == std::string::npos ? std::string() : s.substr(p + 1);
+        return part;
+    };
+    double result = 0;
+    for (int weight = k; weight >= 0; --weight) {
+        std::string pa = comparable(next(a)), pb = comparable(next(b));
+        if (pa != pb) result += (pa > pb ? 1 : -1) * std::pow(10.0, weight);
+    }
+    return result;
+}
+
+std::string StrCrypt(std::string_view AString, std::string_view StrChave) {
+    if (AString.empty() || StrChave.empty()) return std::string(AString);
+    std::string result(AString);
+    for (std::size_t i = 0; i < result.size(); ++i) {
+        char k = StrChave[i % StrChave.size()];
+        if (result[i] != k) result[i] = static_cast<char>(result[i] ^ k);
+    }
+    return result;
+}
+
+}  // namespace nfe::model

@@ -1,0 +1,52 @@
+// Preparation of XML text before it reaches the parser (byte-order mark,
+// declaration, encoding) and cleaning of text taken out of XML or HTML.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace nfe::model {
+
+// The replacement flag set: the empty set replaces the first occurrence only,
+// case-sensitively.
+enum TReplaceFlag : unsigned { rfReplaceAll = 1u, rfIgnoreCase = 2u };
+using TReplaceFlags = unsigned;
+
+inline constexpr std::string_view CUTF8BOM = "\xEF\xBB\xBF";
+inline constexpr std::string_view CUTF8DeclaracaoXML = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
+
+std::string FastStringReplace(std::string_view S, std::string_view OldPattern,
+                              std::string_view NewPattern, TReplaceFlags Flags);
+
+bool IniciaComBOMUTF8(std::string_view AXML);
+// True when the first 50 characters declare the UTF-8 encoding.
+bool XMLDeclaraUTF8(std::string_view AXML);
+// The first "<?" .. "?>" block anywhere in the text, or empty.
+std::string ObtemDeclaracaoXML(std::string_view AXML);
+std::string RemoverDeclaracaoXML(std::string_view AXML, bool aTodas = false);
+std::string InserirDeclaracaoXMLSeNecessario(std::string_view AXML,
+                                             std::string_view ADeclaracao = CUTF8DeclaracaoXML);
+// A text declaring ISO-8859-1, Latin-1 or Windows-1252 has its body converted
+// to UTF-8 before it is headed by the UTF-8 declaration.
+std::string ConverteXMLtoUTF8(std::string_view AXML);
+std::string ConverteXMLtoNativeString(std::string_view AXML);
+
+// Decode: every entity or character reference decoded once. Encode (Decode
+// false): "&", "<", ">", "\"" and "'" escaped.
+std::string ParseText(std::string_view Texto, bool Decode = true, bool IsUTF8 = true);
+
+// The content of the first element named Chave in raw text.
+std::string SeparaDados(std::string_view AString, std::string_view Chave, bool MantemChave = false,
+                        bool PermitePrefixo = true, bool AIgnoreCase = true);
+std::string SeparaDadosArray(const std::vector<std::string>& AArray, std::string_view AString,
+                             bool MantemChave = false, bool PermitePrefixo = true,
+                             bool AIgnoreCase = true);
+
+std::string StripHTML(std::string_view AHTMLString);
+std::string ReverterFiltroTextoXML(std::string_view aTexto);
+// The UTF-8 replacement of a named entity ("&amp;" .. "&uuml;"), or Entity itself.
+std::string GetNamedEntity(std::string_view Entity);
+std::string DecodeHTMLEntities(std::string_view S);
+
+}  // namespace nfe::model

@@ -1,0 +1,383 @@
+#include "DFeXmlDocument.h"
+
+#include <libxml/parser.h>
+#include <libxml/xmlerror.h>
+#include <libxml/xmlsave.h>
+
+#include <limits>
+
+namespace nfe::xml {
+
+namespace {
+
+std::string Texto(const xmlChar* s) { return s ? std::string(reinterpret_cast<const char*>(s)) : std::string(); }
+
+// Frees a buffer libxml2 allocated for us, also when the copy throws.
+struct XmlCharDeleter {
+    void operator()(xmlChar* p) const { xmlFree(p); }
+};
+using XmlCharPtr = std::unique_ptr<xmlChar, XmlCharDeleter>;
+
+// Collects libxml2's messages during one parse so none reaches stderr; the last
+// error is what a failure reports.
+struct ColetorErros {
+    std::string UltimaMensagem;
+
+    void Registrar(const xmlError* erro) {
+        if (erro == nullptr || erro->level == XML_ERR_NONE || erro->level == XML_ERR_WARNING)
+            return;
+        std::string msg = erro->message ? erro->message : "";
+        while (!msg.empty() && (msg.back() == '\n' || msg.back() == '\r'))
+            msg.pop_back();
+        if (!msg.empty())
+            UltimaMensagem = std::move(msg);
+    }
+};
+
+void ErroDoContexto(void* userData, xmlErrorPtr erro) {
+    // userData is the parser context; its _private field carries the collector.
+    auto* ctxt = static_cast<xmlParserCtxtPtr>(userData);
+    if (ctxt && ctxt->_private)
+        static_cast<ColetorErros*>(ctxt->_private)->Registrar(erro);
+}
+
+void ErroGlobal(void* data, xmlErrorPtr erro) {
+    if (data)
+        static_cast<ColetorErros*>(data)->Registrar(erro);
+}
+
+void ErroGenerico(void*, const char*, ...) {}
+
+// Routes libxml2's thread-wide error channels to the collector for the span of
+// one parse, restoring whatever was there before on every way out.
+class DesvioErros {
+public:
+    explicit DesvioErros(ColetorErros& coletor)
+        : FAnteriorEstruturado(xmlStructuredError),
+          FAnteriorContexto(xmlStructuredErrorContext),
+          FAnteriorGenerico(xmlGenericError),
+          FAnteriorGenericoContexto(xmlGenericErrorContext) {
+        xmlSetStructuredErrorFunc(&coletor, &ErroGlobal);
+        xmlSetGenericErrorFunc(nullptr, &ErroGenerico);
+    }
+    ~DesvioErros() {
+        xmlSetStructuredErrorFunc(FAnteriorContexto, FAnteriorEstruturado);
+        xmlSetGenericErrorFunc(FAnteriorGenericoContexto, FAnteriorGenerico);
+    }
+    DesvioErros(const DesvioErros&) = delete;
+    DesvioErros& operator=(const DesvioErros&) = delete;
+
+private:
+    xmlStructuredErrorFunc FAnteriorEstruturado;
+    void* FAnteriorContexto;
+    xmlGenericErrorFunc FAnteriorGenerico;
+    void* FAnteriorGenericoContexto;
+};
+
+struct CtxtDeleter {
+    void operator()(xmlParserCtxtPtr ctxt) const { xmlFreeParserCtxt(ctxt); }
+};
+
+// Never XML_PARSE_NOENT, XML_PARSE_DTDLOAD, XML_PARSE_DTDATTR, XML_PARSE_DTDVALID,
+// XML_PARSE_XINCLUDE or XML_PARSE_HUGE: entities stay unexpanded, nothing outside
+// the text is loaded and libxml2's size and depth limits stay on.
+// XML_PARSE_COMPACT only stores short texts inside their nodes, saving an
+// allocation per value; the tree reads the same.
+constexpr int OpcoesLeitura = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_COMPACT;
+
+const char* const MensagemSemDetalhe = "Erro desconhecido ao interpretar o XML.";
+
+void InicializarLibXml() {
+    // Idempotent and cheap after the first call.
+    xmlInitParser();
+}
+
+}  // namespace
+
+// ---- lists ----
+
+TDFeXMLNodeList::TDFeXMLNodeList(TDFeXmlNode* owner) : TDFeXMLListaBase(owner) {
+    std::size_t quantos = 0;
+    for (xmlNodePtr filho = owner->NodeHandle()->children; filho; filho = filho->next)
+        ++quantos;
+    Entries.reserve(quantos);
+    for (xmlNodePtr filho = owner->NodeHandle()->children; filho; filho = filho->next)
+        Append(std::make_unique<TDFeXmlNode>(owner->Document(), filho));
+}
+
+TDFeXMLNodeList::~TDFeXMLNodeList() = default;
+
+namespace {
+
+// Names are compared in place: the finders run for every value the readers take.
+std::string_view NomeDoNo(const TDFeXmlNode& n) {
+    const xmlChar* nome = n.NodeHandle()->name;
+    return nome ? std::string_view(reinterpret_cast<const char*>(nome)) : std::string_view();
+}
+
+std::string_view NomeLocalDoNo(const TDFeXmlNode& n) {
+    std::string_view nome = NomeDoNo(n);
+    auto p = nome.find(':');
+    return p == std::string_view::npos ? nome : nome.substr(p + 1);
+}
+
+using TNomeDe = std::string_view (*)(const TDFeXmlNode&);
+
+TDFeXmlNodeArray Filtrar(const TDFeXMLNodeList& lista, TNomeDe nomeDe, std::string_view name) {
+    TDFeXmlNodeArray r;
+    for (const auto& n : lista)
+        if (nomeDe(*n) == name)
+            r.push_back(n.get());
+    return r;
+}
+
+// The single-result finders run for every value a reader takes: no result array.
+TDFeXmlNode* Primeiro(const TDFeXMLNodeList& lista, TNomeDe nomeDe, std::string_view name) {
+    for (const auto& n : lista)
+        if (nomeDe(*n) == name)
+            return n.get();
+    return nullptr;
+}
+
+}  // namespace
+
+TDFeXmlNode* TDFeXMLNodeList::FindByName(std::string_view name) const { return Primeiro(*this, NomeDoNo, name); }
+
+TDFeXmlNodeArray TDFeXMLNodeList::FindAllByName(std::string_view name) const {
+    return Filtrar(*this, NomeDoNo, name);
+}
+
+TDFeXmlNode* TDFeXMLNodeList::FindByLocalName(std::string_view name) const {
+    return Primeiro(*this, NomeLocalDoNo, name);
+}
+
+TDFeXmlNodeArray TDFeXMLNodeList::FindAllByLocalName(std::string_view name) const {
+    return Filtrar(*this, NomeLocalDoNo, name);
+}
+
+TDFeXMLAttributeList::TDFeXMLAttributeList(TDFeXmlNode* owner) : TDFeXMLListaBase(owner) {
+    xmlNodePtr no = owner->NodeHandle();
+    // Only elements carry an attribute chain; other kinds reuse the field.
+    if (no->type != XML_ELEMENT_NODE)
+        return;
+    for (xmlAttrPtr a = no->properties; a; a = a->next)
+        if (a->type == XML_ATTRIBUTE_NODE)
+            Append(std::make_unique<TDFeXmlAttribute>(owner, a));
+}
+
+TDFeXMLAttributeList::~TDFeXMLAttributeList() = default;
+
+
+TDFeXmlAttribute* TDFeXMLAttributeList::FindByName(std::string_view name) const {
+    for (const auto& a : Entries) {
+        const xmlChar* nome = a->AttrHandle()->name;
+        if (std::string_view(nome ? reinterpret_cast<const char*>(nome) : "") == name)
+            return a.get();
+    }
+    return nullptr;
+}
+
+
+TDFeXMLNamespaceList::TDFeXMLNamespaceList(TDFeXmlNode* owner) : TDFeXMLListaBase(owner) {
+    xmlNodePtr no = owner->NodeHandle();
+    if (no->type != XML_ELEMENT_NODE)
+        return;
+    for (xmlNsPtr ns = no->nsDef; ns; ns = ns->next)
+        Append(std::make_unique<TDFeXmlNamespace>(owner, ns));
+}
+
+TDFeXMLNamespaceList::~TDFeXMLNamespaceList() = default;
+
+
+
+// ---- node ----
+
+namespace {
+TDFeXmlDocument* ExigirDocumento(TDFeXmlDocument* d) {
+    if (!d)
+        throw EDFeXmlException("XmlDocument não pode ser nulo.");
+    return d;
+}
+xmlNodePtr ExigirNo(xmlNodePtr n) {
+    if (!n)
+        throw EDFeXmlException("XmlNode não pode ser nulo.");
+    return n;
+}
+}  // namespace
+
+TDFeXmlNode::TDFeXmlNode(TDFeXmlDocument* document, xmlNodePtr node)
+    : FNodeHandle((ExigirDocumento(document), ExigirNo(node))),
+      FDocument(document) {}
+
+TDFeXmlNode::~TDFeXmlNode() = default;
+
+// The wrappers are created only through the document or a list, never const.
+const TDFeXMLNamespaceList& TDFeXmlNode::Namespaces() const {
+    if (!FNamespaces)
+        FNamespaces = std::make_unique<TDFeXMLNamespaceList>(const_cast<TDFeXmlNode*>(this));
+    return *FNamespaces;
+}
+
+const TDFeXMLNodeList& TDFeXmlNode::Childs() const {
+    if (!FChilds)
+        FChilds = std::make_unique<TDFeXMLNodeList>(const_cast<TDFeXmlNode*>(this));
+    return *FChilds;
+}
+
+const TDFeXMLAttributeList& TDFeXmlNode::Attributes() const {
+    if (!FAttributes)
+        FAttributes = std::make_unique<TDFeXMLAttributeList>(const_cast<TDFeXmlNode*>(this));
+    return *FAttributes;
+}
+
+std::string TDFeXmlNode::GetNodeName() const { return std::string(NomeDoNo(*this)); }
+
+std::string TDFeXmlNode::GetLocalName() const { return std::string(NomeLocalDoNo(*this)); }
+
+bool TDFeXmlNode::GetTextView(std::string_view& texto) const {
+    auto vista = [&texto](const xmlNode* no) {
+        texto = no->content ? std::string_view(reinterpret_cast<const char*>(no->content)) : std::string_view();
+        return true;
+    };
+    switch (FNodeHandle->type) {
+    case XML_TEXT_NODE:
+    case XML_CDATA_SECTION_NODE:
+        return vista(FNodeHandle);
+    case XML_ELEMENT_NODE: {
+        const xmlNode* filho = FNodeHandle->children;
+        if (!filho) {
+            texto = {};
+            return true;
+        }
+        if (filho->next == nullptr && (filho->type == XML_TEXT_NODE || filho->type == XML_CDATA_SECTION_NODE))
+            return vista(filho);
+        return false;
+    }
+    default:
+        return false;
+    }
+}
+
+std::string TDFeXmlNode::GetText() const {
+    // Most elements hold one text: read it in place rather than have libxml2
+    // assemble a buffer for it.
+    std::string_view vista;
+    if (GetTextView(vista))
+        return std::string(vista);
+    XmlCharPtr conteudo(xmlNodeGetContent(FNodeHandle));
+    return Texto(conteudo.get());
+}
+
+std::string TDFeXmlNode::DumpXml() const {
+    struct BufDeleter {
+        void operator()(xmlBufferPtr b) const { xmlBufferFree(b); }
+    };
+    std::unique_ptr<xmlBuffer, BufDeleter> buf(xmlBufferCreate());
+    if (!buf)
+        return {};
+    xmlNodeDump(buf.get(), FNodeHandle->doc, FNodeHandle, 0, 0);
+    return Texto(xmlBufferContent(buf.get()));
+}
+
+// ---- attribute and namespace ----
+
+TDFeXmlAttribute::TDFeXmlAttribute(TDFeXmlNode* owner, xmlAttrPtr attr) : FOwner(owner), FAttrHandle(attr) {}
+
+std::string TDFeXmlAttribute::GetAttrName() const { return Texto(FAttrHandle->name); }
+
+std::string TDFeXmlAttribute::GetValue() const {
+    XmlCharPtr valor(xmlGetNoNsProp(FOwner->NodeHandle(), FAttrHandle->name));
+    return Texto(valor.get());
+}
+
+TDFeXmlNamespace::TDFeXmlNamespace(TDFeXmlNode* owner, xmlNsPtr ns) : FOwner(owner), FNsHandle(ns) {}
+
+std::string TDFeXmlNamespace::GetPrefix() const { return Texto(FNsHandle->prefix); }
+std::string TDFeXmlNamespace::GetUri() const { return Texto(FNsHandle->href); }
+
+// ---- document ----
+
+TDFeXmlDocument::TDFeXmlDocument() {
+    InicializarLibXml();
+    FDoc.reset(xmlNewDoc(reinterpret_cast<const xmlChar*>("1.0")));
+}
+
+TDFeXmlDocument::~TDFeXmlDocument() {
+    // Wrappers first: they point into the tree.
+    FRoot.reset();
+}
+
+void TDFeXmlDocument::RaiseParseError(const std::string& mensagemLibXml) const {
+    throw EDFeXmlException(mensagemLibXml.empty() ? std::string(MensagemSemDetalhe) : mensagemLibXml);
+}
+
+void TDFeXmlDocument::ParseXml(const std::string& texto) {
+    InicializarLibXml();
+    if (texto.size() > static_cast<std::size_t>(std::numeric_limits<int>::max()))
+        RaiseParseError("Documento XML grande demais.");
+
+    ColetorErros coletor;
+    DesvioErros desvio(coletor);
+
+    std::unique_ptr<xmlParserCtxt, CtxtDeleter> ctxt(xmlNewParserCtxt());
+    if (!ctxt)
+        RaiseParseError(coletor.UltimaMensagem);
+    ctxt->_private = &coletor;
+    ctxt->sax->serror = &ErroDoContexto;
+
+    // A non-null pointer even for an empty text, so libxml2 reports the empty document.
+    static const char vazio[] = "";
+    const char* dados = texto.empty() ? vazio : texto.data();
+    xmlDocPtr novo =
+        xmlCtxtReadMemory(ctxt.get(), dados, static_cast<int>(texto.size()), nullptr, nullptr, OpcoesLeitura);
+    std::unique_ptr<xmlDoc, DocDeleter> guarda(novo);
+
+    if (!novo || !ctxt->wellFormed) {
+        std::string msg = coletor.UltimaMensagem;
+        if (msg.empty()) {
+            const xmlError* ultimo = xmlCtxtGetLastError(ctxt.get());
+            if (ultimo && ultimo->message)
+                coletor.Registrar(ultimo), msg = coletor.UltimaMensagem;
+        }
+        RaiseParseError(msg);
+    }
+
+    ReleaseRoot();
+    FDoc = std::move(guarda);
+
+    xmlNodePtr raiz = xmlDocGetRootElement(FDoc.get());
+    if (!raiz)
+        RaiseParseError(coletor.UltimaMensagem);
+    FRoot = std::make_unique<TDFeXmlNode>(this, raiz);
+}
+
+void TDFeXmlDocument::ReleaseRoot() {
+    if (!FRoot)
+        return;
+    xmlNodePtr raiz = FRoot->NodeHandle();
+    FRoot.reset();
+    xmlUnlinkNode(raiz);
+    xmlFreeNode(raiz);
+}
+
+std::string TDFeXmlDocument::GetXml() const {
+    struct BufDeleter {
+        void operator()(xmlBufferPtr b) const { xmlBufferFree(b); }
+    };
+    std::unique_ptr<xmlBuffer, BufDeleter> buf(xmlBufferCreate());
+    if (!buf)
+        throw EDFeXmlException(MensagemSemDetalhe);
+
+    ColetorErros coletor;
+    DesvioErros desvio(coletor);
+    xmlSaveCtxtPtr save = xmlSaveToBuffer(buf.get(), "UTF-8", WriteOptionFlags());
+    if (!save)
+        throw EDFeXmlException(coletor.UltimaMensagem.empty() ? MensagemSemDetalhe : coletor.UltimaMensagem);
+    long r = xmlSaveDoc(save, FDoc.get());
+    xmlSaveClose(save);  // flushes into the buffer
+    if (r == -1)
+        throw EDFeXmlException(coletor.UltimaMensagem.empty() ? MensagemSemDetalhe : coletor.UltimaMensagem);
+    return Texto(xmlBufferContent(buf.get()));
+}
+
+}  // namespace nfe::xml

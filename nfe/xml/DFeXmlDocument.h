@@ -1,0 +1,223 @@
+// A thin object layer over a libxml2 document tree, as the NF-e readers walk it:
+// find a child by name, read an element's text, read an attribute's value.
+//
+// Ownership: the document owns the whole libxml2 tree; node, attribute and
+// namespace wrappers are views into it, owned by their parent wrapper and valid
+// as long as the document keeps that tree (until the next parse or ReleaseRoot).
+// Wrappers returned by the finders are borrowed, never freed by the caller.
+//
+// A node's lists are built the first time they are asked for, not at parse
+// time: a reader visits a small part of a large note's nodes (it never lists
+// the children of a leaf), and wrapping every node up front cost more than the
+// parse itself. Building a list mutates the node, so one tree is not to be
+// walked from several threads at once.
+//
+// Parsing is safe on hostile input: the network is never reached, external
+// entities and external DTDs are never loaded, entities are not substituted and
+// libxml2's size and depth limits stay in force. libxml2's complaints are
+// captured and raised as EDFeXmlException; nothing is printed.
+#pragma once
+
+#include "RunTime.h"
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <libxml/tree.h>
+
+namespace nfe::xml {
+
+// Raised for XML parse failures and misuse of the wrappers.
+class EDFeXmlException : public nfe::model::Exception {
+public:
+    using Exception::Exception;
+};
+
+class TDFeXmlDocument;
+class TDFeXmlNode;
+class TDFeXmlAttribute;
+class TDFeXmlNamespace;
+
+// Result of the find-all searches: borrowed references, in document order.
+using TDFeXmlNodeArray = std::vector<TDFeXmlNode*>;
+
+// What the three wrapper lists share: an owner node (not owned) and the owned
+// wrappers in document order.
+template <class T>
+class TDFeXMLListaBase {
+public:
+    explicit TDFeXMLListaBase(TDFeXmlNode* owner) : Owner(owner) {}
+    TDFeXMLListaBase(const TDFeXMLListaBase&) = delete;
+    TDFeXMLListaBase& operator=(const TDFeXMLListaBase&) = delete;
+
+    int Count() const { return static_cast<int>(Entries.size()); }
+    // 0-based; an index outside the list throws std::out_of_range.
+    T* GetItem(int index) const { return Entries.at(static_cast<std::size_t>(index)).get(); }
+    // The list takes ownership.
+    void Append(std::unique_ptr<T> item) { Entries.push_back(std::move(item)); }
+
+    auto begin() const { return Entries.begin(); }
+    auto end() const { return Entries.end(); }
+
+    TDFeXmlNode* Owner;
+    std::vector<std::unique_ptr<T>> Entries;
+};
+
+// The children of one node, every kind (elements, text, CDATA, comments).
+class TDFeXMLNodeList : public TDFeXMLListaBase<TDFeXmlNode> {
+public:
+    explicit TDFeXMLNodeList(TDFeXmlNode* owner);
+    ~TDFeXMLNodeList();
+
+    // Exact, case-sensitive comparison with the node name (which carries no prefix).
+    TDFeXmlNode* FindByName(std::string_view name) const;
+    TDFeXmlNodeArray FindAllByName(std::string_view name) const;
+    // Comparison with the part of the name after its first ":".
+    TDFeXmlNode* FindByLocalName(std::string_view name) const;
+    TDFeXmlNodeArray FindAllByLocalName(std::string_view name) const;
+};
+
+// A node's attributes (namespace declarations are not attributes here).
+class TDFeXMLAttributeList : public TDFeXMLListaBase<TDFeXmlAttribute> {
+public:
+    explicit TDFeXMLAttributeList(TDFeXmlNode* owner);
+    ~TDFeXMLAttributeList();
+
+    // First attribute whose name equals the name exactly; nullptr when none.
+    TDFeXmlAttribute* FindByName(std::string_view name) const;
+};
+
+// The namespace declarations made on one node.
+class TDFeXMLNamespaceList : public TDFeXMLListaBase<TDFeXmlNamespace> {
+public:
+    explicit TDFeXMLNamespaceList(TDFeXmlNode* owner);
+    ~TDFeXMLNamespaceList();
+};
+
+// One libxml2 node of any kind. Its lists wrap their entries on first access.
+class TDFeXmlNode {
+public:
+    // Throws EDFeXmlException "XmlDocument não pode ser nulo." / "XmlNode não pode ser nulo.".
+    TDFeXmlNode(TDFeXmlDocument* document, xmlNodePtr node);
+    ~TDFeXmlNode();
+    TDFeXmlNode(const TDFeXmlNode&) = delete;
+    TDFeXmlNode& operator=(const TDFeXmlNode&) = delete;
+
+    xmlNodePtr NodeHandle() const { return FNodeHandle; }
+    TDFeXmlDocument* Document() const { return FDocument; }
+
+    const TDFeXMLNamespaceList& Namespaces() const;
+    const TDFeXMLNodeList& Childs() const;
+    const TDFeXMLAttributeList& Attributes() const;
+
+    // libxml2's node name, unchanged (a namespace prefix is kept apart by libxml2).
+    std::string GetNodeName() const;
+    // The name after its first ":"; the whole name when it has none.
+    std::string GetLocalName() const;
+    // The concatenated text of the node and all its descendants; empty when none.
+    std::string GetText() const;
+    // GetText's result as a view into the tree, when the text is stored in one
+    // piece (an element with no child or a single text or CDATA child, or a
+    // text or CDATA node itself); false when it would have to be assembled.
+    // The view lives as long as the tree.
+    bool GetTextView(std::string_view& texto) const;
+    // The node and its descendants serialised, without formatting.
+    std::string DumpXml() const;
+
+    // Set when the node's decimal text carries no decimal mark; nothing on the
+    // load road sets it.
+    bool DecimaisImplicitos = false;
+
+private:
+    xmlNodePtr FNodeHandle;
+    TDFeXmlDocument* FDocument;
+    // Built on first access (see the note at the top).
+    mutable std::unique_ptr<TDFeXMLNamespaceList> FNamespaces;
+    mutable std::unique_ptr<TDFeXMLNodeList> FChilds;
+    mutable std::unique_ptr<TDFeXMLAttributeList> FAttributes;
+};
+
+// One attribute of a node.
+class TDFeXmlAttribute {
+public:
+    TDFeXmlAttribute(TDFeXmlNode* owner, xmlAttrPtr attr);
+
+    TDFeXmlNode* Owner() const { return FOwner; }
+    xmlAttrPtr AttrHandle() const { return FAttrHandle; }
+
+    std::string GetAttrName() const;
+    // The value of the attribute of that name without namespace on the owner.
+    std::string GetValue() const;
+
+private:
+    TDFeXmlNode* FOwner;
+    xmlAttrPtr FAttrHandle;
+};
+
+// One namespace declaration of a node.
+class TDFeXmlNamespace {
+public:
+    TDFeXmlNamespace(TDFeXmlNode* owner, xmlNsPtr ns);
+
+    TDFeXmlNode* Owner() const { return FOwner; }
+    xmlNsPtr NsHandle() const { return FNsHandle; }
+    std::string GetPrefix() const;
+    std::string GetUri() const;
+
+private:
+    TDFeXmlNode* FOwner;
+    xmlNsPtr FNsHandle;
+};
+
+// libxml2 save options (xmlSaveOption values).
+enum class TDFeXmlWriteOption : int {
+    Format = 1,
+    NoDecl = 2,
+    NoEmpty = 4,
+    NoXHtml = 8,
+    XHtml = 16,
+    AsXml = 32,
+    AsHtml = 64,
+    WsNonSig = 128,
+};
+
+// The document: owns the libxml2 tree and the wrapper of its root element.
+class TDFeXmlDocument {
+public:
+    // An empty document of version "1.0", without root.
+    TDFeXmlDocument();
+    ~TDFeXmlDocument();
+    TDFeXmlDocument(const TDFeXmlDocument&) = delete;
+    TDFeXmlDocument& operator=(const TDFeXmlDocument&) = delete;
+
+    xmlDocPtr DocHandle() const { return FDoc.get(); }
+    // Wrapper of the root element; nullptr when there is none.
+    TDFeXmlNode* Root() const { return FRoot.get(); }
+
+    // Parses a complete document; on success the new tree replaces the old one.
+    // Throws EDFeXmlException with libxml2's message on failure.
+    void ParseXml(const std::string& texto);
+    // Throws the parse error for the libxml2 message given (or a general one).
+    [[noreturn]] void RaiseParseError(const std::string& mensagemLibXml = {}) const;
+    // Frees the root wrapper and the root element it stands for.
+    void ReleaseRoot();
+
+    // The document serialised as UTF-8 with WriteOptions.
+    std::string GetXml() const;
+    int WriteOptionFlags() const { return WriteOptions; }
+
+    // Flag word of TDFeXmlWriteOption members; default: format, save as XML.
+    int WriteOptions = static_cast<int>(TDFeXmlWriteOption::Format) |
+                       static_cast<int>(TDFeXmlWriteOption::AsXml);
+
+private:
+    struct DocDeleter {
+        void operator()(xmlDocPtr doc) const { xmlFreeDoc(doc); }
+    };
+    std::unique_ptr<xmlDoc, DocDeleter> FDoc;
+    std::unique_ptr<TDFeXmlNode> FRoot;
+};
+
+}  // namespace nfe::xml

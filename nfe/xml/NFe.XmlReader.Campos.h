@@ -1,0 +1,147 @@
+// The typed calls every group reader of the NF-e reader is written with: find a
+// child by exact name (or by local name), read it in one value kind and store it
+// in the field's own type. A missing child reads as the empty value of its kind,
+// so a present group always overwrites every field it lists.
+//
+// Internal to the NF-e reader's source files.
+#pragma once
+
+#include "DFeXmlDocument.h"
+#include "ValoresXml.h"
+
+#include "RunTime.h"
+
+#include <cstring>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+#include <type_traits>
+
+namespace nfe::xml::leitura {
+
+using No = const TDFeXmlNode*;
+using enum TTipoValorXml;
+
+// The first child whose name equals the tag exactly: the rule of FindByName,
+// walked here without the result array it builds, since the reader asks for
+// every tag of every group and most lookups of a large note are on this path.
+inline No Filho(No no, std::string_view tag) {
+    if (!no) return nullptr;
+    for (const auto& filho : no->Childs()) {
+        const auto* nome = reinterpret_cast<const char*>(filho->NodeHandle()->name);
+        if (nome && !tag.empty() && nome[0] == tag[0] && std::strncmp(nome, tag.data(), tag.size()) == 0 &&
+            nome[tag.size()] == '\0')
+            return filho.get();
+    }
+    return nullptr;
+}
+inline No FilhoLocal(No no, std::string_view tag) {
+    return no ? no->Childs().FindByLocalName(tag) : nullptr;
+}
+inline TDFeXmlNodeArray Filhos(No no, std::string_view tag) {
+    return no ? no->Childs().FindAllByName(tag) : TDFeXmlNodeArray{};
+}
+inline TDFeXmlNodeArray FilhosLocal(No no, std::string_view tag) {
+    return no ? no->Childs().FindAllByLocalName(tag) : TDFeXmlNodeArray{};
+}
+
+// The kinds whose value is a date-time rather than a number.
+constexpr bool EhDataHora(TTipoValorXml tipo) {
+    switch (tipo) {
+        case tvData:
+        case tvDataHora:
+        case tvHora:
+        case tvData2:
+        case tvHoraCompacta:
+        case tvDataDiaMesAno:
+        case tvData3:
+        case tvDataMesDiaAno:
+        case tvDataCompacta:
+            return true;
+        default:
+            return false;
+    }
+}
+
+inline TValorTipado Valor(No no, std::string_view tag, TTipoValorXml tipo) {
+    return LerValorTipado(Filho(no, tag), tipo);
+}
+
+inline std::string Texto(No no, std::string_view tag, TTipoValorXml tipo = tvTexto) {
+    return Valor(no, tag, tipo).ComoTexto();
+}
+
+// "Integer as text": the decimal text of the tvInteiro value, "0" when absent.
+inline std::string InteiroComoTexto(No no, std::string_view tag) {
+    return std::to_string(Valor(no, tag, tvInteiro).ComoInteiro());
+}
+
+// One stored value per destination type.
+inline void Atribuir(const TValorTipado& v, TTipoValorXml, std::string& destino) {
+    destino = v.ComoTexto();
+}
+inline void Atribuir(const TValorTipado& v, TTipoValorXml, int& destino) { destino = v.ComoInteiro(); }
+inline void Atribuir(const TValorTipado& v, TTipoValorXml tipo, double& destino) {
+    destino = EhDataHora(tipo) ? v.ComoDataHora() : v.ComoDecimal();
+}
+inline void Atribuir(const TValorTipado& v, TTipoValorXml, nfe::model::Currency& destino) {
+    destino = v.ComoCurrency();
+}
+
+template <class T>
+void Ler(No no, std::string_view tag, TTipoValorXml tipo, T& destino) {
+    Atribuir(Valor(no, tag, tipo), tipo, destino);
+}
+
+// A run of tags of one kind, read in the order written.
+template <class T>
+struct TAlvo {
+    std::string_view Tag;
+    T* Destino;
+};
+
+template <class T>
+void LerTodos(No no, TTipoValorXml tipo, std::initializer_list<TAlvo<T>> alvos) {
+    for (const auto& alvo : alvos) Ler(no, alvo.Tag, tipo, *alvo.Destino);
+}
+// One overload per field type, so a braced list of {tag, &field} picks its own.
+inline void Ler(No no, TTipoValorXml tipo, std::initializer_list<TAlvo<std::string>> alvos) {
+    LerTodos(no, tipo, alvos);
+}
+inline void Ler(No no, TTipoValorXml tipo, std::initializer_list<TAlvo<int>> alvos) {
+    LerTodos(no, tipo, alvos);
+}
+inline void Ler(No no, TTipoValorXml tipo, std::initializer_list<TAlvo<double>> alvos) {
+    LerTodos(no, tipo, alvos);
+}
+inline void Ler(No no, TTipoValorXml tipo, std::initializer_list<TAlvo<nfe::model::Currency>> alvos) {
+    LerTodos(no, tipo, alvos);
+}
+
+// A code read as text and converted to its member. Lenient converters take a
+// success flag first (ignored here); strict ones take only the text and raise.
+template <class F>
+auto Converter(F conversor, const std::string& codigo) {
+    if constexpr (std::is_invocable_v<F, bool&, const std::string&>) {
+        bool ok = false;
+        return conversor(ok, codigo);
+    } else {
+        return conversor(codigo);
+    }
+}
+
+template <class E, class F>
+void LerCodigo(No no, std::string_view tag, E& destino, F conversor) {
+    destino = Converter(conversor, Texto(no, tag));
+}
+
+// New item at the end of a model list, whatever the list hands back.
+template <class L>
+auto& NovoItem(L& lista) {
+    if constexpr (std::is_pointer_v<decltype(lista.NovoItem())>)
+        return *lista.NovoItem();
+    else
+        return lista.NovoItem();
+}
+
+}  // namespace nfe::xml::leitura

@@ -1,0 +1,89 @@
+// The collection of loaded NF-e documents: loading a file or a text cuts it
+// into one piece per document (a bare NFe, or an nfeProc / procNFe with its
+// protocol), and each piece becomes a NotaFiscal whose TNFe the NF-e reader fills.
+#pragma once
+
+#include "NFe.Classes.h"
+#include "NFe.XmlReader.h"
+#include "NFeComponente.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace nfe::xml {
+
+class TNotasFiscais;
+
+// One loaded document. It stays in its collection whatever its reading did: an
+// item whose reading failed holds the model as far as the reader got.
+class NotaFiscal {
+public:
+    explicit NotaFiscal(TNotasFiscais& colecao);
+    NotaFiscal(const NotaFiscal&) = delete;
+    NotaFiscal& operator=(const NotaFiscal&) = delete;
+
+    // Keeps the text (made UTF-8 with a UTF-8 declaration) and has the reader
+    // fill NFe from it; returns true, reader errors pass through.
+    bool CarregarXml(const std::string& texto);
+    void DefinirXmlOriginal(const std::string& texto);
+
+    int StatusProtocolo() const;
+    std::string MotivoProtocolo() const;
+    std::string DigitosId() const;
+
+    // Declared before the reader, which points at it: destroyed after it.
+    nfe::model::TNFe NFe;
+    TNFeXmlReader LeitorXml{&NFe};
+    const TConfiguracoesNFe& Configuracao;
+
+    // Equal to TextoXmlOriginal when that holds a signature element, else empty.
+    std::string TextoXmlAssinado;
+    // The document as UTF-8 text headed by a UTF-8 declaration, as loaded.
+    std::string TextoXmlOriginal;
+    std::string TextoAlertas;
+    // The file the document came from; empty for one loaded from text.
+    std::string CaminhoArquivo;
+};
+
+class TNotasFiscais {
+public:
+    // Raises ENFeException "AOwner deve ser do tipo TNFeComponente" without a component.
+    explicit TNotasFiscais(TNFeComponente* componente);
+    TNotasFiscais(const TNotasFiscais&) = delete;
+    TNotasFiscais& operator=(const TNotasFiscais&) = delete;
+
+    NotaFiscal& Adicionar();
+    // Raises EListError "List index (%d) out of bounds" outside 0..Count()-1.
+    NotaFiscal& ObterItem(int indice) const;
+    int Count() const { return static_cast<int>(FItens.size()); }
+    void Limpar();
+
+    // Load every NF-e document of the file or text. True only when this call
+    // added at least one document. Regenerating the XML on load is refused with
+    // ENFeException: this system does not generate NF-e texts.
+    bool CarregarArquivo(const std::string& caminho, bool gerarNovamente = false);
+    bool CarregarTexto(const std::string& texto, bool gerarNovamente = false);
+
+    static std::string TextoNomeItem() { return "NotaFiscal"; }
+
+    TNFeComponente* Componente;
+    const TConfiguracoesNFe& Configuracao;
+
+private:
+    // A text that came with a UTF-8 byte-order mark is UTF-8 whatever it declares.
+    bool CarregarTextoNormalizado(std::string texto, bool comMarcaUtf8);
+
+    std::vector<std::unique_ptr<NotaFiscal>> FItens;
+};
+
+// The next document of the text, in text order: a piece starts at the earliest
+// "<NFe", "<nfeProc" or "<procNFe" and ends with that element's own end tag.
+// Exposed for the tests of the splitting.
+struct TPedacoNFe {
+    std::size_t Inicio = 0;  // 0-based offset of the start tag
+    std::size_t Fim = 0;     // one past the end tag
+};
+bool ProximoPedacoNFe(const std::string& texto, TPedacoNFe& pedaco);
+
+}  // namespace nfe::xml

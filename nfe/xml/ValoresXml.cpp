@@ -1,0 +1,255 @@
+#include "ValoresXml.h"
+
+#include "DFeUtil.DateTime.h"
+#include "DFeUtil.Strings.h"
+#include "Signature.h"
+#include "UtilGeral.h"
+#include "UtilXmlTexto.h"
+
+#include <cmath>
+
+namespace nfe::xml {
+
+using namespace nfe::model;
+
+// ---- typed value conversions ----
+
+namespace {
+
+template <class... F>
+struct Visitante : F... {
+    using F::operator()...;
+};
+template <class... F>
+Visitante(F...) -> Visitante<F...>;
+
+}  // namespace
+
+std::string TValorTipado::ComoTexto() const {
+    return std::visit(Visitante{
+                          [](TVazio) { return std::string("0"); },
+                          [](const std::string& s) { return s; },
+                          [](std::int32_t v) { return IntToStr(v); },
+                          [](std::int64_t v) { return IntToStr(v); },
+                          [](double v) { return FloatToStr(v); },
+                          [](TDataHora v) { return FloatToStr(v.Valor); },
+                          [](bool v) { return std::string(v ? "True" : "False"); },
+                      },
+                      FConteudo);
+}
+
+std::int64_t TValorTipado::ComoInteiro64() const {
+    return std::visit(Visitante{
+                          [](TVazio) { return std::int64_t{0}; },
+                          [](const std::string& s) { return StrToInt64(s); },
+                          [](std::int32_t v) { return std::int64_t{v}; },
+                          [](std::int64_t v) { return v; },
+                          [](double v) { return static_cast<std::int64_t>(std::llround(v)); },
+                          [](TDataHora v) { return static_cast<std::int64_t>(std::llround(v.Valor)); },
+                          [](bool v) { return std::int64_t{v ? -1 : 0}; },
+                      },
+                      FConteudo);
+}
+
+std::int32_t TValorTipado::ComoInteiro() const {
+    if (const auto* s = std::get_if<std::string>(&FConteudo))
+        return StrToInt(*s);
+    if (const auto* b = std::get_if<bool>(&FConteudo))
+        return *b ? -1 : 0;
+    return static_cast<std::int32_t>(ComoInteiro64());
+}
+
+double TValorTipado::ComoDecimal() const {
+    return std::visit(Visitante{
+                          [](TVazio) { return 0.0; },
+                          [](const std::string& s) { return StrToFloat(s); },
+                          [](std::int32_t v) { return static_cast<double>(v); },
+                          [](std::int64_t v) { return static_cast<double>(v); },
+                          [](double v) { return v; },
+                          [](TDataHora v) { return v.Valor; },
+                          [](bool v) { return v ? -1.0 : 0.0; },
+                      },
+                      FConteudo);
+}
+
+TDateTime TValorTipado::ComoDataHora() const {
+    if (const auto* s = std::get_if<std::string>(&FConteudo))
+        return StrToDateTime(*s);
+    return ComoDecimal();
+}
+
+bool TValorTipado::ComoBooleano() const {
+    return std::visit(Visitante{
+                          [](TVazio) { return false; },
+                          [](const std::string& s) { return NormalizarBooleano(s) == "True"; },
+                          [](std::int32_t v) { return v != 0; },
+                          [](std::int64_t v) { return v != 0; },
+                          [](double v) { return v != 0.0; },
+                          [](TDataHora v) { return v.Valor != 0.0; },
+                          [](bool v) { return v; },
+                      },
+                      FConteudo);
+}
+
+Currency TValorTipado::ComoCurrency() const { return Currency::FromDouble(ComoDecimal()); }
+
+// ---- LerValorTipado ----
+
+namespace {
+
+// The characters from position (1-based) for count, as Copy would give them.
+std::string Copiar(const std::string& s, std::size_t pos, std::size_t n) {
+    if (pos == 0 || pos > s.size())
+        return {};
+    return s.substr(pos - 1, n);
+}
+
+TValorTipado LerInteiro(const std::string& t) {
+    int v = 0;
+    return TValorTipado::Inteiro(TryStrToInt(OnlyNumber(t), v) ? v : 0);
+}
+
+TValorTipado LerInteiro64(const std::string& t) {
+    std::int64_t v = 0;
+    return TValorTipado::Inteiro64(TryStrToInt64(OnlyNumber(t), v) ? v : 0);
+}
+
+int CasasImplicitas(TTipoValorXml tipo) {
+    switch (tipo) {
+    case TTipoValorXml::tvDecimal1: return 1;
+    case TTipoValorXml::tvDecimal2: return 2;
+    case TTipoValorXml::tvDecimal3: return 3;
+    case TTipoValorXml::tvDecimal4: return 4;
+    case TTipoValorXml::tvDecimal5: return 5;
+    case TTipoValorXml::tvDecimal6: return 6;
+    case TTipoValorXml::tvDecimal7: return 7;
+    case TTipoValorXml::tvDecimal8: return 8;
+    default: return 10;
+    }
+}
+
+// Hour and minute must be integers, the second defaults to 0.
+TValorTipado LerHora(const std::string& t, std::size_t pMin, std::size_t pSeg) {
+    int h = StrToInt(Copiar(t, 1, 2));
+    int m = StrToInt(Copiar(t, pMin, 2));
+    int s = StrToIntDef(Copiar(t, pSeg, 2), 0);
+    return TValorTipado::DataHora(EncodeTime(h, m, s, 0));
+}
+
+}  // namespace
+
+TValorTipado LerValorTipado(const TDFeXmlNode* node, TTipoValorXml tipo) {
+    const std::string t = node ? Trim(node->GetText()) : std::string();
+    const bool implicitos = node && node->DecimaisImplicitos;
+
+    using enum TTipoValorXml;
+    switch (tipo) {
+    case tvTexto:
+    case tvTextoNumerico:
+    case tvTexto2:
+    case tvTexto3:
+        return TValorTipado::Texto(t);
+
+    case tvBooleano:
+    case tvBooleano2:
+        return TValorTipado::Booleano(!t.empty() && NormalizarBooleano(t) == "True");
+
+    default:
+        break;
+    }
+
+    if (t.empty())
+        return TValorTipado::Vazio();
+
+    switch (tipo) {
+    case tvInteiro: return LerInteiro(t);
+    case tvInteiro64: return LerInteiro64(t);
+
+    case tvData:
+    case tvDataHora:
+    case tvData2:
+    case tvData3: return TValorTipado::DataHora(DataTextoParaDataHora(t, "YYYY/MM/DD"));
+    case tvDataDiaMesAno: return TValorTipado::DataHora(DataTextoParaDataHora(t, "DD/MM/YYYY"));
+    case tvDataMesDiaAno: return TValorTipado::DataHora(DataTextoParaDataHora(t, "MM/DD/YYYY"));
+
+    case tvDecimal1:
+    case tvDecimal2:
+    case tvDecimal3:
+    case tvDecimal4:
+    case tvDecimal5:
+    case tvDecimal6:
+    case tvDecimal7:
+    case tvDecimal8:
+    case tvDecimal10:
+        if (implicitos)
+            return TValorTipado::Decimal(
+                TextoParaDecimalImplicito(t, static_cast<std::uint16_t>(CasasImplicitas(tipo))));
+        return TValorTipado::Decimal(TextoParaDecimalDef(t, 0));
+
+    case tvHora: return LerHora(t, 4, 7);
+    case tvHoraCompacta: return LerHora(t, 3, 5);
+
+    case tvDataCompacta: {
+        int d = StrToInt(Copiar(t, 1, 2));
+        int m = StrToInt(Copiar(t, 3, 2));
+        int a = StrToInt(Copiar(t, 5, 4));
+        return TValorTipado::DataHora(EncodeDate(a, m, d));
+    }
+
+    default: return TValorTipado::Vazio();
+    }
+}
+
+// ---- node-value routines ----
+
+std::string LerCNPJCPFDoNo(const TDFeXmlNode* node) {
+    if (!node)
+        return {};
+    std::string r = LerValorTipado(node->Childs().FindByName("CNPJ"), TTipoValorXml::tvTexto).ComoTexto();
+    if (Trim(r).empty())
+        r = LerValorTipado(node->Childs().FindByName("CPF"), TTipoValorXml::tvTexto).ComoTexto();
+    return r;
+}
+
+std::string LerValorAtributo(const TDFeXmlAttribute* attribute) {
+    return attribute ? Trim(attribute->GetValue()) : std::string();
+}
+
+void LerAssinatura(const TDFeXmlNode* node, TSignature& signature) {
+    if (!node)
+        return;
+    auto filho = [](const TDFeXmlNode* n, std::string_view nome) -> const TDFeXmlNode* {
+        return n ? n->Childs().FindByLocalName(nome) : nullptr;
+    };
+    auto texto = [](const TDFeXmlNode* n) { return LerValorTipado(n, TTipoValorXml::tvTexto).ComoTexto(); };
+
+    const TDFeXmlNode* reference = filho(filho(node, "SignedInfo"), "Reference");
+    const TDFeXmlNode* x509Data = filho(filho(node, "KeyInfo"), "X509Data");
+
+    signature.URI = LerValorAtributo(reference ? reference->Attributes().FindByName("URI") : nullptr);
+    signature.DigestValue = texto(filho(reference, "DigestValue"));
+    signature.SignatureValue = texto(filho(node, "SignatureValue"));
+    signature.X509Certificate = texto(filho(x509Data, "X509Certificate"));
+}
+
+std::string NormalizarBooleano(std::string_view texto) {
+    std::string s(texto);
+    for (char& c : s)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return s == "true" ? "True" : "False";
+}
+
+std::string FiltrarTextoXml(bool removerEspacos, std::string texto, bool removerAcentos,
+                            bool substituirQuebrasLinha, std::string_view quebraDeLinha) {
+    if (removerAcentos)
+        texto = TiraAcentos(texto);
+    if (removerEspacos)
+        while (texto.find("  ") != std::string::npos)
+            texto = FastStringReplace(texto, "  ", " ", rfReplaceAll);
+    if (substituirQuebrasLinha)
+        texto = ChangeLineBreak(texto, quebraDeLinha);
+    return Trim(texto);
+}
+
+}  // namespace nfe::xml

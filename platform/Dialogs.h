@@ -1,0 +1,73 @@
+// The one seam for every modal interaction of the program: the message box, the
+// application's default error dialog, the select-directory dialog and the calendar
+// dialog. Forms call these instead of Qt's dialogs, so tests install a fake
+// (see tests/support/FakeDialogs.h) that records what was shown and answers from a
+// script, and the GUI runs headless.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "RunTime.h"
+
+namespace platform {
+
+struct TCalendarRequest {
+    std::string OKCaption;
+    std::string CancelCaption;
+    nfe::model::TDateTime Date = 0;  // the date shown first
+};
+
+class IDialogs {
+public:
+    virtual ~IDialogs() = default;
+    // Modal message box with an OK button.
+    virtual void ShowMessage(const std::string& text) = 0;
+    // The application's default error dialog, showing an error's message.
+    virtual void ShowError(const std::string& message) = 0;
+    // Folder choice; nullopt when cancelled.
+    virtual std::optional<std::string> SelectDirectory(const std::string& title,
+                                                       const std::string& initialDir) = 0;
+    // Calendar choice; nullopt when cancelled.
+    virtual std::optional<nfe::model::TDateTime> ExecuteCalendar(const TCalendarRequest& request) = 0;
+};
+
+// The dialogs in force: the Qt ones unless a replacement is installed.
+IDialogs& Dialogs();
+// Installs a replacement (nullptr restores the Qt dialogs); returns the previous one.
+IDialogs* SetDialogs(IDialogs* dialogs);
+
+// Installs a replacement for the lifetime of the guard.
+class TScopedDialogs {
+public:
+    explicit TScopedDialogs(IDialogs& d) : FPrevious(SetDialogs(&d)) {}
+    ~TScopedDialogs() { SetDialogs(FPrevious); }
+    TScopedDialogs(const TScopedDialogs&) = delete;
+    TScopedDialogs& operator=(const TScopedDialogs&) = delete;
+
+private:
+    IDialogs* FPrevious;
+};
+
+// Delphi-style shorthand for Dialogs().ShowMessage.
+inline void ShowMessage(const std::string& text) { Dialogs().ShowMessage(text); }
+
+// The select-directory dialog component of a form.
+class TSelectDirectoryDialog {
+public:
+    std::string Title;
+    std::string InitialDir;
+    std::string FileName;  // the chosen folder after a confirmed Execute
+    bool Execute();
+};
+
+// The calendar dialog component of a form: keeps the last chosen date.
+class TCalendarDialog {
+public:
+    std::string OKCaption = "&OK";
+    std::string CancelCaption = "Cancel";
+    nfe::model::TDateTime Date = 0;
+    bool Execute();
+};
+
+}  // namespace platform

@@ -1,0 +1,503 @@
+// The folder import end to end: fixture folders of our own imported into a fresh
+// embedded database, read back column by column.
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <ostream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "DbConnection.h"
+#include "DbQuery.h"
+#include "FakeDialogs.h"
+#include "ImportacaoPasta.h"
+#include "NFeComponente.h"
+#include "NFeGerada.h"
+#include "RunTime.h"
+#include "TempDatabase.h"
+
+// After the NF-e headers: Qt's keyword macro "emit" would empty a model field.
+#include <QString>
+
+extern char** environ;
+
+namespace nfe::test {
+namespace {
+
+namespace fs = std::filesystem;
+using Linha = std::vector<std::string>;
+
+const fs::path Fixtures = fs::path(NFE_FIXTURE_DIR) / "import";
+const std::string Concluido = "Processamento concluído!";
+const std::string Abortado = "Erro crítico. Operação abortada: ";
+
+bool Utf8Valido(const std::string& s) {
+    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())).toUtf8().toStdString() == s;
+}
+
+std::string Texto(const platform::TDbField& f) {
+    if (f.IsNull()) return "<null>";
+    if (f.DataType() == platform::TFieldType::ftDate || f.DataType() == platform::TFieldType::ftDateTime) {
+        const double dia = f.AsDateTime();
+        int a, m, d;
+        nfe::model::DecodeDate(dia, a, m, d);
+        char s[32];
+        std::snprintf(s, sizeof s, "%04d-%02d-%02d%s", a, m, d, dia == static_cast<double>(static_cast<long>(dia)) ? "" : "+time");
+        return s;
+    }
+    if (f.DataType() == platform::TFieldType::ftFloat) {
+        char s[32];
+        std::snprintf(s, sizeof s, "%.4f", f.AsFloat());
+        return s;
+    }
+    return f.AsString();
+}
+
+class ImportacaoPastaTest : public ::testing::Test {
+protected:
+    ImportacaoPastaTest() {
+        db.Configure(conexao);
+        fs::create_directories(Pasta);
+    }
+
+    TTempDatabase db;
+    TFakeDialogs dialogs;
+    platform::TDbConnection conexao;
+    platform::TDbQuery QueryImportacao{&conexao};
+    nfe::xml::TNFeComponente NFeComponente1;
+    platform::TSelectDirectoryDialog SelectDirectoryDialog1;
+    std::vector<std::string> Memo;
+    const fs::path Pasta = db.Folder() / "notas";
+
+    void Importar(const std::string& pasta) {
+        dialogs.Directories.push_back(pasta);
+        app::ImportarPasta(
+            SelectDirectoryDialog1, [this](const std::string& linha) { Memo.push_back(linha); }, conexao,
+            QueryImportacao, NFeComponente1.NotasFiscais());
+    }
+    void Importar() { Importar(Pasta.string()); }
+
+    void Copiar(const std::string& fixture, const fs::path& destino) {
+        fs::copy_file(Fixtures / fixture, destino / fs::path(fixture).filename());
+    }
+    void CopiarFormas() {
+        for (const char* f : {"formas/nfe.xml", "formas/nfeproc.xml", "formas/procnfe.xml", "formas/lote.xml"})
+            Copiar(f, Pasta);
+    }
+
+    // Every column the import writes or leaves alone, in a fixed row order.
+    std::vector<Linha> Linhas() {
+        platform::TDbQuery q(&conexao);
+        q.SQL().SetText(
+            "SELECT CHAVE_ACESSO, NUMERO_NOTA, SERIE, DATA_EMISSAO, SEQUENCIA, CODIGO_PRODUTO, DESCRICAO_PRODUTO, "
+            "NCM_PRODUTO, EXTIPI_PRODUTO, VALOR_LIQUIDO, CFOP, MODELO, MONO, CST_E, CST_S, LEI "
+            "FROM IMPORTACAO_NOTAS ORDER BY CHAVE_ACESSO, SEQUENCIA");
+        q.Open();
+        std::vector<Linha> linhas;
+        for (; !q.Eof(); q.Next()) {
+            Linha l;
+            for (int i = 0; i < q.FieldCount(); ++i) l.push_back(Texto(q.Fields(i)));
+            linhas.push_back(std::move(l));
+        }
+        return linhas;
+    }
+
+    std::vector<std::string> Progresso(int arquivos, const std::string& pasta) {
+        std::vector<std::string> linhas{pasta};
+        for (int i = 1; i <= arquivos; ++i) linhas.push_back("Importando n-" + std::to_string(i));
+        return linhas;
+    }
+
+    // Names in the order the directory search returns them.
+    static std::vector<std::string> NomesNaOrdemDaPasta(const fs::path& pasta) {
+        std::vector<std::string> nomes;
+        for (const auto& e : fs::directory_iterator(pasta)) nomes.push_back(e.path().filename().string());
+        return nomes;
+    }
+};
+
+// Rows of the four fixture shapes: bare NFe (key 3526…0100, series "002", issued
+// 23:45 local time), nfeProc (NFC-e, model 65), procNFe of layout 2.00 (dEmi) and
+// a file of two documents (keys 3126…) whose first has the number, series and
+// model of the bare NFe from another issuer.
+const std::vector<Linha> LinhasDasFormas = {
+    {"31260211222333000181550020000010011000400406", "1001", "2", "2026-02-09", "1", "F-10", "Filtro de ar",
+     "84213100", "", "25.0000", "5102", "55", "N", "<null>", "<null>", "<null>"},
+    {"31260211222333000181550020000010011000400406", "1001", "2", "2026-02-09", "2", "F-11",
+     "Filtro de combustível", "84212300", "", "31.5000", "5102", "55", "N", "<null>", "<null>", "<null>"},
+    {"31260211222333000181550020000050051000500505", "5005", "2", "2026-02-10", "1", "V-3", "Vela de ignição",
+     "85111000", "", "12.0000", "5405", "55", "N", "<null>", "<null>", "<null>"},
+    {"35260212345678000195550020000010011000100100", "1001", "2", "2026-02-07", "1", "7891000100103",
+     "Óleo de motor 5W30 sintético", "27101932", "", "1234.5600", "5405", "55", "N", "<null>", "<null>", "<null>"},
+    {"35260212345678000195550020000010011000100100", "1001", "2", "2026-02-07", "2", "PN-22", "Pneu 175/70 R13",
+     "40111000", "01", "0.1000", "5102", "55", "N", "<null>", "<null>", "<null>"},
+    {"35260212345678000195650010000020021000200200", "2002", "1", "2026-02-08", "1", "CAFE500",
+     "Café torrado e moído 500 g", "09012100", "", "18.9000", "5102", "65", "N", "<null>", "<null>", "<null>"},
+    {"41251298765432000110550000000030031000300301", "3003", "0", "2025-12-31", "1", "A-1", "Aditivo para radiador",
+     "38200000", "", "42.0000", "6102", "55", "N", "<null>", "<null>", "<null>"},
+};
+
+TEST_F(ImportacaoPastaTest, StoresEveryDocumentOfEveryShapeWithItsColumnValues) {
+    CopiarFormas();
+    Importar();  // chosen without a trailing delimiter
+    EXPECT_EQ(Memo, Progresso(4, Pasta.string() + "/"));
+    EXPECT_EQ(dialogs.Messages, std::vector<std::string>{Concluido});
+    EXPECT_EQ(Linhas(), LinhasDasFormas);
+    EXPECT_FALSE(conexao.InTransaction());
+}
+
+TEST_F(ImportacaoPastaTest, SecondImportOfTheSameFolderLogsTheSameLinesAndInsertsNothing) {
+    CopiarFormas();
+    Importar(Pasta.string() + "/");
+    Importar(Pasta.string() + "/");
+    const auto uma = Progresso(4, Pasta.string() + "/");
+    std::vector<std::string> duas = uma;
+    duas.insert(duas.end(), uma.begin(), uma.end());
+    EXPECT_EQ(Memo, duas);
+    EXPECT_EQ(dialogs.Messages, (std::vector<std::string>{Concluido, Concluido}));
+    EXPECT_EQ(Linhas(), LinhasDasFormas);
+}
+
+TEST_F(ImportacaoPastaTest, NoteWithItemsStoredBeforeKeepsThemAndGainsOnlyTheMissingOnes) {
+    db.Exec(
+        "INSERT INTO IMPORTACAO_NOTAS (CHAVE_ACESSO, SEQUENCIA, DESCRICAO_PRODUTO, MONO, CST_E) VALUES "
+        "('35260212345678000195550020000010011000100100', 1, 'já gravado', 'S', '70')");
+    Copiar("formas/nfe.xml", Pasta);
+    Importar();
+    const auto linhas = Linhas();
+    ASSERT_EQ(linhas.size(), 2u);
+    EXPECT_EQ(linhas[0][6], "já gravado");
+    EXPECT_EQ(linhas[0][12], "S");
+    EXPECT_EQ(linhas[1], LinhasDasFormas[4]);
+}
+
+TEST_F(ImportacaoPastaTest, FailingTenthFileAbortsAndLeavesNothingOfTheNineBefore) {
+    Copiar("formas/nfe.xml", db.Folder());
+    Importar(db.Folder().string());  // one committed note the failed run must not touch
+    const auto antes = Linhas();
+    Memo.clear();
+    dialogs.Messages.clear();
+
+    GerarPasta(Pasta, 10, 3);
+    const std::string decimo = NomesNaOrdemDaPasta(Pasta).at(9);
+    GravarArquivo(Pasta / decimo, "<?xml version=\"1.0\"?><NFe><infNFe Id=\"NFe1\" versao=\"4.00\"><ide></infNFe></NFe>");
+    Importar(Pasta.string() + "/");
+
+    EXPECT_EQ(Memo, Progresso(10, Pasta.string() + "/"));
+    ASSERT_EQ(dialogs.Messages.size(), 1u);
+    const std::string prefixo = Abortado + "Erro no arquivo " + decimo + ": ";
+    EXPECT_EQ(dialogs.Messages[0].substr(0, prefixo.size()), prefixo);
+    EXPECT_GT(dialogs.Messages[0].size(), prefixo.size()) << "the cause is missing";
+    EXPECT_EQ(Linhas(), antes);
+    EXPECT_FALSE(conexao.InTransaction());
+}
+
+TEST_F(ImportacaoPastaTest, TakesOnlyXmlFilesAndSkipsASubfolderNamedLikeOne) {
+    fs::create_directories(Pasta / "x.xml");
+    Copiar("formas/nfe.xml", Pasta / "x.xml");
+    GravarArquivo(Pasta / "leia-me.txt", "não é NF-e");
+    GravarArquivo(Pasta / "nota.xml.bak", "não é NF-e");
+    Importar();
+    EXPECT_EQ(Memo, Progresso(0, Pasta.string() + "/"));
+    EXPECT_EQ(dialogs.Messages, std::vector<std::string>{Concluido});
+    EXPECT_TRUE(Linhas().empty());
+
+    // The mask is matched without regard to case, as the Windows search does.
+    fs::copy_file(Fixtures / "formas/nfeproc.xml", Pasta / "NFEPROC.XML");
+    Importar();
+    EXPECT_EQ(Memo.back(), "Importando n-1");
+    EXPECT_EQ(Linhas().size(), 1u);
+}
+
+TEST_F(ImportacaoPastaTest, EmptyFolderCommitsAndReportsDone) {
+    Importar();
+    EXPECT_EQ(Memo, std::vector<std::string>{Pasta.string() + "/"});
+    EXPECT_EQ(dialogs.Messages, std::vector<std::string>{Concluido});
+    EXPECT_FALSE(conexao.InTransaction());
+}
+
+// A folder gone between the choice and the search is a failure, not an empty run.
+TEST_F(ImportacaoPastaTest, FolderThatCannotBeReadAbortsTheRun) {
+    const std::string ausente = (Pasta / "ausente").string() + "/";
+    Importar(ausente);
+    EXPECT_EQ(Memo, std::vector<std::string>{ausente});
+    ASSERT_EQ(dialogs.Messages.size(), 1u);
+    const std::string prefixo = Abortado + "Não foi possível ler a pasta " + ausente + ": ";
+    EXPECT_EQ(dialogs.Messages[0].substr(0, prefixo.size()), prefixo);
+    EXPECT_FALSE(conexao.InTransaction());
+}
+
+TEST_F(ImportacaoPastaTest, NoteWithoutItemsStoresNothingAndDoesNotFail) {
+    Copiar("sem_itens/sem_itens.xml", Pasta);
+    Importar();
+    EXPECT_EQ(Memo, Progresso(1, Pasta.string() + "/"));
+    EXPECT_EQ(dialogs.Messages, std::vector<std::string>{Concluido});
+    EXPECT_TRUE(Linhas().empty());
+}
+
+TEST_F(ImportacaoPastaTest, CancelledFolderChoiceDoesNothing) {
+    Copiar("formas/nfe.xml", Pasta);
+    dialogs.Directories.push_back(std::nullopt);
+    app::ImportarPasta(
+        SelectDirectoryDialog1, [this](const std::string& linha) { Memo.push_back(linha); }, conexao,
+        QueryImportacao, NFeComponente1.NotasFiscais());
+    EXPECT_TRUE(Memo.empty());
+    EXPECT_TRUE(dialogs.Messages.empty());
+    EXPECT_FALSE(conexao.Connected());
+}
+
+TEST_F(ImportacaoPastaTest, UnreachableDatabaseFailsBeforeTheRunAndReachesTheCaller) {
+    Copiar("formas/nfe.xml", Pasta);
+    conexao.SetDatabase(db.MissingPath());
+    EXPECT_THROW(Importar(), nfe::model::Exception);
+    EXPECT_EQ(Memo, std::vector<std::string>{Pasta.string() + "/"});
+    EXPECT_TRUE(dialogs.Messages.empty());
+    EXPECT_FALSE(conexao.InTransaction());
+}
+
+// ---- bad input: each aborts with its message naming the file, the table unchanged ----
+
+struct TEntradaRuim {
+    std::string Caso;
+    std::string Arquivo;
+    // Writes the file into the folder; returns false when the case cannot be made here.
+    std::function<bool(const fs::path&)> Criar;
+    std::string Causa;  // expected in the message after the file name; empty = any
+};
+
+void PrintTo(const TEntradaRuim& caso, std::ostream* os) { *os << caso.Caso; }
+
+std::string Binario(std::size_t tamanho) {
+    std::string s(tamanho, '\0');
+    std::uint32_t x = 12345;
+    for (char& c : s) {
+        x = x * 1103515245u + 12345u;
+        c = static_cast<char>(x >> 24);
+    }
+    return s;
+}
+
+bool Gravar(const fs::path& caminho, const std::string& conteudo) {
+    GravarArquivo(caminho, conteudo);
+    return true;
+}
+
+const std::string Bomba =
+    "<?xml version=\"1.0\"?>\n<!DOCTYPE NFe [<!ENTITY a \"aaaaaaaaaa\"><!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\">"
+    "<!ENTITY c \"&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;\"><!ENTITY d \"&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;\">"
+    "<!ENTITY e \"&d;&d;&d;&d;&d;&d;&d;&d;&d;&d;\"><!ENTITY f \"&e;&e;&e;&e;&e;&e;&e;&e;&e;&e;\">"
+    "<!ENTITY g \"&f;&f;&f;&f;&f;&f;&f;&f;&f;&f;\"><!ENTITY h \"&g;&g;&g;&g;&g;&g;&g;&g;&g;&g;\">]>\n" +
+    [] {
+        std::string nota = NFeGerada(77, 1);
+        nota = nota.substr(nota.find("<NFe"));
+        const std::string produto = "<xProd>Produto 1</xProd>";
+        return nota.replace(nota.find(produto), produto.size(), "<xProd>&h;</xProd>");
+    }();
+
+const std::vector<TEntradaRuim> EntradasRuins = {
+    {"Malformado", "malformado.xml",
+     [](const fs::path& p) {
+         return Gravar(p, "<?xml version=\"1.0\"?><NFe><infNFe Id=\"NFe1\" versao=\"4.00\"><ide><nNF>1</nNF>"
+                          "</infNFe></NFe>");
+     },
+     ""},
+    {"Vazio", "vazio.xml", [](const fs::path& p) { return Gravar(p, ""); }, "List index (0) out of bounds"},
+    {"Truncado", "truncado.xml",
+     [](const fs::path& p) {
+         const std::string nota = NFeGerada(78, 5);
+         return Gravar(p, nota.substr(0, nota.size() / 2));
+     },
+     "List index (0) out of bounds"},
+    {"Binario", "binario.xml", [](const fs::path& p) { return Gravar(p, Binario(64 * 1024)); },
+     "List index (0) out of bounds"},
+    {"LinkQuebrado", "ilegivel.xml",
+     [](const fs::path& p) {
+         fs::create_symlink(p.parent_path() / "nao-existe", p);
+         return true;
+     },
+     "Cannot open file"},
+    {"SemPermissao", "sem-permissao.xml",
+     [](const fs::path& p) {
+         if (geteuid() == 0) return false;  // root reads it anyway
+         Gravar(p, NFeGerada(79, 1));
+         return chmod(p.c_str(), 0) == 0;
+     },
+     "Cannot open file"},
+    {"BombaDeEntidades", "bomba.xml", [](const fs::path& p) { return Gravar(p, Bomba); }, ""},
+    {"SemNFe", "cte.xml",
+     [](const fs::path& p) {
+         return Gravar(p, "<?xml version=\"1.0\" encoding=\"UTF-8\"?><cteProc versao=\"4.00\"><CTe><infCte "
+                          "Id=\"CTe35260212345678000195570010000000011000000010\" versao=\"4.00\"/></CTe></cteProc>");
+     },
+     "List index (0) out of bounds"},
+    {"CinquentaMB", "grande.xml",
+     [](const fs::path& p) {
+         // A readable note padded with a comment: only its size is wrong.
+         std::string nota = NFeGerada(80, 1);
+         nota += "<!--" + std::string(50u * 1024u * 1024u, ' ') + "-->";
+         return Gravar(p, nota);
+     },
+     "excede o limite de 20 MB"},
+    {"NomeEmWindows1252", "importa\xE7\xE3o.xml", [](const fs::path& p) { return Gravar(p, ""); },
+     "List index (0) out of bounds"},
+};
+
+// Writes a good note under the first of a few names that the directory search
+// returns before the given entry.
+bool BoaAntesDe(const fs::path& pasta, const std::string& depois) {
+    for (int k = 0; k < 64; ++k) {
+        const fs::path boa = pasta / ("boa" + std::to_string(k) + ".xml");
+        GravarArquivo(boa, NFeGerada(900 + k, 3));
+        for (const auto& e : fs::directory_iterator(pasta)) {
+            if (e.path() == boa) return true;
+            if (e.path().filename() == depois) break;
+        }
+        fs::remove(boa);
+    }
+    return false;
+}
+
+class ImportacaoEntradaRuimTest : public ImportacaoPastaTest, public ::testing::WithParamInterface<TEntradaRuim> {};
+
+TEST_P(ImportacaoEntradaRuimTest, AbortsNamingTheFileAndLeavesTheTableAsItWas) {
+    const TEntradaRuim& caso = GetParam();
+    Copiar("formas/nfe.xml", db.Folder());
+    Importar(db.Folder().string());
+    const auto antes = Linhas();
+    ASSERT_FALSE(antes.empty());
+    dialogs.Messages.clear();
+
+    if (!caso.Criar(Pasta / caso.Arquivo)) GTEST_SKIP() << "cannot make this input here";
+    // A good file taken before the bad one: its rows must go with the run.
+    ASSERT_TRUE(BoaAntesDe(Pasta, caso.Arquivo));
+    Importar();
+
+    ASSERT_EQ(dialogs.Messages.size(), 1u);
+    const std::string& mensagem = dialogs.Messages[0];
+    EXPECT_TRUE(Utf8Valido(mensagem)) << mensagem;
+    const std::string nome = caso.Arquivo == "importa\xE7\xE3o.xml" ? "importação.xml" : caso.Arquivo;
+    const std::string prefixo = Abortado + "Erro no arquivo " + nome + ": ";
+    EXPECT_EQ(mensagem.substr(0, prefixo.size()), prefixo);
+    const std::string causa = mensagem.substr(std::min(prefixo.size(), mensagem.size()));
+    EXPECT_FALSE(causa.empty());
+    if (!caso.Causa.empty()) {
+        EXPECT_NE(causa.find(caso.Causa), std::string::npos) << causa;
+    }
+    EXPECT_EQ(Linhas(), antes);
+    EXPECT_FALSE(conexao.InTransaction());
+}
+
+INSTANTIATE_TEST_SUITE_P(Entradas, ImportacaoEntradaRuimTest, ::testing::ValuesIn(EntradasRuins),
+                         [](const auto& info) { return info.param.Caso; });
+
+// ---- a process killed in the middle of a run ----
+
+const char* const VarBanco = "NFE_IMPORTACAO_FILHO_BANCO";
+const char* const VarPasta = "NFE_IMPORTACAO_FILHO_PASTA";
+const char* const VarLog = "NFE_IMPORTACAO_FILHO_LOG";
+
+// The child of the test below: this program started again with only this test,
+// importing the folder it is given and writing each log line to a file.
+TEST(ImportacaoPastaFilho, ImportaAPastaDadaAteSerMorto) {
+    const char* banco = std::getenv(VarBanco);
+    if (!banco) GTEST_SKIP() << "runs only as the child of KilledRunLeavesTheDatabaseReadableWithNoneOfItsRows";
+    TFakeDialogs dialogs;
+    dialogs.Directories.push_back(std::getenv(VarPasta));
+    platform::TDbConnection conexao;
+    conexao.SetDatabase(banco);
+    conexao.SetUser("SYSDBA");
+    platform::TDbQuery query(&conexao);
+    nfe::xml::TNFeComponente componente;
+    platform::TSelectDirectoryDialog dialogo;
+    std::ofstream log(std::getenv(VarLog));
+    app::ImportarPasta(
+        dialogo, [&](const std::string& linha) { log << linha << std::endl; }, conexao, query,
+        componente.NotasFiscais());
+}
+
+bool ContemLinha(const fs::path& arquivo, const std::string& linha) {
+    std::ifstream in(arquivo);
+    std::string l;
+    while (std::getline(in, l))
+        if (l == linha) return true;
+    return false;
+}
+
+TEST_F(ImportacaoPastaTest, KilledRunLeavesTheDatabaseReadableWithNoneOfItsRows) {
+    Copiar("formas/nfe.xml", db.Folder());
+    Importar(db.Folder().string());
+    const auto antes = Linhas();
+    conexao.Disconnect();  // the embedded engine lets one process at a time open the file
+
+    const fs::path grande = db.Folder() / "grande";
+    GerarPasta(grande, 2000, 5);
+    const fs::path log = db.Folder() / "filho.log";
+    const fs::path saida = db.Folder() / "filho.out";
+
+    std::vector<std::string> ambiente;
+    for (char** e = environ; *e; ++e) ambiente.emplace_back(*e);
+    ambiente.push_back(std::string(VarBanco) + "=" + db.Path());
+    ambiente.push_back(std::string(VarPasta) + "=" + grande.string());
+    ambiente.push_back(std::string(VarLog) + "=" + log.string());
+    std::vector<char*> envp;
+    for (auto& v : ambiente) envp.push_back(v.data());
+    envp.push_back(nullptr);
+    std::string programa = fs::read_symlink("/proc/self/exe").string();
+    std::string filtro = "--gtest_filter=ImportacaoPastaFilho.*";
+    char* argv[] = {programa.data(), filtro.data(), nullptr};
+    posix_spawn_file_actions_t acoes;
+    posix_spawn_file_actions_init(&acoes);
+    posix_spawn_file_actions_addopen(&acoes, 1, saida.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_adddup2(&acoes, 1, 2);
+    pid_t filho = 0;
+    ASSERT_EQ(posix_spawn(&filho, programa.c_str(), &acoes, nullptr, argv, envp.data()), 0);
+    posix_spawn_file_actions_destroy(&acoes);
+
+    // Kill it while it works, some files into the run.
+    bool emAndamento = false;
+    int status = 0;
+    const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (std::chrono::steady_clock::now() < limite) {
+        if (waitpid(filho, &status, WNOHANG) == filho) break;
+        if (ContemLinha(log, "Importando n-20")) {
+            emAndamento = true;
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    if (emAndamento) {
+        kill(filho, SIGKILL);
+        waitpid(filho, &status, 0);
+    } else {
+        kill(filho, SIGKILL);
+        waitpid(filho, &status, 0);
+        std::ifstream out(saida);
+        std::stringstream texto;
+        texto << out.rdbuf();
+        FAIL() << "the child did not reach its 20th file while running:\n" << texto.str();
+    }
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the child ended before it was killed";
+    EXPECT_FALSE(ContemLinha(log, "Importando n-2000")) << "the child went through the whole folder";
+
+    EXPECT_EQ(Linhas(), antes);
+    // The database takes a new run, which finds none of the killed run's items.
+    Importar(grande.string());
+    EXPECT_EQ(dialogs.Messages.back(), Concluido);
+    EXPECT_EQ(Linhas().size(), antes.size() + 2000u * 5u);
+}
+
+}  // namespace
+}  // namespace nfe::test

@@ -1,0 +1,97 @@
+// Shared set-up of the period screen tests: a fresh embedded database, the
+// connection the screens run on, the fake dialogs, fixed date settings and a way
+// to insert item rows and read back what a grid shows.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "DateText.h"
+#include "DbConnection.h"
+#include "DbGridModel.h"
+#include "DbQuery.h"
+#include "FakeDialogs.h"
+#include "RunTime.h"
+#include "QtApp.h"
+#include "TempDatabase.h"
+
+// The tests fill TItem with designated initializers and rely on its defaults for
+// the rest, which GCC 12 reports under -Wextra although the code is well-formed.
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+
+namespace nfe::test {
+
+struct TItem {
+    int Numero = 1;
+    std::string Chave = "K1";
+    nfe::model::TDateTime Data = platform::EncodeDate(2026, 2, 7);
+    std::string Ncm = "12345678";
+    std::string Cfop = "5102";
+    double Valor = 10.0;
+    int Sequencia = 1;
+    std::string Extipi;
+    std::string Mono = "N";
+};
+
+class TelasPeriodo : public ::testing::Test {
+protected:
+    void SetUp() override {
+        EnsureQtApp();
+        FSettings = nfe::model::FormatSettings();
+        auto& fs = nfe::model::FormatSettings();
+        fs.ShortDateFormat = "dd/mm/yyyy";
+        fs.DateSeparator = '/';
+        fs.DecimalSeparator = '.';
+        fs.ThousandSeparator = ',';
+        db.Configure(conexao);
+    }
+    void TearDown() override { nfe::model::FormatSettings() = FSettings; }
+
+    void Inserir(const TItem& item) {
+        platform::TDbQuery q(&conexao);
+        q.SQL().Add(
+            "INSERT INTO IMPORTACAO_NOTAS (NUMERO_NOTA, SERIE, DATA_EMISSAO, CHAVE_ACESSO, SEQUENCIA, "
+            "CODIGO_PRODUTO, DESCRICAO_PRODUTO, NCM_PRODUTO, EXTIPI_PRODUTO, VALOR_LIQUIDO, CFOP, MODELO, MONO) "
+            "VALUES (:n, '1', :d, :k, :s, 'P', 'Produto', :ncm, :ex, :v, :cfop, 55, :mono)");
+        q.ParamByName("n").SetAsInteger(item.Numero);
+        q.ParamByName("d").SetAsDate(item.Data);
+        q.ParamByName("k").SetAsString(item.Chave);
+        q.ParamByName("s").SetAsInteger(item.Sequencia);
+        q.ParamByName("ncm").SetAsString(item.Ncm);
+        q.ParamByName("ex").SetAsString(item.Extipi);
+        q.ParamByName("v").SetAsFloat(item.Valor);
+        q.ParamByName("cfop").SetAsString(item.Cfop);
+        q.ParamByName("mono").SetAsString(item.Mono);
+        q.ExecSQL();
+    }
+
+    static std::vector<std::string> Titulos(platform::TDBGrid& grid) {
+        std::vector<std::string> titulos;
+        for (int c = 0; c < grid.Columns().ColumnCount(); ++c) titulos.push_back(grid.Columns().ColumnTitle(c));
+        return titulos;
+    }
+
+    // The grid's rows as it displays them.
+    static std::vector<std::vector<std::string>> Linhas(platform::TDBGrid& grid) {
+        auto& model = grid.Columns();
+        std::vector<std::vector<std::string>> linhas;
+        for (int r = 0; r < model.rowCount(); ++r) {
+            std::vector<std::string> linha;
+            for (int c = 0; c < model.columnCount(); ++c)
+                linha.push_back(model.data(model.index(r, c)).toString().toStdString());
+            linhas.push_back(linha);
+        }
+        return linhas;
+    }
+
+    TTempDatabase db;
+    platform::TDbConnection conexao;
+    TFakeDialogs dialogs;
+
+private:
+    nfe::model::TFormatSettings FSettings;
+};
+
+}  // namespace nfe::test

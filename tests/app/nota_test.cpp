@@ -1,0 +1,203 @@
+#include <QApplication>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QTimer>
+
+#include "TelasPeriodoFixture.h"
+#include "nota.h"
+#include "notadetalhada.h"
+
+namespace nfe::test {
+namespace {
+
+using platform::EncodeDate;
+using Linha = std::vector<std::string>;
+
+// What the detail screen showed while it was open.
+struct TDetalheVisto {
+    bool Aberto = false;
+    std::string Titulo;
+    std::vector<std::string> Colunas;
+    std::vector<std::string> Chaves;
+};
+
+class NotaTest : public TelasPeriodo {
+protected:
+    void SetUp() override {
+        TelasPeriodo::SetUp();
+        // Two notes share number 100; note 101 is issued on the period's last day,
+        // note 102 the day after.
+        Inserir({.Numero = 100, .Chave = "KA", .Data = EncodeDate(2026, 2, 1), .Valor = 10.0, .Sequencia = 1});
+        Inserir({.Numero = 100, .Chave = "KA", .Data = EncodeDate(2026, 2, 1), .Valor = 5.5, .Sequencia = 2});
+        Inserir({.Numero = 100, .Chave = "KB", .Data = EncodeDate(2026, 2, 3), .Valor = 7.0, .Sequencia = 3});
+        Inserir({.Numero = 101, .Chave = "KC", .Data = EncodeDate(2026, 2, 5), .Valor = 1.25});
+        Inserir({.Numero = 102, .Chave = "KD", .Data = EncodeDate(2026, 2, 6), .Valor = 99.0});
+    }
+
+    void Filtrar(app::TFNota& form, const char* inicio, const char* fim) {
+        form.Edit_Data_I->setText(inicio);
+        form.Edit_Data_F->setText(fim);
+        form.Button1->click();
+    }
+
+    // Clicks the grid and records the detail screen that opens, closing it. The
+    // timer lives only for the click, so a click that opens nothing leaves no
+    // callback behind for a later modal loop.
+    TDetalheVisto AbrirDetalhe(app::TFNota& form) {
+        TDetalheVisto visto;
+        QTimer vigia;
+        vigia.setInterval(0);
+        QObject::connect(&vigia, &QTimer::timeout, [&] {
+            auto* detalhe = dynamic_cast<app::TFNotaDetalhada*>(QApplication::activeModalWidget());
+            if (!detalhe) return;
+            vigia.stop();
+            visto.Aberto = true;
+            visto.Titulo = detalhe->windowTitle().toStdString();
+            visto.Colunas = Titulos(*detalhe->DBGrid1);
+            auto& q = detalhe->Query1;
+            for (q.First(); !q.Eof(); q.Next()) visto.Chaves.push_back(q.FieldByName("CHAVE_ACESSO").AsString());
+            detalhe->reject();
+        });
+        vigia.start();
+        form.DBGrid1CellClick();
+        return visto;
+    }
+};
+
+TEST_F(NotaTest, ListsTheNotesOfTheInclusivePeriodOneLinePerAccessKey) {
+    app::TFNota form(conexao);
+    Filtrar(form, "01/02/2026", "05/02/2026");
+    EXPECT_TRUE(dialogs.Messages.empty());
+    EXPECT_EQ(Titulos(*form.DBGrid1),
+              (Linha{"MODELO", "DATA_EMISSAO", "CHAVE_ACESSO", "NUMERO_NOTA", "SERIE", "TOTAL_SOMA"}));
+    EXPECT_EQ(Linhas(*form.DBGrid1), (std::vector<Linha>{
+                                         {"55", "01/02/2026", "KA", "100", "1", "15.5"},
+                                         {"55", "03/02/2026", "KB", "100", "1", "7"},
+                                         {"55", "05/02/2026", "KC", "101", "1", "1.25"},
+                                     }));
+    EXPECT_EQ(form.Query1.SQL().Count(), 11);
+    EXPECT_EQ(form.Query1.SQL()[0], "SELECT ");
+    EXPECT_EQ(form.Query1.SQL()[6], "  SUM(VALOR_LIQUIDO) AS TOTAL_SOMA");
+}
+
+TEST_F(NotaTest, ReadsTheDatesInTheUsersShortDateFormat) {
+    auto& fs = nfe::model::FormatSettings();
+    fs.ShortDateFormat = "yyyy-mm-dd";
+    fs.DateSeparator = '-';
+    app::TFNota form(conexao);
+    Filtrar(form, "2026-02-03", "2026-02-03");
+    EXPECT_TRUE(dialogs.Messages.empty());
+    ASSERT_EQ(Linhas(*form.DBGrid1).size(), 1u);
+    EXPECT_EQ(Linhas(*form.DBGrid1)[0][2], "KB");
+}
+
+TEST_F(NotaTest, AnEmptyOrReversedPeriodSaysNoNoteWasFoundAndKeepsTheTitles) {
+    for (auto [inicio, fim] : {std::pair{"10/03/2026", "20/03/2026"}, std::pair{"05/02/2026", "01/02/2026"}}) {
+        SCOPED_TRACE(inicio);
+        dialogs.Messages.clear();
+        app::TFNota form(conexao);
+        Filtrar(form, inicio, fim);
+        EXPECT_EQ(dialogs.Messages, (Linha{"Nenhuma nota encontrada para este período."}));
+        EXPECT_TRUE(Linhas(*form.DBGrid1).empty());
+        EXPECT_EQ(form.DBGrid1->Columns().ColumnCount(), 6);
+    }
+}
+
+TEST_F(NotaTest, AConversionOrDatabaseErrorIsShownAsAFilterError) {
+    app::TFNota form(conexao);
+    Filtrar(form, "", "");
+    EXPECT_EQ(dialogs.Messages, (Linha{"Erro ao filtrar: Invalid date : \"\""}));
+    EXPECT_FALSE(form.Query1.Active());
+
+    platform::TDbConnection semBanco;
+    semBanco.SetDatabase(db.MissingPath());
+    app::TFNota outra(semBanco);
+    dialogs.Messages.clear();
+    Filtrar(outra, "01/02/2026", "05/02/2026");
+    ASSERT_EQ(dialogs.Messages.size(), 1u);
+    EXPECT_EQ(dialogs.Messages[0].rfind("Erro ao filtrar: ", 0), 0u) << dialogs.Messages[0];
+    EXPECT_GT(dialogs.Messages[0].size(), std::string("Erro ao filtrar: ").size());
+    EXPECT_TRUE(dialogs.Errors.empty());
+}
+
+TEST_F(NotaTest, AClickBeforeAnyFilterOpensNothing) {
+    app::TFNota form(conexao);
+    EXPECT_FALSE(AbrirDetalhe(form).Aberto);
+    Filtrar(form, "10/03/2026", "20/03/2026");
+    EXPECT_FALSE(AbrirDetalhe(form).Aberto);
+}
+
+TEST_F(NotaTest, AClickOpensTheItemsOfTheCurrentLinesNote) {
+    app::TFNota form(conexao);
+    Filtrar(form, "01/02/2026", "05/02/2026");
+
+    form.DBGrid1->setCurrentIndex(form.DBGrid1->Columns().index(0, 0));
+    TDetalheVisto a = AbrirDetalhe(form);
+    ASSERT_TRUE(a.Aberto);
+    EXPECT_EQ(a.Titulo, "Detalhes da Nota: 100");
+    EXPECT_EQ(a.Chaves, (Linha{"KA", "KA"}));
+    EXPECT_EQ(a.Colunas, (Linha{"ID", "NUMERO_NOTA", "SERIE", "DATA_EMISSAO", "CHAVE_ACESSO", "SEQUENCIA",
+                                "CODIGO_PRODUTO", "DESCRICAO_PRODUTO", "NCM_PRODUTO", "EXTIPI_PRODUTO",
+                                "VALOR_LIQUIDO", "CFOP", "MODELO", "MONO", "CST_E", "CST_S", "LEI"}));
+
+    // The same number, another access key: its own items.
+    form.DBGrid1->setCurrentIndex(form.DBGrid1->Columns().index(1, 0));
+    TDetalheVisto b = AbrirDetalhe(form);
+    EXPECT_EQ(b.Titulo, "Detalhes da Nota: 100");
+    EXPECT_EQ(b.Chaves, (Linha{"KB"}));
+
+    form.DBGrid1->setCurrentIndex(form.DBGrid1->Columns().index(2, 3));
+    EXPECT_EQ(AbrirDetalhe(form).Titulo, "Detalhes da Nota: 101");
+}
+
+TEST_F(NotaTest, EachCalendarStartsOnTheStoredDateAndKeepsTheLastChoice) {
+    app::TFNota form(conexao);
+    const auto inicial = EncodeDate(2026, 2, 7);
+    dialogs.Dates = {EncodeDate(2026, 3, 10), std::nullopt, EncodeDate(2026, 1, 2)};
+
+    // A mouse click on the edit opens its calendar.
+    const QPointF ponto(5, 5);
+    QMouseEvent clique(QEvent::MouseButtonRelease, ponto, ponto, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(form.Edit_Data_I, &clique);
+    EXPECT_EQ(form.Edit_Data_I->text().toStdString(), "10/03/2026");
+
+    form.Edit_Data_IClick();  // cancelled
+    EXPECT_EQ(form.Edit_Data_I->text().toStdString(), "10/03/2026");
+
+    form.Edit_Data_FClick();
+    EXPECT_EQ(form.Edit_Data_F->text().toStdString(), "02/01/2026");
+
+    ASSERT_EQ(dialogs.CalendarRequests.size(), 3u);
+    for (const auto& r : dialogs.CalendarRequests) {
+        EXPECT_EQ(r.OKCaption, "&OK");
+        EXPECT_EQ(r.CancelCaption, "Cancelar");
+    }
+    EXPECT_EQ(dialogs.CalendarRequests[0].Date, inicial);
+    EXPECT_EQ(dialogs.CalendarRequests[1].Date, EncodeDate(2026, 3, 10));
+    EXPECT_EQ(dialogs.CalendarRequests[2].Date, inicial);
+
+    // A fresh form starts over from the stored date.
+    app::TFNota outra(conexao);
+    outra.Edit_Data_IClick();
+    EXPECT_EQ(dialogs.CalendarRequests.back().Date, inicial);
+    EXPECT_TRUE(outra.Edit_Data_I->text().isEmpty());
+}
+
+TEST(NotaForms, CaptionsAndComponents) {
+    EnsureQtApp();
+    platform::TDbConnection conexao;
+    app::TFNota nota(conexao);
+    EXPECT_EQ(nota.windowTitle().toStdString(), "FNota");
+    EXPECT_EQ(nota.Button1->text().toStdString(), "Filtro");
+    EXPECT_EQ(nota.BGeraExcel->text().toStdString(), "Exporta excel");
+    EXPECT_TRUE(nota.Edit_Data_I->text().isEmpty());
+    EXPECT_EQ(nota.DBGrid1->DataSet(), &nota.Query1);
+    app::TFNotaDetalhada detalhe(conexao);
+    EXPECT_EQ(detalhe.windowTitle().toStdString(), "FNotaDetalhada");
+    EXPECT_EQ(detalhe.Button1->text().toStdString(), "Gerar Excel");
+    EXPECT_EQ(detalhe.DBGrid1->DataSet(), &detalhe.Query1);
+}
+
+}  // namespace
+}  // namespace nfe::test

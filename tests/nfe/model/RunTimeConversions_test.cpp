@@ -1,0 +1,134 @@
+#include "DecimalSeparatorFixture.h"
+#include "RunTime.h"
+
+#include <clocale>
+#include <cstring>
+#include <gtest/gtest.h>
+
+using namespace nfe::model;
+
+namespace {
+
+template <class F>
+std::string MessageOf(F f) {
+    try {
+        f();
+    } catch (const EConvertError& e) {
+        return e.Message();
+    }
+    return "<no error>";
+}
+
+}  // namespace
+
+TEST(StrToInt, AcceptsSignedDecimalAndRejectsTheRestWithTheRunTimeMessage) {
+    EXPECT_EQ(StrToInt("42"), 42);
+    EXPECT_EQ(StrToInt("-7"), -7);
+    EXPECT_EQ(StrToInt("+0012"), 12);
+    EXPECT_EQ(StrToInt("-2147483648"), -2147483648LL);
+    EXPECT_EQ(StrToInt64("9223372036854775807"), INT64_MAX);
+    for (const char* bad : {"", "-", "12a", "1 ", "2147483648", "0x10", "1.0"})
+        EXPECT_EQ(MessageOf([&] { StrToInt(bad); }), "\"" + std::string(bad) + "\" is an invalid integer") << bad;
+    EXPECT_EQ(StrToIntDef("x", -99), -99);
+}
+
+class StrToFloatTest : public DecimalSeparatorTest {};
+NFE_BOTH_DECIMAL_SEPARATORS(StrToFloatTest);
+
+TEST_P(StrToFloatTest, ReadsOnlyTheSettingsSeparatorWhateverTheCLocale) {
+    const std::string ds(1, GetParam());
+    EXPECT_DOUBLE_EQ(StrToFloat("1234" + ds + "56"), 1234.56);
+    EXPECT_DOUBLE_EQ(StrToFloat("-0" + ds + "5"), -0.5);
+    EXPECT_DOUBLE_EQ(StrToFloat(ds + "25"), 0.25);
+    EXPECT_DOUBLE_EQ(StrToFloat("1E3"), 1000.0);
+    const std::string other = GetParam() == '.' ? "1,5" : "1.5";
+    for (const std::string& bad : {std::string(), other, std::string("abc"), std::string("inf"), std::string("nan"),
+                                   std::string("1e"), ds, std::string("1 2")})
+        EXPECT_EQ(MessageOf([&] { StrToFloat(bad); }), "\"" + bad + "\" is an invalid float") << bad;
+}
+
+TEST_P(StrToFloatTest, FormatsWithTheSettingsSeparators) {
+    const char ds = GetParam(), ts = GetParam() == ',' ? '.' : ',';
+    auto local = [&](std::string s) {
+        for (char& c : s) c = c == '.' ? ds : c == ',' ? ts : c;
+        return s;
+    };
+    EXPECT_EQ(FloatToStr(1234.5), local("1234.5"));
+    EXPECT_EQ(FloatToStr(1e20), "1E20");
+    EXPECT_EQ(FormatFloat(",0.00", 1234567.891), local("1,234,567.89"));
+    EXPECT_EQ(FormatFloat("0.00", -0.001), local("0.00"));
+    EXPECT_EQ(FormatFloat("#.##", 0.5), local(".5"));
+    EXPECT_EQ(FormatFloat("0.0#", 2.0), local("2.0"));
+    EXPECT_EQ(FormatFloat("0.00;(0.00)", -3.5), local("(3.50)"));
+    EXPECT_EQ(FormatFloat("\"R$ \"0.00", 3), local("R$ 3.00"));
+    // Halves round away from zero on the decimal digits, not on the binary value.
+    struct { const char* format; double value; const char* text; } rounding[] = {
+        {"0.00", 0.125, "0.13"}, {"0", 2.5, "3"},       {"0", 0.5, "1"},         {"0.00", 2.675, "2.68"},
+        {"0.00", 1.005, "1.01"}, {"0.00", -1.005, "-1.01"}, {",0.00", 999999.995, "1,000,000.00"},
+        {"0.00", 0.0049, "0.00"}, {"0.000", 1e-20, "0.000"},
+    };
+    for (auto r : rounding) EXPECT_EQ(FormatFloat(r.format, r.value), local(r.text)) << r.format << " " << r.value;
+}
+
+TEST(DateEncoding, CountsDaysFrom30December1899) {
+    EXPECT_DOUBLE_EQ(EncodeDate(1899, 12, 30), 0.0);
+    EXPECT_DOUBLE_EQ(EncodeDate(1900, 1, 1), 2.0);
+    EXPECT_DOUBLE_EQ(EncodeDate(2024, 5, 1), 45413.0);
+    EXPECT_DOUBLE_EQ(EncodeDate(1899, 12, 29), -1.0);
+    EXPECT_DOUBLE_EQ(EncodeTime(12, 0, 0, 0), 0.5);
+    int y, m, d, h, n, s, z;
+    DecodeDateTime(EncodeDateTime(2024, 2, 29, 23, 59, 59, 999), y, m, d, h, n, s, z);
+    EXPECT_EQ(std::vector<int>({y, m, d, h, n, s, z}), std::vector<int>({2024, 2, 29, 23, 59, 59, 999}));
+    // A negative value's time is its absolute fraction.
+    DecodeDateTime(-1.25, y, m, d, h, n, s, z);
+    EXPECT_EQ(std::vector<int>({y, m, d, h}), std::vector<int>({1899, 12, 29, 6}));
+    EXPECT_EQ(DayOfWeek(EncodeDate(2024, 5, 5)), 1);  // a Sunday
+    EXPECT_DOUBLE_EQ(DateOf(45413.75), 45413.0);
+}
+
+TEST(DateEncoding, RejectsImpossibleDatesAndTimesWithTheRunTimeMessages) {
+    EXPECT_EQ(MessageOf([] { EncodeDate(2023, 2, 29); }), "2023-2-29 is not a valid date specification");
+    EXPECT_EQ(MessageOf([] { EncodeDate(2000, 0, 0); }), "2000-0-0 is not a valid date specification");
+    EXPECT_EQ(MessageOf([] { EncodeTime(24, 0, 0, 0); }), "24:0:0.0 is not a valid time specification");
+    EXPECT_EQ(MessageOf([] { EncodeTime(10, 60, 0, 5); }), "10:60:0.5 is not a valid time specification");
+    TDateTime v = 7;
+    EXPECT_FALSE(TryEncodeDate(1900, 13, 1, v));
+    EXPECT_EQ(v, 7);
+}
+
+TEST(DateText, FormatsAndReadsWithTheGivenSettings) {
+    TFormatSettings fs;
+    fs.DateSeparator = '-';
+    fs.TimeSeparator = '.';
+    fs.ShortDateFormat = "yyyy/mm/dd";
+    TDateTime v = EncodeDateTime(2024, 5, 1, 10, 20, 30, 45);
+    EXPECT_EQ(FormatDateTime("dd/mm/yyyy hh:nn:ss.zzz", v, fs), "01-05-2024 10.20.30.045");
+    EXPECT_EQ(FormatDateTime("YYYY\"T\"HH:mm d/m/yy", v, fs), "2024T10.20 1-5-24");
+    EXPECT_DOUBLE_EQ(StrToDateTime("2024-05-01 10.20.30", fs), EncodeDateTime(2024, 5, 1, 10, 20, 30, 0));
+    EXPECT_DOUBLE_EQ(StrToDate(" 2024-5-1 ", fs), EncodeDate(2024, 5, 1));
+    EXPECT_DOUBLE_EQ(StrToTime("10.20", fs), EncodeTime(10, 20, 0, 0));
+    fs.ShortDateFormat = "dd/mm/yyyy";
+    EXPECT_DOUBLE_EQ(StrToDate("01-05-2024", fs), EncodeDate(2024, 5, 1));
+    for (const char* bad : {"2024-05", "01-05-2024x", "", "01-13-2024", "00-00-2000"})
+        EXPECT_THROW(StrToDate(bad, fs), EConvertError) << bad;
+    EXPECT_EQ(MessageOf([&] { StrToDate("a-b-c", fs); }), "Invalid date : \"a-b-c\"");
+    EXPECT_THROW(StrToDateTime("01-05-2024 25.00.00", fs), EConvertError);
+}
+
+TEST(FormatMaskText, InsertsTheDateMaskLiterals) {
+    EXPECT_EQ(FormatMaskText("!0000\\/00;0;_", "202405"), "2024/05");
+    EXPECT_EQ(FormatMaskText("!0000\\/00\\/00;0;_", "20240501"), "2024/05/01");
+    EXPECT_EQ(FormatMaskText("!0000\\/00;0;_", "2024"), "2024/__");
+    EXPECT_EQ(FormatMaskText("00\\-00;1;_", "12-34"), "12-34");
+}
+
+TEST(FormatSettings, LoadingFromTheLocaleLeavesTheProcessLocaleAlone) {
+    TFormatSettings saved = FormatSettings();
+    std::string before = std::setlocale(LC_ALL, nullptr);
+    LoadFormatSettingsFromLocale();
+    EXPECT_EQ(before, std::setlocale(LC_ALL, nullptr));
+    const TFormatSettings& fs = FormatSettings();
+    EXPECT_NE(fs.DecimalSeparator, fs.ThousandSeparator);
+    EXPECT_FALSE(fs.ShortDateFormat.empty());
+    FormatSettings() = saved;
+}

@@ -1,0 +1,275 @@
+#include "NFeNotasFiscais.h"
+
+#include "DFeObjectList.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+
+using namespace nfe::xml;
+using nfe::model::EListError;
+
+namespace {
+
+const std::string Declaracao = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
+const std::string Chave1 = "35240512345678000195550010000001231000001230";
+const std::string Chave2 = "35240512345678000195550010000001241000001241";
+const std::string Chave3 = "35240512345678000195550010000001251000001252";
+
+std::string Fixture(const std::string& nome) { return std::string(NFE_FIXTURE_DIR) + "/xml/" + nome; }
+
+// Each test gets a fresh component, as the import gets a fresh collection state.
+class Colecao : public testing::Test {
+protected:
+    TNFeComponente componente;
+    TNotasFiscais& notas = componente.NotasFiscais();
+
+    std::string Chave(int i) const { return notas.ObterItem(i).NFe.infNFe.Id.substr(3); }
+};
+
+std::vector<std::string> Pedacos(const std::string& texto) {
+    std::vector<std::string> r;
+    TPedacoNFe p;
+    std::string resto = texto;
+    while (ProximoPedacoNFe(resto, p)) {
+        r.push_back(resto.substr(p.Inicio, p.Fim - p.Inicio));
+        resto = resto.substr(p.Fim);
+    }
+    return r;
+}
+
+}  // namespace
+
+// ---- splitting ----
+
+TEST(ProximoPedacoNFe, TakesDocumentsInTextOrder) {
+    struct Caso {
+        std::string texto;
+        std::vector<std::string> pedacos;
+    };
+    const Caso casos[] = {
+        {"lixo<NFe>1</NFe> meio <NFe a=\"2\">2</NFe>fim", {"<NFe>1</NFe>", "<NFe a=\"2\">2</NFe>"}},
+        // A bare NFe before a wrapper is its own document, no longer swallowed.
+        {"<NFe>1</NFe><nfeProc><NFe>2</NFe><protNFe/></nfeProc><NFe>3</NFe>",
+         {"<NFe>1</NFe>", "<nfeProc><NFe>2</NFe><protNFe/></nfeProc>", "<NFe>3</NFe>"}},
+        {"<procNFe><NFe>1</NFe></procNFe><nfeProc><NFe>2</NFe></nfeProc>",
+         {"<procNFe><NFe>1</NFe></procNFe>", "<nfeProc><NFe>2</NFe></nfeProc>"}},
+        // A wrapper cut short still yields the complete NFe inside it.
+        {"<nfeProc><NFe>1</NFe><protNFe>", {"<NFe>1</NFe>"}},
+        {"<NFe>sem fim", {}},
+        {"", {}},
+        // Prefixed tags are not recognised.
+        {"<nfe:NFe>1</nfe:NFe>", {}},
+    };
+    for (const Caso& c : casos)
+        EXPECT_EQ(Pedacos(c.texto), c.pedacos) << c.texto;
+}
+
+// ---- loading ----
+
+TEST_F(Colecao, BareNFeFileGivesOneReadDocument) {
+    ASSERT_TRUE(notas.CarregarArquivo(Fixture("nfe_simples.xml")));
+    ASSERT_EQ(notas.Count(), 1);
+    const NotaFiscal& nota = notas.ObterItem(0);
+    EXPECT_EQ(nota.NFe.infNFe.Id, "NFe" + Chave1);
+    EXPECT_EQ(nota.NFe.ide.nNF, 123);
+    EXPECT_EQ(nota.NFe.emit.xNome, "Comércio de Peças Ltda");
+    ASSERT_EQ(nota.NFe.det.Count(), 1);
+    EXPECT_EQ(nota.NFe.det.ObterItem(0).prod.cProd, "P1");
+    EXPECT_EQ(nota.CaminhoArquivo, Fixture("nfe_simples.xml"));
+    EXPECT_EQ(nota.TextoXmlOriginal.rfind(Declaracao + "<NFe xmlns=", 0), 0u);
+    EXPECT_EQ(nota.TextoXmlAssinado, "");
+    EXPECT_EQ(nota.DigitosId(), Chave1);
+}
+
+TEST_F(Colecao, NfeProcKeepsTheWholeWrapperAndReadsTheProtocol) {
+    ASSERT_TRUE(notas.CarregarArquivo(Fixture("nfe_proc.xml")));
+    ASSERT_EQ(notas.Count(), 1);
+    const NotaFiscal& nota = notas.ObterItem(0);
+    const std::string texto = nota.TextoXmlOriginal;
+    EXPECT_EQ(texto.rfind(Declaracao + "<nfeProc versao=\"4.00\"", 0), 0u);
+    EXPECT_TRUE(texto.ends_with("</nfeProc>"));
+    EXPECT_EQ(nota.StatusProtocolo(), 100);
+    EXPECT_EQ(nota.MotivoProtocolo(), "Autorizado o uso da NF-e");
+    EXPECT_EQ(nota.NFe.procNFe.nProt, "135240000000001");
+    EXPECT_EQ(Chave(0), Chave1);
+}
+
+TEST_F(Colecao, ProcNFeWrapperIsReadToo) {
+    ASSERT_TRUE(notas.CarregarArquivo(Fixture("proc_nfe.xml")));
+    ASSERT_EQ(notas.Count(), 1);
+    EXPECT_EQ(Chave(0), Chave2);
+    EXPECT_EQ(notas.ObterItem(0).StatusProtocolo(), 100);
+}
+
+TEST_F(Colecao, SeveralDocumentsInFileOrder) {
+    ASSERT_TRUE(notas.CarregarArquivo(Fixture("duas_nfe.xml")));
+    ASSERT_EQ(notas.Count(), 2);
+    EXPECT_EQ(Chave(0), Chave1);
+    EXPECT_EQ(Chave(1), Chave2);
+
+    notas.Limpar();
+    ASSERT_TRUE(notas.CarregarArquivo(Fixture("nfe_seguida_de_proc.xml")));
+    ASSERT_EQ(notas.Count(), 3);
+    EXPECT_EQ(Chave(0), Chave1);
+    EXPECT_EQ(Chave(1), Chave2);
+    EXPECT_EQ(notas.ObterItem(1).StatusProtocolo(), 100);
+    EXPECT_EQ(notas.ObterItem(0).StatusProtocolo(), 0);
+    EXPECT_EQ(Chave(2), Chave3);
+}
+
+TEST_F(Colecao, ForeignDeclarationsEndAsUtf8AndAccentsSurvive) {
+    const char* arquivos[] = {"bom_declaracao_windows1252.xml", "latin1.xml", "windows1252.xml",
+                              "nfe_sem_declaracao.xml"};
+    const char* nomes[] = {"Comércio de Peças Ltda", "Comércio de Peças São João", "Ação – “Peças”",
+                           "Comércio de Peças Ltda"};
+    for (int i = 0; i < 4; ++i) {
+        notas.Limpar();
+        ASSERT_TRUE(notas.CarregarArquivo(Fixture(arquivos[i]))) << arquivos[i];
+        ASSERT_EQ(notas.Count(), 1);
+        const NotaFiscal& nota = notas.ObterItem(0);
+        EXPECT_EQ(nota.NFe.emit.xNome, nomes[i]) << arquivos[i];
+        EXPECT_EQ(nota.TextoXmlOriginal.rfind(Declaracao + "<NFe", 0), 0u) << arquivos[i];
+    }
+}
+
+TEST_F(Colecao, LoadingFromTextLeavesThePathEmpty) {
+    const std::string texto = "\xEF\xBB\xBF" + Declaracao + "<NFe><infNFe Id=\"NFe" + Chave1 +
+                              "\" versao=\"3.10\"><ide><nNF>7</nNF></ide></infNFe>"
+                              "<Signature><SignatureValue>x</SignatureValue></Signature></NFe>";
+    ASSERT_TRUE(notas.CarregarTexto(texto));
+    const NotaFiscal& nota = notas.ObterItem(0);
+    EXPECT_EQ(nota.CaminhoArquivo, "");
+    EXPECT_EQ(nota.NFe.ide.nNF, 7);
+    EXPECT_DOUBLE_EQ(nota.NFe.infNFe.versao, 3.1);
+    // A signed document is kept as its signed text too.
+    EXPECT_EQ(nota.TextoXmlAssinado, nota.TextoXmlOriginal);
+    EXPECT_EQ(nota.NFe.Signature.SignatureValue, "x");
+}
+
+TEST_F(Colecao, SuccessMeansThisCallAddedADocument) {
+    ASSERT_TRUE(notas.CarregarArquivo(Fixture("nfe_simples.xml")));
+    // The collection is not empty, yet these calls found nothing.
+    EXPECT_FALSE(notas.CarregarArquivo(Fixture("sem_nfe.xml")));
+    EXPECT_FALSE(notas.CarregarArquivo(Fixture("vazio.xml")));
+    EXPECT_FALSE(notas.CarregarTexto(""));
+    EXPECT_EQ(notas.Count(), 1);
+    EXPECT_EQ(notas.ObterItem(0).CaminhoArquivo, Fixture("nfe_simples.xml"));
+}
+
+// A wrapper that carries only the protocol holds no NF-e: it adds no document,
+// whether alone or after a real one, so the import's item 0 is always an NF-e.
+TEST_F(Colecao, ProtocolOnlyWrapperIsNoDocument) {
+    const std::string protocolo =
+        "<nfeProc versao=\"4.00\"><protNFe versao=\"4.00\"><infProt><cStat>100</cStat>"
+        "</infProt></protNFe></nfeProc>";
+    EXPECT_FALSE(notas.CarregarTexto(Declaracao + protocolo));
+    EXPECT_EQ(notas.Count(), 0);
+
+    const std::string nfe = "<NFe><infNFe Id=\"NFe" + Chave1 +
+                            "\" versao=\"4.00\"><ide><nNF>9</nNF></ide></infNFe></NFe>";
+    ASSERT_TRUE(notas.CarregarTexto(Declaracao + nfe + protocolo));
+    ASSERT_EQ(notas.Count(), 1);
+    EXPECT_EQ(Chave(0), Chave1);
+    EXPECT_EQ(notas.ObterItem(0).StatusProtocolo(), 0);
+}
+
+TEST_F(Colecao, EmptyFileOnEmptyCollection) {
+    EXPECT_FALSE(notas.CarregarArquivo(Fixture("vazio.xml")));
+    EXPECT_EQ(notas.Count(), 0);
+    try {
+        notas.ObterItem(0);
+        ADD_FAILURE() << "no error";
+    } catch (const EListError& e) {
+        EXPECT_EQ(e.Message(), "List index (0) out of bounds");
+    }
+    EXPECT_THROW(notas.ObterItem(-1), EListError);
+}
+
+TEST_F(Colecao, MalformedDocumentRaisesLibxml2sMessageAndStays) {
+    try {
+        notas.CarregarArquivo(Fixture("malformado.xml"));
+        ADD_FAILURE() << "no error";
+    } catch (const EDFeXmlException& e) {
+        EXPECT_EQ(e.Message(), "Premature end of data in tag NFe line 1");
+    }
+    ASSERT_EQ(notas.Count(), 1);
+    EXPECT_EQ(notas.ObterItem(0).CaminhoArquivo, "");
+}
+
+TEST_F(Colecao, FailureInSecondDocumentKeepsBothAndStops) {
+    EXPECT_THROW(notas.CarregarArquivo(Fixture("segunda_falha.xml")), nfe::model::EConvertError);
+    ASSERT_EQ(notas.Count(), 2);
+    EXPECT_EQ(Chave(0), Chave1);
+    EXPECT_EQ(notas.ObterItem(0).NFe.emit.xNome, "Comércio de Peças Ltda");
+    // The second holds what the reader got before the failing date.
+    EXPECT_EQ(Chave(1), Chave2);
+    EXPECT_EQ(notas.ObterItem(1).NFe.ide.nNF, 124);
+    EXPECT_EQ(notas.ObterItem(1).NFe.emit.xNome, "");
+    EXPECT_EQ(notas.ObterItem(0).CaminhoArquivo, "");
+}
+
+TEST_F(Colecao, HostileDocumentTypesAreRefusedWithoutReadingAnything) {
+    // The document type sits before the NF-e start tag, so splitting already
+    // leaves it behind; the entity it declared is then simply unknown.
+    struct Caso {
+        const char* arquivo;
+        const char* mensagem;
+    };
+    const Caso casos[] = {{"entidade_externa.xml", "Entity 'segredo' not defined"},
+                          {"bomba_entidades.xml", "Entity 'i' not defined"}};
+    for (const Caso& c : casos) {
+        notas.Limpar();
+        const auto inicio = std::chrono::steady_clock::now();
+        try {
+            notas.CarregarArquivo(Fixture(c.arquivo));
+            ADD_FAILURE() << c.arquivo << " was accepted";
+        } catch (const EDFeXmlException& e) {
+            EXPECT_EQ(e.Message(), c.mensagem);
+        }
+        EXPECT_LT(std::chrono::steady_clock::now() - inicio, std::chrono::seconds(2));
+        ASSERT_EQ(notas.Count(), 1);
+        EXPECT_EQ(notas.ObterItem(0).NFe.emit.xNome, "");
+    }
+}
+
+TEST_F(Colecao, MissingFilePassesItsErrorThrough) {
+    EXPECT_THROW(notas.CarregarArquivo(Fixture("nao_existe.xml")), nfe::model::Exception);
+    EXPECT_EQ(notas.Count(), 0);
+}
+
+TEST_F(Colecao, RegeneratingOnLoadIsRefused) {
+    EXPECT_THROW(notas.CarregarArquivo(Fixture("nfe_simples.xml"), true), ENFeException);
+    EXPECT_THROW(notas.CarregarTexto("<NFe/>", true), ENFeException);
+    EXPECT_EQ(notas.Count(), 0);
+}
+
+TEST_F(Colecao, NewDocumentTakesTheConfigurationDefaults) {
+    componente.Configuracoes.Geral.ModeloDF = nfe::model::moNFCe;
+    componente.Configuracoes.Geral.VersaoDF = nfe::model::ve310;
+    componente.Configuracoes.Geral.FormaEmissao = nfe::model::teOffLine;
+    componente.Configuracoes.WebServices.Ambiente = nfe::model::taProducao;
+    const nfe::model::TNFe& nfe = notas.Adicionar().NFe;
+    EXPECT_EQ(nfe.ide.mod, 65);
+    EXPECT_DOUBLE_EQ(nfe.infNFe.versao, 3.1);
+    EXPECT_EQ(nfe.ide.tpEmis, nfe::model::teOffLine);
+    EXPECT_EQ(nfe.ide.tpAmb, nfe::model::taProducao);
+    EXPECT_EQ(nfe.ide.tpNF, nfe::model::tnSaida);
+    EXPECT_EQ(nfe.ide.indPag, nfe::model::ipVista);
+    EXPECT_EQ(nfe.ide.verProc, "NFe");
+    EXPECT_EQ(nfe.ide.tpImp, nfe::model::tiSemGeracao);
+    EXPECT_EQ(nfe.emit.enderEmit.nro, "SEM NUMERO");
+    EXPECT_EQ(nfe.emit.enderEmit.cPais, 1058);
+    EXPECT_EQ(nfe.dest.enderDest.xPais, "BRASIL");
+    EXPECT_EQ(TNotasFiscais::TextoNomeItem(), "NotaFiscal");
+}
+
+TEST(NotasFiscais, RequiresAComponent) {
+    try {
+        TNotasFiscais semDono(nullptr);
+        ADD_FAILURE() << "no error";
+    } catch (const ENFeException& e) {
+        EXPECT_EQ(e.Message(), "AOwner deve ser do tipo TNFeComponente");
+    }
+}

@@ -1,0 +1,228 @@
+#include "DFeXmlReader.h"
+#include "Signature.h"
+#include "ValoresXml.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace nfe::xml;
+using nfe::model::EConvertError;
+using nfe::model::EncodeDate;
+using nfe::model::EncodeDateTime;
+using nfe::model::EncodeTime;
+using enum TTipoValorXml;
+
+namespace {
+
+// Parses "<v>texto</v>" and reads it as the kind.
+class Valor {
+public:
+    explicit Valor(const std::string& conteudo) { FDoc.ParseXml("<v>" + conteudo + "</v>"); }
+    TValorTipado Ler(TTipoValorXml tipo) const { return LerValorTipado(FDoc.Root(), tipo); }
+    TDFeXmlNode* No() const { return FDoc.Root(); }
+
+private:
+    TDFeXmlDocument FDoc;
+};
+
+}  // namespace
+
+TEST(LerValorTipado, MissingOrEmptyElementGivesTheEmptyValueOfItsKind) {
+    Valor branco("  ");
+    for (int k = 0; k <= static_cast<int>(tvDataCompacta); ++k) {
+        const auto tipo = static_cast<TTipoValorXml>(k);
+        for (const TDFeXmlNode* no : {static_cast<const TDFeXmlNode*>(nullptr),
+                                      static_cast<const TDFeXmlNode*>(branco.No())}) {
+            TValorTipado v = LerValorTipado(no, tipo);
+            switch (tipo) {
+            case tvTexto:
+            case tvTextoNumerico:
+            case tvTexto2:
+            case tvTexto3:
+                EXPECT_EQ(v, TValorTipado::Texto("")) << k;
+                break;
+            case tvBooleano:
+            case tvBooleano2:
+                EXPECT_EQ(v, TValorTipado::Booleano(false)) << k;
+                break;
+            default:
+                EXPECT_TRUE(v.EhVazio()) << k;
+                EXPECT_EQ(v.ComoInteiro(), 0);
+                EXPECT_EQ(v.ComoDecimal(), 0.0);
+                EXPECT_EQ(v.ComoDataHora(), 0.0);
+                EXPECT_EQ(v.ComoTexto(), "0");
+            }
+        }
+    }
+}
+
+TEST(LerValorTipado, TextKindsTrimAndConcatenateDescendants) {
+    EXPECT_EQ(Valor(" \t ABC  def \n").Ler(tvTexto).ComoTexto(), "ABC  def");
+    EXPECT_EQ(Valor(" <a> um </a><b>dois </b> ").Ler(tvTexto3).ComoTexto(), "um dois");
+    EXPECT_TRUE(Valor("0012").Ler(tvTextoNumerico).EhTexto());
+    EXPECT_EQ(Valor("0012").Ler(tvTextoNumerico).ComoTexto(), "0012");
+}
+
+TEST(LerValorTipado, IntegersTakeTheDigitsOnly) {
+    struct Caso {
+        const char* texto;
+        std::int64_t esperado;
+    };
+    const Caso casos32[] = {{"NF-123", 123}, {"-5", 5}, {"2147483647", 2147483647},
+                            {"2147483648", 0}, {"abc", 0}, {"12345678901234567890123456789012345678901234", 0}};
+    for (const Caso& c : casos32) {
+        TValorTipado v = Valor(c.texto).Ler(tvInteiro);
+        EXPECT_EQ(v, TValorTipado::Inteiro(static_cast<std::int32_t>(c.esperado))) << c.texto;
+    }
+    EXPECT_EQ(Valor("35-2401-1234567890").Ler(tvInteiro64), TValorTipado::Inteiro64(3524011234567890LL));
+    EXPECT_EQ(Valor("99999999999999999999").Ler(tvInteiro64), TValorTipado::Inteiro64(0));
+    EXPECT_EQ(Valor("42").Ler(tvInteiro).ComoTexto(), "42");
+}
+
+TEST(LerValorTipado, DecimalsAcceptEitherMarkUnderAnyLocale) {
+    auto& fs = nfe::model::FormatSettings();
+    const auto salvo = fs;
+    for (char marca : {'.', ','}) {
+        fs.DecimalSeparator = marca;
+        fs.ThousandSeparator = marca == '.' ? ',' : '.';
+        EXPECT_DOUBLE_EQ(Valor(" 12,50 ").Ler(tvDecimal2).ComoDecimal(), 12.5);
+        EXPECT_DOUBLE_EQ(Valor("1.234,56").Ler(tvDecimal2).ComoDecimal(), 1234.56);
+        EXPECT_DOUBLE_EQ(Valor("0.1234567890").Ler(tvDecimal10).ComoDecimal(), 0.123456789);
+        EXPECT_EQ(Valor("abc").Ler(tvDecimal4), TValorTipado::Decimal(0.0));
+    }
+    fs = salvo;
+    EXPECT_EQ(Valor("10.12345").Ler(tvDecimal4).ComoCurrency().Scaled, 101235);
+}
+
+TEST(LerValorTipado, ImplicitDecimalsUseTheKindsPlaces) {
+    Valor v("12345");
+    v.No()->DecimaisImplicitos = true;
+    EXPECT_DOUBLE_EQ(v.Ler(tvDecimal2).ComoDecimal(), 123.45);
+    EXPECT_DOUBLE_EQ(v.Ler(tvDecimal4).ComoDecimal(), 1.2345);
+    Valor ruim("x1");
+    ruim.No()->DecimaisImplicitos = true;
+    EXPECT_THROW(ruim.Ler(tvDecimal2), EConvertError);
+}
+
+TEST(LerValorTipado, DatesInTheirOrders) {
+    EXPECT_DOUBLE_EQ(Valor("2024-05-01T10:20:30-03:00").Ler(tvDataHora).ComoDataHora(),
+                     EncodeDateTime(2024, 5, 1, 10, 20, 30, 0));
+    EXPECT_DOUBLE_EQ(Valor("2024-05-01").Ler(tvData).ComoDataHora(), EncodeDate(2024, 5, 1));
+    EXPECT_DOUBLE_EQ(Valor("2024-05-01").Ler(tvData3).ComoDataHora(), EncodeDate(2024, 5, 1));
+    EXPECT_DOUBLE_EQ(Valor("01/05/2024").Ler(tvDataDiaMesAno).ComoDataHora(), EncodeDate(2024, 5, 1));
+    EXPECT_DOUBLE_EQ(Valor("05/01/2024").Ler(tvDataMesDiaAno).ComoDataHora(), EncodeDate(2024, 5, 1));
+    EXPECT_DOUBLE_EQ(Valor("01052024").Ler(tvDataCompacta).ComoDataHora(), EncodeDate(2024, 5, 1));
+    EXPECT_EQ(Valor("0000-00-00").Ler(tvData).ComoDataHora(), 0.0);
+    // "0" and a zero year are no date in every order, not a conversion error.
+    for (TTipoValorXml tipo : {tvData, tvDataHora, tvData2, tvData3, tvDataDiaMesAno, tvDataMesDiaAno}) {
+        EXPECT_EQ(Valor("0").Ler(tipo).ComoDataHora(), 0.0) << static_cast<int>(tipo);
+        EXPECT_EQ(Valor("0000-05-01").Ler(tipo).ComoDataHora(), 0.0) << static_cast<int>(tipo);
+    }
+    EXPECT_THROW(Valor("2024-13-45").Ler(tvData), EConvertError);
+    EXPECT_THROW(Valor("31022024").Ler(tvDataCompacta), EConvertError);
+    EXPECT_THROW(Valor("0x052024").Ler(tvDataCompacta), EConvertError);
+}
+
+TEST(LerValorTipado, TimesOfDay) {
+    EXPECT_DOUBLE_EQ(Valor("10:20:30").Ler(tvHora).ComoDataHora(), EncodeTime(10, 20, 30, 0));
+    EXPECT_DOUBLE_EQ(Valor("10:20").Ler(tvHora).ComoDataHora(), EncodeTime(10, 20, 0, 0));
+    EXPECT_DOUBLE_EQ(Valor("102030").Ler(tvHoraCompacta).ComoDataHora(), EncodeTime(10, 20, 30, 0));
+    try {
+        Valor("1x:20:30").Ler(tvHora);
+        ADD_FAILURE() << "no error";
+    } catch (const EConvertError& e) {
+        EXPECT_EQ(e.Message(), "\"1x\" is an invalid integer");
+    }
+    try {
+        Valor("25:00:00").Ler(tvHora);
+        ADD_FAILURE() << "no error";
+    } catch (const EConvertError& e) {
+        EXPECT_EQ(e.Message(), "25:0:0.0 is not a valid time specification");
+    }
+}
+
+TEST(LerValorTipado, Booleans) {
+    EXPECT_EQ(Valor("TRUE").Ler(tvBooleano), TValorTipado::Booleano(true));
+    EXPECT_EQ(Valor(" true ").Ler(tvBooleano2), TValorTipado::Booleano(true));
+    EXPECT_EQ(Valor("yes").Ler(tvBooleano), TValorTipado::Booleano(false));
+    EXPECT_EQ(Valor("1").Ler(tvBooleano), TValorTipado::Booleano(false));
+    EXPECT_EQ(NormalizarBooleano("tRuE"), "True");
+    EXPECT_EQ(NormalizarBooleano("truex"), "False");
+}
+
+TEST(ValoresXml, CnpjOrCpf) {
+    struct Caso {
+        const char* filhos;
+        const char* esperado;
+    };
+    const Caso casos[] = {
+        {"<CNPJ>12345678000199</CNPJ><CPF>1</CPF>", "12345678000199"},
+        {"<CNPJ> </CNPJ><CPF>123</CPF>", "123"},
+        {"<CPF>123</CPF>", "123"},
+        {"<cnpj>9</cnpj>", ""},
+        {"", ""},
+    };
+    for (const Caso& c : casos) {
+        Valor v(c.filhos);
+        EXPECT_EQ(LerCNPJCPFDoNo(v.No()), c.esperado) << c.filhos;
+    }
+    EXPECT_EQ(LerCNPJCPFDoNo(nullptr), "");
+}
+
+TEST(ValoresXml, AttributeValueIsTrimmed) {
+    TDFeXmlDocument doc;
+    doc.ParseXml("<a Id=\" NFe1 \"/>");
+    EXPECT_EQ(LerValorAtributo(doc.Root()->Attributes().FindByName("Id")), "NFe1");
+    EXPECT_EQ(LerValorAtributo(nullptr), "");
+}
+
+TEST(ValoresXml, SignatureIsReadByLocalNamesWhateverThePrefix) {
+    TDFeXmlDocument doc;
+    doc.ParseXml(
+        "<NFe><ds:Signature xmlns:ds=\"http://www.w3.org/2000/09/xmldsig#\">"
+        "<ds:SignedInfo><ds:Reference URI=\" #NFe35 \"><ds:DigestValue> ZGln </ds:DigestValue>"
+        "</ds:Reference></ds:SignedInfo><ds:SignatureValue>c2ln</ds:SignatureValue>"
+        "<ds:KeyInfo><ds:X509Data><ds:X509Certificate>Y2VydA==</ds:X509Certificate></ds:X509Data>"
+        "</ds:KeyInfo></ds:Signature></NFe>");
+    nfe::model::TSignature s;
+    LerAssinatura(doc.Root()->Childs().FindByLocalName("Signature"), s);
+    EXPECT_EQ(s.URI, "#NFe35");
+    EXPECT_EQ(s.DigestValue, "ZGln");
+    EXPECT_EQ(s.SignatureValue, "c2ln");
+    EXPECT_EQ(s.X509Certificate, "Y2VydA==");
+
+    nfe::model::TSignature intocada;
+    intocada.URI = "antes";
+    LerAssinatura(nullptr, intocada);
+    EXPECT_EQ(intocada.URI, "antes");
+
+    TDFeXmlDocument parcial;
+    parcial.ParseXml("<Signature><SignatureValue>v</SignatureValue></Signature>");
+    LerAssinatura(parcial.Root(), intocada);
+    EXPECT_EQ(intocada.URI, "");
+    EXPECT_EQ(intocada.SignatureValue, "v");
+    EXPECT_EQ(intocada.X509Certificate, "");
+}
+
+TEST(ValoresXml, FiltrarTextoXml) {
+    EXPECT_EQ(FiltrarTextoXml(true, "  a    b\r\nc\nd  ", false, true, ";"), "a b;c;d");
+    EXPECT_EQ(FiltrarTextoXml(false, " Ação  x ", true, false), "Acao  x");
+}
+
+TEST(DFeXmlReader, LerValorAndLerCNPJCPFMatchTheFreeRoutines) {
+    struct Leitor : TDFeXmlReader {
+        bool LerDocumento() override {
+            Documento.ReleaseRoot();
+            Documento.ParseXml(TextoXml);
+            return true;
+        }
+    } leitor;
+    EXPECT_TRUE(leitor.TextoXml.empty());
+    EXPECT_EQ(leitor.Documento.Root(), nullptr);
+    leitor.TextoXml = "<emit><CPF>987</CPF><n>7</n></emit>";
+    leitor.LerDocumento();
+    const TDFeXmlNode* raiz = leitor.Documento.Root();
+    EXPECT_EQ(leitor.LerCNPJCPF(raiz), "987");
+    EXPECT_EQ(leitor.LerValor(raiz->Childs().FindByName("n"), tvInteiro), TValorTipado::Inteiro(7));
+}

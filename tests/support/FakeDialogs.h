@@ -1,0 +1,62 @@
+// A stand-in for every modal dialog of the program: installed for its lifetime,
+// it records what the program showed and answers from a script, so GUI tests run
+// headless and never block.
+//
+//   TFakeDialogs dialogs;
+//   dialogs.Directories.push_back("/tmp/notas");      // next folder choice
+//   dialogs.Dates.push_back(EncodeDate(2026, 2, 7));  // next calendar choice
+//   ... run a handler ...
+//   EXPECT_EQ(dialogs.Messages, std::vector<std::string>{"Processamento concluído!"});
+//
+// A choice with no scripted answer left (or a nullopt one) is a cancel.
+#pragma once
+
+#include <deque>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "Dialogs.h"
+
+namespace nfe::test {
+
+class TFakeDialogs : public platform::IDialogs {
+public:
+    TFakeDialogs() : FPrevious(platform::SetDialogs(this)) {}
+    ~TFakeDialogs() override { platform::SetDialogs(FPrevious); }
+    TFakeDialogs(const TFakeDialogs&) = delete;
+    TFakeDialogs& operator=(const TFakeDialogs&) = delete;
+
+    // What was shown, in order.
+    std::vector<std::string> Messages;  // message boxes
+    std::vector<std::string> Errors;    // the default error dialog
+    std::vector<platform::TCalendarRequest> CalendarRequests;
+    std::vector<std::string> DirectoryTitles;
+
+    // Scripted answers, taken from the front.
+    std::deque<std::optional<std::string>> Directories;
+    std::deque<std::optional<nfe::model::TDateTime>> Dates;
+
+    void ShowMessage(const std::string& text) override { Messages.push_back(text); }
+    void ShowError(const std::string& message) override { Errors.push_back(message); }
+    std::optional<std::string> SelectDirectory(const std::string& title, const std::string&) override {
+        DirectoryTitles.push_back(title);
+        return Take(Directories);
+    }
+    std::optional<nfe::model::TDateTime> ExecuteCalendar(const platform::TCalendarRequest& request) override {
+        CalendarRequests.push_back(request);
+        return Take(Dates);
+    }
+
+private:
+    template <class T>
+    static std::optional<T> Take(std::deque<std::optional<T>>& answers) {
+        if (answers.empty()) return std::nullopt;
+        auto answer = answers.front();
+        answers.pop_front();
+        return answer;
+    }
+    platform::IDialogs* FPrevious;
+};
+
+}  // namespace nfe::test
