@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -147,9 +148,9 @@ int main(int argc, char** argv) {
     for (const auto& c : caminhos) bytes += fs::file_size(c);
     const long memoriaInicial = PicoMemoriaKB();
 
-    // Best of three passes for each road, bare libxml2 first.
-    double bare = 1e300;
-    for (int passo = 0; passo < 3; ++passo) {
+    // Best of five passes for each road, the two roads taking turns so that a
+    // change in the machine's load touches both alike.
+    auto passoBare = [&]() -> double {
         const auto inicio = std::chrono::steady_clock::now();
         for (const auto& c : caminhos) {
             const std::string texto = Ler(c);
@@ -157,18 +158,15 @@ int main(int argc, char** argv) {
                                           XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
             if (!doc) {
                 std::cerr << "libxml2 could not parse " << c << "\n";
-                return 1;
+                std::exit(1);
             }
             xmlFreeDoc(doc);
         }
-        bare = std::min(bare, Segundos(std::chrono::steady_clock::now() - inicio));
-    }
-    const long memoriaBare = PicoMemoriaKB();
-
-    double nosso = 1e300;
+        return Segundos(std::chrono::steady_clock::now() - inicio);
+    };
     long long itens = 0;
     nfe::xml::TNFeComponente componente;
-    for (int passo = 0; passo < 3; ++passo) {
+    auto passoNosso = [&]() -> double {
         itens = 0;
         const auto inicio = std::chrono::steady_clock::now();
         for (const auto& c : caminhos) {
@@ -177,9 +175,17 @@ int main(int argc, char** argv) {
             notas.CarregarArquivo(c.string());
             itens += notas.ObterItem(0).NFe.det.Count();
         }
-        nosso = std::min(nosso, Segundos(std::chrono::steady_clock::now() - inicio));
-    }
+        return Segundos(std::chrono::steady_clock::now() - inicio);
+    };
+
+    double bare = passoBare();
+    const long memoriaBare = PicoMemoriaKB();
+    double nosso = passoNosso();
     const long memoriaNossa = PicoMemoriaKB();
+    for (int passo = 1; passo < 5; ++passo) {
+        bare = std::min(bare, passoBare());
+        nosso = std::min(nosso, passoNosso());
+    }
 
     const double n = static_cast<double>(caminhos.size());
     std::printf("files: %zu, items: %lld, total size: %.1f MB\n", caminhos.size(), itens, bytes / 1048576.0);

@@ -5,6 +5,7 @@
 #include <libxml/xmlsave.h>
 
 #include <limits>
+#include <memory>
 
 namespace nfe::xml {
 
@@ -100,12 +101,23 @@ TDFeXMLNodeList::TDFeXMLNodeList(TDFeXmlNode* owner) : TDFeXMLListaBase(owner) {
     std::size_t quantos = 0;
     for (xmlNodePtr filho = owner->NodeHandle()->children; filho; filho = filho->next)
         ++quantos;
+    if (quantos == 0)
+        return;
     Entries.reserve(quantos);
-    for (xmlNodePtr filho = owner->NodeHandle()->children; filho; filho = filho->next)
-        Append(std::make_unique<TDFeXmlNode>(owner->Document(), filho));
+    FBloco = std::allocator<TDFeXmlNode>().allocate(quantos);
+    for (xmlNodePtr filho = owner->NodeHandle()->children; filho; filho = filho->next) {
+        // Cannot throw: the document and the node are both set.
+        Entries.push_back(std::construct_at(FBloco + FQuantosNoBloco, owner->Document(), filho));
+        ++FQuantosNoBloco;
+    }
 }
 
-TDFeXMLNodeList::~TDFeXMLNodeList() = default;
+TDFeXMLNodeList::~TDFeXMLNodeList() {
+    if (!FBloco)
+        return;
+    std::destroy_n(FBloco, FQuantosNoBloco);
+    std::allocator<TDFeXmlNode>().deallocate(FBloco, FQuantosNoBloco);
+}
 
 namespace {
 
@@ -121,38 +133,55 @@ std::string_view NomeLocalDoNo(const TDFeXmlNode& n) {
     return p == std::string_view::npos ? nome : nome.substr(p + 1);
 }
 
-using TNomeDe = std::string_view (*)(const TDFeXmlNode&);
+// Exact comparison without measuring the name first: the finders run for
+// every value the readers take, over every child of the group.
+bool NomeIgual(const TDFeXmlNode& n, std::string_view name) {
+    const auto* nome = reinterpret_cast<const char*>(n.NodeHandle()->name);
+    if (!nome)
+        return name.empty();
+    for (char c : name) {
+        // A shorter name stops here at its terminator; a tag holding a NUL
+        // matches no name.
+        if (*nome != c || c == '\0')
+            return false;
+        ++nome;
+    }
+    return *nome == '\0';
+}
 
-TDFeXmlNodeArray Filtrar(const TDFeXMLNodeList& lista, TNomeDe nomeDe, std::string_view name) {
+bool NomeLocalIgual(const TDFeXmlNode& n, std::string_view name) { return NomeLocalDoNo(n) == name; }
+
+using TComparacao = bool (*)(const TDFeXmlNode&, std::string_view);
+
+TDFeXmlNodeArray Filtrar(const TDFeXMLNodeList& lista, TComparacao igual, std::string_view name) {
     TDFeXmlNodeArray r;
-    for (const auto& n : lista)
-        if (nomeDe(*n) == name)
-            r.push_back(n.get());
+    for (TDFeXmlNode* n : lista)
+        if (igual(*n, name))
+            r.push_back(n);
     return r;
 }
 
-// The single-result finders run for every value a reader takes: no result array.
-TDFeXmlNode* Primeiro(const TDFeXMLNodeList& lista, TNomeDe nomeDe, std::string_view name) {
-    for (const auto& n : lista)
-        if (nomeDe(*n) == name)
-            return n.get();
+TDFeXmlNode* Primeiro(const TDFeXMLNodeList& lista, TComparacao igual, std::string_view name) {
+    for (TDFeXmlNode* n : lista)
+        if (igual(*n, name))
+            return n;
     return nullptr;
 }
 
 }  // namespace
 
-TDFeXmlNode* TDFeXMLNodeList::FindByName(std::string_view name) const { return Primeiro(*this, NomeDoNo, name); }
+TDFeXmlNode* TDFeXMLNodeList::FindByName(std::string_view name) const { return Primeiro(*this, NomeIgual, name); }
 
 TDFeXmlNodeArray TDFeXMLNodeList::FindAllByName(std::string_view name) const {
-    return Filtrar(*this, NomeDoNo, name);
+    return Filtrar(*this, NomeIgual, name);
 }
 
 TDFeXmlNode* TDFeXMLNodeList::FindByLocalName(std::string_view name) const {
-    return Primeiro(*this, NomeLocalDoNo, name);
+    return Primeiro(*this, NomeLocalIgual, name);
 }
 
 TDFeXmlNodeArray TDFeXMLNodeList::FindAllByLocalName(std::string_view name) const {
-    return Filtrar(*this, NomeLocalDoNo, name);
+    return Filtrar(*this, NomeLocalIgual, name);
 }
 
 TDFeXMLAttributeList::TDFeXMLAttributeList(TDFeXmlNode* owner) : TDFeXMLListaBase(owner) {

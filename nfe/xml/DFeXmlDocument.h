@@ -43,9 +43,9 @@ class TDFeXmlNamespace;
 // Result of the find-all searches: borrowed references, in document order.
 using TDFeXmlNodeArray = std::vector<TDFeXmlNode*>;
 
-// What the three wrapper lists share: an owner node (not owned) and the owned
-// wrappers in document order.
-template <class T>
+// What the three wrapper lists share: an owner node (not owned) and the
+// wrappers in document order, each held through a Ptr (owning or not).
+template <class T, class Ptr = std::unique_ptr<T>>
 class TDFeXMLListaBase {
 public:
     explicit TDFeXMLListaBase(TDFeXmlNode* owner) : Owner(owner) {}
@@ -54,19 +54,21 @@ public:
 
     int Count() const { return static_cast<int>(Entries.size()); }
     // 0-based; an index outside the list throws std::out_of_range.
-    T* GetItem(int index) const { return Entries.at(static_cast<std::size_t>(index)).get(); }
-    // The list takes ownership.
-    void Append(std::unique_ptr<T> item) { Entries.push_back(std::move(item)); }
+    T* GetItem(int index) const { return &*Entries.at(static_cast<std::size_t>(index)); }
+    void Append(Ptr item) { Entries.push_back(std::move(item)); }
 
     auto begin() const { return Entries.begin(); }
     auto end() const { return Entries.end(); }
 
     TDFeXmlNode* Owner;
-    std::vector<std::unique_ptr<T>> Entries;
+    std::vector<Ptr> Entries;
 };
 
 // The children of one node, every kind (elements, text, CDATA, comments).
-class TDFeXMLNodeList : public TDFeXMLListaBase<TDFeXmlNode> {
+// The list owns the wrappers it makes of them, kept in one block (a group's
+// children are wrapped together and freed together); Entries points into it,
+// and an appended wrapper stays its caller's.
+class TDFeXMLNodeList : public TDFeXMLListaBase<TDFeXmlNode, TDFeXmlNode*> {
 public:
     explicit TDFeXMLNodeList(TDFeXmlNode* owner);
     ~TDFeXMLNodeList();
@@ -77,6 +79,10 @@ public:
     // Comparison with the part of the name after its first ":".
     TDFeXmlNode* FindByLocalName(std::string_view name) const;
     TDFeXmlNodeArray FindAllByLocalName(std::string_view name) const;
+
+private:
+    TDFeXmlNode* FBloco = nullptr;
+    std::size_t FQuantosNoBloco = 0;
 };
 
 // A node's attributes (namespace declarations are not attributes here).

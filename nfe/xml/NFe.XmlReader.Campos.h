@@ -11,30 +11,20 @@
 
 #include "RunTime.h"
 
-#include <cstring>
 #include <initializer_list>
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <utility>
 
 namespace nfe::xml::leitura {
 
 using No = const TDFeXmlNode*;
 using enum TTipoValorXml;
 
-// The first child whose name equals the tag exactly: the rule of FindByName,
-// walked here without the result array it builds, since the reader asks for
-// every tag of every group and most lookups of a large note are on this path.
-inline No Filho(No no, std::string_view tag) {
-    if (!no) return nullptr;
-    for (const auto& filho : no->Childs()) {
-        const auto* nome = reinterpret_cast<const char*>(filho->NodeHandle()->name);
-        if (nome && !tag.empty() && nome[0] == tag[0] && std::strncmp(nome, tag.data(), tag.size()) == 0 &&
-            nome[tag.size()] == '\0')
-            return filho.get();
-    }
-    return nullptr;
-}
+// The first child whose name equals the tag exactly (FindByName, which builds
+// no result array: most lookups of a large note are on this path).
+inline No Filho(No no, std::string_view tag) { return no ? no->Childs().FindByName(tag) : nullptr; }
 inline No FilhoLocal(No no, std::string_view tag) {
     return no ? no->Childs().FindByLocalName(tag) : nullptr;
 }
@@ -79,6 +69,9 @@ inline std::string InteiroComoTexto(No no, std::string_view tag) {
 // One stored value per destination type.
 inline void Atribuir(const TValorTipado& v, TTipoValorXml, std::string& destino) {
     destino = v.ComoTexto();
+}
+inline void Atribuir(TValorTipado&& v, TTipoValorXml, std::string& destino) {
+    destino = std::move(v).ComoTexto();
 }
 inline void Atribuir(const TValorTipado& v, TTipoValorXml, int& destino) { destino = v.ComoInteiro(); }
 inline void Atribuir(const TValorTipado& v, TTipoValorXml tipo, double& destino) {

@@ -58,7 +58,7 @@ void TNFeXmlReader::LerGrupoTotal(No no) {
                  {"vDescCond", &i.vDescCond}, {"vISSRet", &i.vISSRet}});
             // An absent regime is "0", which is a code of the table (no regime).
             std::string regime = Texto(iss, "cRegTrib");
-            if (regime.empty()) regime = "0";
+            if (regime.empty()) regime.push_back('0');
             i.cRegTrib = Converter(CodigoParaCRegTrib, regime);
         }
     }

@@ -5,9 +5,11 @@
 #include "DFeUtil.Strings.h"
 #include "UtilXmlTexto.h"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string_view>
@@ -25,17 +27,70 @@ std::string LerArquivoInteiro(const std::string& caminho) {
     std::ifstream arquivo(caminho, std::ios::binary);
     if (!arquivo)
         throw Exception("Cannot open file \"" + caminho + "\". " + std::strerror(errno));
-    std::string conteudo((std::istreambuf_iterator<char>(arquivo)), std::istreambuf_iterator<char>());
+    // Read in one block into a text sized from the file: the files reach
+    // several MB. Whatever the size said, reading goes on to the end.
+    std::string conteudo;
+    std::error_code erroTamanho;
+    const std::uintmax_t tamanho = std::filesystem::file_size(caminho, erroTamanho);
+    if (!erroTamanho && tamanho > 0 && tamanho < conteudo.max_size()) {
+        conteudo.resize(static_cast<std::size_t>(tamanho));
+        arquivo.read(conteudo.data(), static_cast<std::streamsize>(conteudo.size()));
+        conteudo.resize(static_cast<std::size_t>(arquivo.gcount()));
+    }
+    char bloco[16384];
+    while (arquivo) {
+        arquivo.read(bloco, sizeof bloco);
+        conteudo.append(bloco, static_cast<std::size_t>(arquivo.gcount()));
+    }
     if (arquivo.bad())
         throw Exception("Cannot read file \"" + caminho + "\". " + std::strerror(errno));
     return conteudo;
 }
 
-}  // namespace
+// RemoverDeclaracaoXML's rule (the first "<?" .. "?>" block goes) done in place.
+void RemoverDeclaracaoNoTexto(std::string& texto) {
+    const std::size_t p = texto.find("<?");
+    if (p == std::string::npos)
+        return;
+    const std::size_t q = texto.find("?>", p + 2);
+    if (q == std::string::npos)
+        return;
+    texto.erase(p, q + 2 - p);
+}
 
-// ---- splitting ----
+// Whether the lower-cased text would contain "<signature", without lower-casing a copy.
+bool ContemAssinatura(std::string_view texto) {
+    static constexpr std::string_view Marca = "<signature";
+    for (std::size_t p = texto.find('<'); p != std::string_view::npos; p = texto.find('<', p + 1)) {
+        if (texto.size() - p < Marca.size())
+            return false;
+        std::size_t i = 1;
+        for (; i < Marca.size(); ++i) {
+            char c = texto[p + i];
+            if (c >= 'A' && c <= 'Z')
+                c = static_cast<char>(c - 'A' + 'a');
+            if (c != Marca[i])
+                break;
+        }
+        if (i == Marca.size())
+            return true;
+    }
+    return false;
+}
 
-bool ProximoPedacoNFe(const std::string& texto, TPedacoNFe& pedaco) {
+// ConverteXMLtoUTF8 of a piece cut from a loaded text, in one copy when the
+// piece holds no "<?" block and does not declare UTF-8 itself (the common
+// case): then the conversion only heads it with the UTF-8 declaration.
+std::string PedacoEmUtf8(std::string_view pedaco) {
+    if (pedaco.find("<?") != std::string_view::npos || XMLDeclaraUTF8(pedaco))
+        return ConverteXMLtoUTF8(pedaco);
+    std::string r;
+    r.reserve(CUTF8DeclaracaoXML.size() + pedaco.size());
+    r.append(CUTF8DeclaracaoXML).append(pedaco);
+    return r;
+}
+
+bool ProximoPedaco(std::string_view texto, TPedacoNFe& pedaco) {
     struct Forma {
         std::string_view Abertura;
         std::string_view Fechamento;
@@ -48,13 +103,17 @@ bool ProximoPedacoNFe(const std::string& texto, TPedacoNFe& pedaco) {
 
     std::size_t desde = 0;
     for (;;) {
-        // The earliest start tag of any shape opens the next piece.
-        std::size_t inicio = std::string::npos;
+        // The earliest start tag of any shape opens the next piece. Once one is
+        // found the others are only looked for before it, not through the text.
+        std::size_t inicio = std::string_view::npos;
         const Forma* forma = nullptr;
         for (const Forma& f : Formas) {
-            std::size_t p = texto.find(f.Abertura, desde);
-            if (p < inicio) {
-                inicio = p;
+            std::string_view onde = texto.substr(std::min(desde, texto.size()));
+            if (inicio != std::string_view::npos)
+                onde = onde.substr(0, inicio - desde + f.Abertura.size() - 1);
+            const std::size_t achado = onde.find(f.Abertura);
+            if (achado != std::string_view::npos && desde + achado < inicio) {
+                inicio = desde + achado;
                 forma = &f;
             }
         }
@@ -62,7 +121,7 @@ bool ProximoPedacoNFe(const std::string& texto, TPedacoNFe& pedaco) {
             return false;
 
         std::size_t fim = texto.find(forma->Fechamento, inicio + forma->Abertura.size());
-        if (fim != std::string::npos) {
+        if (fim != std::string_view::npos) {
             pedaco.Inicio = inicio;
             pedaco.Fim = fim + forma->Fechamento.size();
             return true;
@@ -72,6 +131,12 @@ bool ProximoPedacoNFe(const std::string& texto, TPedacoNFe& pedaco) {
         desde = inicio + 1;
     }
 }
+
+}  // namespace
+
+// ---- splitting ----
+
+bool ProximoPedacoNFe(const std::string& texto, TPedacoNFe& pedaco) { return ProximoPedaco(texto, pedaco); }
 
 // ---- NotaFiscal ----
 
@@ -93,18 +158,19 @@ NotaFiscal::NotaFiscal(TNotasFiscais& colecao) : Configuracao(colecao.Configurac
 
 void NotaFiscal::DefinirXmlOriginal(const std::string& texto) {
     TextoXmlOriginal = ConverteXMLtoUTF8(texto);
-    std::string minusculo = TextoXmlOriginal;
-    for (char& c : minusculo)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    TextoXmlAssinado = minusculo.find("<signature") != std::string::npos ? TextoXmlOriginal : std::string();
+    TextoXmlAssinado = ContemAssinatura(TextoXmlOriginal) ? TextoXmlOriginal : std::string();
 }
 
 bool NotaFiscal::CarregarXml(const std::string& texto) {
-    DefinirXmlOriginal(texto);
+    CarregarXmlUtf8(ConverteXMLtoUTF8(texto));
+    return true;
+}
+
+void NotaFiscal::CarregarXmlUtf8(std::string textoUtf8) {
+    TextoXmlOriginal = std::move(textoUtf8);
+    TextoXmlAssinado = ContemAssinatura(TextoXmlOriginal) ? TextoXmlOriginal : std::string();
     LeitorXml.TextoXml = TextoXmlOriginal;
     LeitorXml.LerDocumento();
-    return true;
 }
 
 int NotaFiscal::StatusProtocolo() const { return NFe.procNFe.cStat; }
@@ -148,8 +214,12 @@ bool TNotasFiscais::CarregarArquivo(const std::string& caminho, bool gerarNovame
     if (comMarca)
         texto.erase(0, CUTF8BOM.size());
 
+    // InserirDeclaracaoXMLSeNecessario's rule, without copying a text that has one.
+    if (ObtemDeclaracaoXML(texto).empty())
+        texto.insert(0, CUTF8DeclaracaoXML);
+
     const int antes = Count();
-    const bool ok = CarregarTextoNormalizado(InserirDeclaracaoXMLSeNecessario(texto), comMarca);
+    const bool ok = CarregarTextoNormalizado(std::move(texto), comMarca);
     if (ok)
         for (int i = antes; i < Count(); ++i)
             FItens[static_cast<std::size_t>(i)]->CaminhoArquivo = caminho;
@@ -171,22 +241,29 @@ bool TNotasFiscais::CarregarTextoNormalizado(std::string texto, bool comMarcaUtf
     // A text that declares another encoding (ISO-8859-1, Windows-1252) is
     // brought to UTF-8 here, while its declaration still says what it is: the
     // pieces are declared UTF-8 further on and would otherwise be misread.
-    if (!comMarcaUtf8 && !ObtemDeclaracaoXML(texto).empty())
-        texto = ConverteXMLtoUTF8(texto);
-    else
-        texto = ConverteXMLtoNativeString(texto);
+    // A text that already declares UTF-8 passes both conversions unchanged
+    // (native strings are UTF-8 in this program), so it is not copied for them.
+    if (!XMLDeclaraUTF8(texto)) {
+        if (!comMarcaUtf8 && !ObtemDeclaracaoXML(texto).empty())
+            texto = ConverteXMLtoUTF8(texto);
+        else
+            texto = ConverteXMLtoNativeString(texto);
+    }
 
-    std::string resto = RemoverDeclaracaoXML(texto);
+    RemoverDeclaracaoNoTexto(texto);
+    // The rest still to cut, as a view: pieces are copied out of it once each.
+    std::string_view resto = texto;
 
     const int antes = Count();
     TPedacoNFe pedaco;
     // Only a rest that still closes an NFe holds a document: a wrapper with the
     // protocol alone is no NF-e and must not pass for one.
-    while (resto.find("</NFe>") != std::string::npos && ProximoPedacoNFe(resto, pedaco)) {
-        std::string parte = resto.substr(pedaco.Inicio, pedaco.Fim - pedaco.Inicio);
-        resto = Trim(std::string_view(resto).substr(pedaco.Fim));
+    while (resto.find("</NFe>") != std::string_view::npos && ProximoPedaco(resto, pedaco)) {
+        const std::string_view parte = resto.substr(pedaco.Inicio, pedaco.Fim - pedaco.Inicio);
+        std::string parteUtf8 = PedacoEmUtf8(parte);
+        resto = resto.substr(pedaco.Fim);
         NotaFiscal& item = Adicionar();
-        item.CarregarXml(parte);
+        item.CarregarXmlUtf8(std::move(parteUtf8));
     }
     // Success means this call added a document, not that the collection holds one.
     return Count() > antes;

@@ -44,6 +44,12 @@ public:
     std::string TextoAlertas;
     // The file the document came from; empty for one loaded from text.
     std::string CaminhoArquivo;
+
+private:
+    friend class TNotasFiscais;
+    // CarregarXml for a text already made UTF-8 and declared so, taken over
+    // without a copy.
+    void CarregarXmlUtf8(std::string textoUtf8);
 };
 
 class TNotasFiscais {

@@ -7,6 +7,7 @@
 #include "UtilXmlTexto.h"
 
 #include <cmath>
+#include <utility>
 
 namespace nfe::xml {
 
@@ -25,7 +26,13 @@ Visitante(F...) -> Visitante<F...>;
 
 }  // namespace
 
-std::string TValorTipado::ComoTexto() const {
+std::string TValorTipado::ComoTexto() && {
+    if (auto* s = std::get_if<std::string>(&FConteudo))
+        return std::move(*s);
+    return std::as_const(*this).ComoTexto();
+}
+
+std::string TValorTipado::ComoTexto() const& {
     return std::visit(Visitante{
                           [](TVazio) { return std::string("0"); },
                           [](const std::string& s) { return s; },
@@ -136,10 +143,30 @@ TValorTipado LerHora(const std::string& t, std::size_t pMin, std::size_t pSeg) {
     return TValorTipado::DataHora(EncodeTime(h, m, s, 0));
 }
 
+// Trim's rule (characters up to 32 off both ends), on a view.
+std::string_view Aparado(std::string_view s) {
+    while (!s.empty() && static_cast<unsigned char>(s.front()) <= 32)
+        s.remove_prefix(1);
+    while (!s.empty() && static_cast<unsigned char>(s.back()) <= 32)
+        s.remove_suffix(1);
+    return s;
+}
+
+// The node's text trimmed, copied once: this runs for every value read.
+std::string TextoAparado(const TDFeXmlNode* node) {
+    if (!node)
+        return {};
+    std::string_view vista;
+    if (node->GetTextView(vista))
+        return std::string(Aparado(vista));
+    const std::string inteiro = node->GetText();
+    return std::string(Aparado(inteiro));
+}
+
 }  // namespace
 
 TValorTipado LerValorTipado(const TDFeXmlNode* node, TTipoValorXml tipo) {
-    const std::string t = node ? Trim(node->GetText()) : std::string();
+    std::string t = TextoAparado(node);
     const bool implicitos = node && node->DecimaisImplicitos;
 
     using enum TTipoValorXml;
@@ -148,7 +175,7 @@ TValorTipado LerValorTipado(const TDFeXmlNode* node, TTipoValorXml tipo) {
     case tvTextoNumerico:
     case tvTexto2:
     case tvTexto3:
-        return TValorTipado::Texto(t);
+        return TValorTipado::Texto(std::move(t));
 
     case tvBooleano:
     case tvBooleano2:

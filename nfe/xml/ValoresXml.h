@@ -77,7 +77,9 @@ public:
     // Conversions to the caller's field type. A text converted to a number must
     // be a plain number, else EConvertError; numbers to text give their decimal
     // text ("0" for empty), Booleans "True"/"False".
-    std::string ComoTexto() const;
+    std::string ComoTexto() const&;
+    // The same, moving a held text out instead of copying it.
+    std::string ComoTexto() &&;
     std::int32_t ComoInteiro() const;
     std::int64_t ComoInteiro64() const;
     double ComoDecimal() const;

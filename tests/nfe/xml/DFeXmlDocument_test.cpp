@@ -221,3 +221,30 @@ TEST(DFeXmlDocument, NeverReachesTheNetwork) {
         ::close(cliente);
     ::close(servidor);
 }
+
+TEST(DFeXmlDocument, TextReadInPlaceEqualsTheAssembledText) {
+    // Each case: the element's content, whether it is stored in one piece.
+    struct Caso {
+        const char* xml;
+        bool emUmaPeca;
+    };
+    const Caso casos[] = {
+        {"<a>  12.50 </a>", true},         {"<a/>", true},
+        {"<a><![CDATA[<x>]]></a>", true},  {"<a>um<b>dois</b></a>", false},
+        {"<a>x<!-- c -->y</a>", false},    {"<a>x&amp;y</a>", true},
+        {"<a>um<![CDATA[dois]]></a>", false},
+    };
+    for (const Caso& c : casos) {
+        TDFeXmlDocument doc;
+        doc.ParseXml(c.xml);
+        std::string_view vista;
+        ASSERT_EQ(doc.Root()->GetTextView(vista), c.emUmaPeca) << c.xml;
+        const xmlChar* montado = xmlNodeGetContent(doc.Root()->NodeHandle());
+        const std::string esperado = montado ? reinterpret_cast<const char*>(montado) : "";
+        xmlFree(const_cast<xmlChar*>(montado));
+        EXPECT_EQ(doc.Root()->GetText(), esperado) << c.xml;
+        if (c.emUmaPeca) {
+            EXPECT_EQ(vista, esperado) << c.xml;
+        }
+    }
+}

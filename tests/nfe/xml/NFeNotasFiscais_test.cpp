@@ -148,6 +148,25 @@ TEST_F(Colecao, LoadingFromTextLeavesThePathEmpty) {
     EXPECT_EQ(nota.NFe.Signature.SignatureValue, "x");
 }
 
+TEST_F(Colecao, PiecesAreHeadedByTheUtf8DeclarationAndTheSignatureFoundInAnyCase) {
+    // The second document carries a processing instruction of its own, which the
+    // conversion of a piece removes as it would a declaration.
+    const std::string texto = Declaracao + "<NFe><infNFe Id=\"NFe" + Chave1 +
+                              "\" versao=\"4.00\"/><SIGNATURE/></NFe>"
+                              "<NFe><?pi x?><infNFe Id=\"NFe" + Chave2 + "\" versao=\"4.00\"/></NFe>";
+    ASSERT_TRUE(notas.CarregarTexto(texto));
+    ASSERT_EQ(notas.Count(), 2);
+    const NotaFiscal& assinada = notas.ObterItem(0);
+    EXPECT_EQ(assinada.TextoXmlOriginal,
+              Declaracao + "<NFe><infNFe Id=\"NFe" + Chave1 + "\" versao=\"4.00\"/><SIGNATURE/></NFe>");
+    EXPECT_EQ(assinada.TextoXmlAssinado, assinada.TextoXmlOriginal);
+    EXPECT_EQ(assinada.LeitorXml.TextoXml, assinada.TextoXmlOriginal);
+    const NotaFiscal& outra = notas.ObterItem(1);
+    EXPECT_EQ(outra.TextoXmlOriginal, Declaracao + "<NFe><infNFe Id=\"NFe" + Chave2 + "\" versao=\"4.00\"/></NFe>");
+    EXPECT_EQ(outra.TextoXmlAssinado, "");
+    EXPECT_EQ(Chave(1), Chave2);
+}
+
 TEST_F(Colecao, SuccessMeansThisCallAddedADocument) {
     ASSERT_TRUE(notas.CarregarArquivo(Fixture("nfe_simples.xml")));
     // The collection is not empty, yet these calls found nothing.
