@@ -389,9 +389,9 @@ void TDbQuery::RunIn(void* trHandle, bool wantResult) {
                 buf.push_back(0);
                 break;
             case TFieldType::ftDate: {
-                ISC_DATE d;
-                ISC_TIME t;
-                SplitDateTime(value.Float, d, t);
+                // The day the value falls on: a time of day just short of midnight
+                // must not round the date up to the next day.
+                const ISC_DATE d = static_cast<ISC_DATE>(std::floor(value.Float)) + kFirebirdDayOfZero;
                 v.sqltype = SQL_TYPE_DATE | 1;
                 v.sqllen = sizeof d;
                 buf.resize(sizeof d);

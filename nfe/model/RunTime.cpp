@@ -223,11 +223,42 @@ std::string IntToStr(std::int64_t value) { return std::to_string(value); }
 
 // ---- floats ----
 
+namespace {
+
+// The text from_chars reads, built without the heap for the short texts that
+// make up nearly every call: it is never longer than the text it comes from.
+class TTextoCanonico {
+public:
+    explicit TTextoCanonico(std::size_t tamanhoMaximo) {
+        if (tamanhoMaximo > sizeof FLocal) {
+            FGrande.resize(tamanhoMaximo);
+            FDados = FGrande.data();
+        }
+    }
+    TTextoCanonico(const TTextoCanonico&) = delete;
+    TTextoCanonico& operator=(const TTextoCanonico&) = delete;
+
+    TTextoCanonico& operator+=(char c) {
+        FDados[FTamanho++] = c;
+        return *this;
+    }
+    const char* begin() const { return FDados; }
+    const char* end() const { return FDados + FTamanho; }
+
+private:
+    char FLocal[64];
+    std::string FGrande;
+    char* FDados = FLocal;
+    std::size_t FTamanho = 0;
+};
+
+}  // namespace
+
 bool TryStrToFloat(std::string_view text, double& value, const TFormatSettings& settings) {
     std::size_t i = 0;
     while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
     // Rebuilt in the one form from_chars reads, whatever the settings' separator.
-    std::string canonical;
+    TTextoCanonico canonical(text.size());
     if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
         if (text[i] == '-') canonical += '-';
         ++i;
@@ -250,8 +281,8 @@ bool TryStrToFloat(std::string_view text, double& value, const TFormatSettings& 
     }
     if (i != text.size()) return false;
     double v = 0;
-    auto [ptr, ec] = std::from_chars(canonical.data(), canonical.data() + canonical.size(), v);
-    if (ec != std::errc() || ptr != canonical.data() + canonical.size()) return false;
+    auto [ptr, ec] = std::from_chars(canonical.begin(), canonical.end(), v);
+    if (ec != std::errc() || ptr != canonical.end()) return false;
     value = v;
     return true;
 }

@@ -16,24 +16,47 @@ namespace {
 constexpr std::string_view TabelaCodigosUF = ".12.27.16.13.29.23.53.32.52.21.51.50.31.15.25.41.26.22.33.24.43.11.14.42.35.28.17.90.91.";
 constexpr std::string_view TabelaSiglasUF = ".AC.AL.AP.AM.BA.CE.DF.ES.GO.MA.MT.MS.MG.PA.PB.PR.PE.PI.RJ.RN.RS.RO.RR.SC.SP.SE.TO.DF.DF.";
 
-double ConverterNormalizado(const std::string& normalizado) {
-    TFormatSettings fs;
-    ObterFormatoPadrao(fs);
-    return StrToFloat(normalizado, fs);
+// The default settings are read in place, not copied: this runs for every
+// decimal value an NF-e holds.
+double ConverterNormalizado(std::string_view normalizado) { return StrToFloat(normalizado, FormatSettings()); }
+
+// Trim's rule (characters up to 32 off both ends), on a view.
+std::string_view Aparado(std::string_view s) {
+    while (!s.empty() && static_cast<unsigned char>(s.front()) <= 32) s.remove_prefix(1);
+    while (!s.empty() && static_cast<unsigned char>(s.back()) <= 32) s.remove_suffix(1);
+    return s;
 }
 
 }  // namespace
 
 double TextoParaDecimal(std::string_view Texto) {
-    std::string s = Trim(Texto);
+    const std::string_view t = Aparado(Texto);
     const char ds = FormatSettings().DecimalSeparator;
-    for (char& c : s)
-        if (c == '.' || c == ',') c = ds;
-    // Every mark but the last was a thousands separator.
-    for (std::size_t first = s.find(ds); first != std::string::npos && s.find(ds, first + 1) != std::string::npos;
-         first = s.find(ds))
-        s.erase(first, 1);
-    return ConverterNormalizado(s);
+    // Every mark ('.' or ',') becomes the decimal separator, and every one but
+    // the last was a thousands separator. The separator itself counts as a
+    // mark too, so a text is normalised in one pass keeping only the last.
+    auto marca = [ds](char c) { return c == '.' || c == ',' || c == ds; };
+    std::size_t ultima = std::string_view::npos;
+    for (std::size_t i = t.size(); i-- > 0;)
+        if (marca(t[i])) {
+            ultima = i;
+            break;
+        }
+    // Values are short; a long one is normalised on the heap.
+    char local[64];
+    std::string grande;
+    char* destino = local;
+    if (t.size() > sizeof local) {
+        grande.resize(t.size());
+        destino = grande.data();
+    }
+    std::size_t n = 0;
+    for (std::size_t i = 0; i < t.size(); ++i) {
+        const char c = t[i];
+        if (!marca(c)) destino[n++] = c;
+        else if (i == ultima) destino[n++] = ds;
+    }
+    return ConverterNormalizado(std::string_view(destino, n));
 }
 
 double TextoParaDecimalDef(std::string_view Texto, double ValorPadrao) {
@@ -91,14 +114,17 @@ std::string FloatToString(double AValue, char SeparadorDecimal, std::string_view
 }
 
 std::string CodigoUFparaUF(int codigo) {
-    std::string chave = "." + IntToStr(codigo) + ".";
+    // Built by appending: GCC 12 at -O3 warns falsely on "." + text + ".".
+    std::string chave(1, '.');
+    chave.append(IntToStr(codigo)).push_back('.');
     std::size_t p = TabelaCodigosUF.find(chave);
     if (p == std::string_view::npos || chave.size() != 4) return {};
     return std::string(TabelaSiglasUF.substr(p + 1, 2));
 }
 
 int UFparaCodigoUF(std::string_view UF) {
-    std::string chave = "." + std::string(UF) + ".";
+    std::string chave(1, '.');
+    chave.append(UF).push_back('.');
     std::size_t p = TabelaSiglasUF.find(chave);
     if (p == std::string_view::npos || chave.size() != 4) return 0;
     return StrToIntDef(TabelaCodigosUF.substr(p + 1, 2), 0);

@@ -5,6 +5,7 @@
 #include <libxml/xmlsave.h>
 
 #include <limits>
+#include <new>
 #include <memory>
 
 namespace nfe::xml {
@@ -97,18 +98,58 @@ void InicializarLibXml() {
 
 // ---- lists ----
 
-TDFeXMLNodeList::TDFeXMLNodeList(TDFeXmlNode* owner) : TDFeXMLListaBase(owner) {
+namespace {
+
+std::size_t QuantosFilhos(const TDFeXmlNode* owner) {
     std::size_t quantos = 0;
     for (xmlNodePtr filho = owner->NodeHandle()->children; filho; filho = filho->next)
         ++quantos;
-    if (quantos == 0)
+    return quantos;
+}
+
+// Where the block starts in an allocation shared with its list.
+constexpr std::size_t InicioDoBloco =
+    (sizeof(TDFeXMLNodeList) + alignof(TDFeXmlNode) - 1) / alignof(TDFeXmlNode) * alignof(TDFeXmlNode);
+
+}  // namespace
+
+TDFeXMLNodeList::TDFeXMLNodeList(TDFeXmlNode* owner) : TDFeXMLListaBase(owner) {
+    if (const std::size_t quantos = QuantosFilhos(owner))
+        FBloco = std::allocator<TDFeXmlNode>().allocate(quantos);
+    Envolver();
+}
+
+TDFeXMLNodeList::TDFeXMLNodeList(TDFeXmlNode* owner, TDFeXmlNode* bloco)
+    : TDFeXMLListaBase(owner), FBloco(bloco), FBlocoProprio(false) {
+    Envolver();
+}
+
+std::unique_ptr<TDFeXMLNodeList, TDFeXMLNodeList::TLiberador> TDFeXMLNodeList::Criar(TDFeXmlNode* owner) {
+    const std::size_t quantos = QuantosFilhos(owner);
+    char* memoria = static_cast<char*>(::operator new(InicioDoBloco + quantos * sizeof(TDFeXmlNode)));
+    TDFeXmlNode* bloco = quantos ? reinterpret_cast<TDFeXmlNode*>(memoria + InicioDoBloco) : nullptr;
+    // Cannot throw: wrapping a child only stores its handles.
+    return std::unique_ptr<TDFeXMLNodeList, TLiberador>(new (memoria) TDFeXMLNodeList(owner, bloco));
+}
+
+void TDFeXMLNodeList::TLiberador::operator()(TDFeXMLNodeList* lista) const {
+    lista->~TDFeXMLNodeList();
+    ::operator delete(static_cast<void*>(lista));
+}
+
+void TDFeXMLNodeList::Envolver() {
+    if (!FBloco)
         return;
-    Entries.reserve(quantos);
-    FBloco = std::allocator<TDFeXmlNode>().allocate(quantos);
-    for (xmlNodePtr filho = owner->NodeHandle()->children; filho; filho = filho->next) {
+    for (xmlNodePtr filho = Owner->NodeHandle()->children; filho; filho = filho->next) {
         // Cannot throw: the document and the node are both set.
-        Entries.push_back(std::construct_at(FBloco + FQuantosNoBloco, owner->Document(), filho));
+        TDFeXmlNode* no = std::construct_at(FBloco + FQuantosNoBloco, Owner->Document(), filho);
         ++FQuantosNoBloco;
+        const char* nome = reinterpret_cast<const char*>(filho->name);
+        no->FResumoNome = ResumoNome(nome ? std::string_view(nome) : std::string_view());
+        const std::uint8_t r = no->FResumoNome;
+        if (Marcado(FResumos, r))
+            FResumosRepetidos[r >> 6] |= std::uint64_t{1} << (r & 63);
+        FResumos[r >> 6] |= std::uint64_t{1} << (r & 63);
     }
 }
 
@@ -116,8 +157,18 @@ TDFeXMLNodeList::~TDFeXMLNodeList() {
     if (!FBloco)
         return;
     std::destroy_n(FBloco, FQuantosNoBloco);
-    std::allocator<TDFeXmlNode>().deallocate(FBloco, FQuantosNoBloco);
+    if (FBlocoProprio)
+        std::allocator<TDFeXmlNode>().deallocate(FBloco, FQuantosNoBloco);
 }
+
+std::uint8_t TDFeXMLNodeList::ResumoNome(std::string_view name) {
+    if (name.empty())
+        return 0;
+    const auto c = [&name](std::size_t i) { return static_cast<unsigned char>(name[i]); };
+    const std::size_t n = name.size();
+    return static_cast<std::uint8_t>(n * 37 + c(0) * 11 + c(n - 1) * 3 + c(n / 2) * 5 + c((n - 1) / 3));
+}
+
 
 namespace {
 
@@ -170,7 +221,29 @@ TDFeXmlNode* Primeiro(const TDFeXMLNodeList& lista, TComparacao igual, std::stri
 
 }  // namespace
 
-TDFeXmlNode* TDFeXMLNodeList::FindByName(std::string_view name) const { return Primeiro(*this, NomeIgual, name); }
+TDFeXmlNode* TDFeXMLNodeList::FindByName(std::string_view name) const {
+    const std::size_t n = FQuantosNoBloco;
+    // Only the children wrapped at construction carry digests; an empty name
+    // may match a node without a name.
+    if (name.empty() || !Entries.empty())
+        return Primeiro(*this, NomeIgual, name);
+    const std::uint8_t resumo = ResumoNome(name);
+    if (!Marcado(FResumos, resumo))
+        return nullptr;
+    if (Marcado(FResumosRepetidos, resumo))
+        return Primeiro(*this, NomeIgual, name);
+    // Exactly one child has this digest, so only it can match.
+    for (std::size_t k = 0, i = FCursor < n ? FCursor : 0; k < n; ++k, i = i + 1 < n ? i + 1 : 0) {
+        TDFeXmlNode* no = FBloco + i;
+        if (no->FResumoNome != resumo)
+            continue;
+        if (!NomeIgual(*no, name))
+            return nullptr;
+        FCursor = i + 1;
+        return no;
+    }
+    return nullptr;
+}
 
 TDFeXmlNodeArray TDFeXMLNodeList::FindAllByName(std::string_view name) const {
     return Filtrar(*this, NomeIgual, name);
@@ -249,7 +322,7 @@ const TDFeXMLNamespaceList& TDFeXmlNode::Namespaces() const {
 
 const TDFeXMLNodeList& TDFeXmlNode::Childs() const {
     if (!FChilds)
-        FChilds = std::make_unique<TDFeXMLNodeList>(const_cast<TDFeXmlNode*>(this));
+        FChilds = TDFeXMLNodeList::Criar(const_cast<TDFeXmlNode*>(this));
     return *FChilds;
 }
 

@@ -20,7 +20,10 @@
 
 #include "RunTime.h"
 
+#include <cstdint>
+#include <iterator>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -66,12 +69,55 @@ public:
 
 // The children of one node, every kind (elements, text, CDATA, comments).
 // The list owns the wrappers it makes of them, kept in one block (a group's
-// children are wrapped together and freed together); Entries points into it,
-// and an appended wrapper stays its caller's.
+// children are wrapped together and freed together) and listed from it;
+// Entries holds only wrappers appended later, which stay their caller's and
+// come after the children. Count, GetItem and the iteration below cover both.
 class TDFeXMLNodeList : public TDFeXMLListaBase<TDFeXmlNode, TDFeXmlNode*> {
 public:
     explicit TDFeXMLNodeList(TDFeXmlNode* owner);
     ~TDFeXMLNodeList();
+
+    // Frees a list made by the node, whose block shares the list's allocation.
+    struct TLiberador {
+        void operator()(TDFeXMLNodeList* lista) const;
+    };
+
+    class const_iterator {
+    public:
+        using iterator_category = std::forward_iterator_tag;
+        using value_type = TDFeXmlNode*;
+        using difference_type = std::ptrdiff_t;
+        using pointer = TDFeXmlNode* const*;
+        using reference = TDFeXmlNode*;
+
+        const_iterator() = default;
+        const_iterator(const TDFeXMLNodeList* lista, std::size_t indice) : FLista(lista), FIndice(indice) {}
+        TDFeXmlNode* operator*() const { return FLista->Item(FIndice); }
+        const_iterator& operator++() {
+            ++FIndice;
+            return *this;
+        }
+        const_iterator operator++(int) {
+            const_iterator antes = *this;
+            ++FIndice;
+            return antes;
+        }
+        friend bool operator==(const const_iterator&, const const_iterator&) = default;
+
+    private:
+        const TDFeXMLNodeList* FLista = nullptr;
+        std::size_t FIndice = 0;
+    };
+
+    int Count() const { return static_cast<int>(FQuantosNoBloco + Entries.size()); }
+    // 0-based; an index outside the list throws std::out_of_range.
+    TDFeXmlNode* GetItem(int index) const {
+        if (index < 0 || static_cast<std::size_t>(index) >= FQuantosNoBloco + Entries.size())
+            throw std::out_of_range("TDFeXMLNodeList::GetItem");
+        return Item(static_cast<std::size_t>(index));
+    }
+    const_iterator begin() const { return {this, 0}; }
+    const_iterator end() const { return {this, FQuantosNoBloco + Entries.size()}; }
 
     // Exact, case-sensitive comparison with the node name (which carries no prefix).
     TDFeXmlNode* FindByName(std::string_view name) const;
@@ -81,8 +127,30 @@ public:
     TDFeXmlNodeArray FindAllByLocalName(std::string_view name) const;
 
 private:
+    friend class TDFeXmlNode;
+    // The node's own lists are made in one allocation with their block.
+    static std::unique_ptr<TDFeXMLNodeList, TLiberador> Criar(TDFeXmlNode* owner);
+    TDFeXMLNodeList(TDFeXmlNode* owner, TDFeXmlNode* bloco);
+    void Envolver();
+
+    // A lookup by name first tests a one-byte digest of the name against the
+    // digests of the children: a name no child has (most lookups of a group
+    // reader) fails without comparing names, and a name whose digest only one
+    // child has can match that child alone, looked for from where the last hit
+    // was (readers ask in document order). Only a digest shared by several
+    // children falls back to the scan from the first child.
+    static std::uint8_t ResumoNome(std::string_view name);
+    TDFeXmlNode* Item(std::size_t i) const;
+    static bool Marcado(const std::uint64_t (&conjunto)[4], std::uint8_t resumo) {
+        return (conjunto[resumo >> 6] >> (resumo & 63)) & 1U;
+    }
+
     TDFeXmlNode* FBloco = nullptr;
+    bool FBlocoProprio = true;
     std::size_t FQuantosNoBloco = 0;
+    std::uint64_t FResumos[4] = {};
+    std::uint64_t FResumosRepetidos[4] = {};
+    mutable std::size_t FCursor = 0;
 };
 
 // A node's attributes (namespace declarations are not attributes here).
@@ -137,13 +205,20 @@ public:
     bool DecimaisImplicitos = false;
 
 private:
+    friend class TDFeXMLNodeList;
+    // The list's digest of the node's name (see TDFeXMLNodeList).
+    std::uint8_t FResumoNome = 0;
     xmlNodePtr FNodeHandle;
     TDFeXmlDocument* FDocument;
     // Built on first access (see the note at the top).
     mutable std::unique_ptr<TDFeXMLNamespaceList> FNamespaces;
-    mutable std::unique_ptr<TDFeXMLNodeList> FChilds;
+    mutable std::unique_ptr<TDFeXMLNodeList, TDFeXMLNodeList::TLiberador> FChilds;
     mutable std::unique_ptr<TDFeXMLAttributeList> FAttributes;
 };
+
+inline TDFeXmlNode* TDFeXMLNodeList::Item(std::size_t i) const {
+    return i < FQuantosNoBloco ? FBloco + i : Entries[i - FQuantosNoBloco];
+}
 
 // One attribute of a node.
 class TDFeXmlAttribute {

@@ -81,9 +81,31 @@ inline void Atribuir(const TValorTipado& v, TTipoValorXml, nfe::model::Currency&
     destino = v.ComoCurrency();
 }
 
+// The kinds LerValorTipado reads from the text itself even when the node is missing.
+constexpr bool EhTextoOuBooleano(TTipoValorXml tipo) {
+    switch (tipo) {
+        case tvTexto:
+        case tvTextoNumerico:
+        case tvTexto2:
+        case tvTexto3:
+        case tvBooleano:
+        case tvBooleano2:
+            return true;
+        default:
+            return false;
+    }
+}
+
 template <class T>
 void Ler(No no, std::string_view tag, TTipoValorXml tipo, T& destino) {
-    Atribuir(Valor(no, tag, tipo), tipo, destino);
+    No filho = Filho(no, tag);
+    // Most tags a group reader lists are absent from a given note: a missing
+    // number or date reads as the empty value without going through its text.
+    if (!filho && !EhTextoOuBooleano(tipo)) {
+        Atribuir(TValorTipado::Vazio(), tipo, destino);
+        return;
+    }
+    Atribuir(LerValorTipado(filho, tipo), tipo, destino);
 }
 
 // A run of tags of one kind, read in the order written.

@@ -105,20 +105,30 @@ Currency TValorTipado::ComoCurrency() const { return Currency::FromDouble(ComoDe
 namespace {
 
 // The characters from position (1-based) for count, as Copy would give them.
-std::string Copiar(const std::string& s, std::size_t pos, std::size_t n) {
+std::string_view Copiar(std::string_view s, std::size_t pos, std::size_t n) {
     if (pos == 0 || pos > s.size())
         return {};
     return s.substr(pos - 1, n);
 }
 
-TValorTipado LerInteiro(const std::string& t) {
-    int v = 0;
-    return TValorTipado::Inteiro(TryStrToInt(OnlyNumber(t), v) ? v : 0);
+bool SoDigitos(std::string_view t) {
+    for (char c : t)
+        if (c < '0' || c > '9')
+            return false;
+    return true;
 }
 
-TValorTipado LerInteiro64(const std::string& t) {
+// OnlyNumber's copy is only made when the text holds something besides digits.
+TValorTipado LerInteiro(std::string_view t) {
+    int v = 0;
+    const bool ok = SoDigitos(t) ? TryStrToInt(t, v) : TryStrToInt(OnlyNumber(t), v);
+    return TValorTipado::Inteiro(ok ? v : 0);
+}
+
+TValorTipado LerInteiro64(std::string_view t) {
     std::int64_t v = 0;
-    return TValorTipado::Inteiro64(TryStrToInt64(OnlyNumber(t), v) ? v : 0);
+    const bool ok = SoDigitos(t) ? TryStrToInt64(t, v) : TryStrToInt64(OnlyNumber(t), v);
+    return TValorTipado::Inteiro64(ok ? v : 0);
 }
 
 int CasasImplicitas(TTipoValorXml tipo) {
@@ -136,7 +146,7 @@ int CasasImplicitas(TTipoValorXml tipo) {
 }
 
 // Hour and minute must be integers, the second defaults to 0.
-TValorTipado LerHora(const std::string& t, std::size_t pMin, std::size_t pSeg) {
+TValorTipado LerHora(std::string_view t, std::size_t pMin, std::size_t pSeg) {
     int h = StrToInt(Copiar(t, 1, 2));
     int m = StrToInt(Copiar(t, pMin, 2));
     int s = StrToIntDef(Copiar(t, pSeg, 2), 0);
@@ -152,21 +162,24 @@ std::string_view Aparado(std::string_view s) {
     return s;
 }
 
-// The node's text trimmed, copied once: this runs for every value read.
-std::string TextoAparado(const TDFeXmlNode* node) {
+// The node's text trimmed, in place when the tree holds it in one piece (then
+// `montado` stays empty), else assembled into `montado`: this runs for every
+// value read, and only texts are copied out.
+std::string_view TextoAparado(const TDFeXmlNode* node, std::string& montado) {
     if (!node)
         return {};
     std::string_view vista;
     if (node->GetTextView(vista))
-        return std::string(Aparado(vista));
-    const std::string inteiro = node->GetText();
-    return std::string(Aparado(inteiro));
+        return Aparado(vista);
+    montado = node->GetText();
+    return Aparado(montado);
 }
 
 }  // namespace
 
 TValorTipado LerValorTipado(const TDFeXmlNode* node, TTipoValorXml tipo) {
-    std::string t = TextoAparado(node);
+    std::string montado;
+    const std::string_view t = TextoAparado(node, montado);
     const bool implicitos = node && node->DecimaisImplicitos;
 
     using enum TTipoValorXml;
@@ -175,7 +188,9 @@ TValorTipado LerValorTipado(const TDFeXmlNode* node, TTipoValorXml tipo) {
     case tvTextoNumerico:
     case tvTexto2:
     case tvTexto3:
-        return TValorTipado::Texto(std::move(t));
+        if (t.size() == montado.size())
+            return TValorTipado::Texto(std::move(montado));
+        return TValorTipado::Texto(std::string(t));
 
     case tvBooleano:
     case tvBooleano2:

@@ -9,9 +9,12 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 
 #include "DateText.h"
+#include "FormPeriodo.h"
 #include "FakeDialogs.h"
 #include "QtApp.h"
 #include "TempDatabase.h"
@@ -147,6 +150,60 @@ TEST_F(FImportacaoTest, ImportarButtonImportsTheChosenFolder) {
     form.QueryImportacao.SQL().SetText("SELECT COUNT(*) AS N FROM IMPORTACAO_NOTAS");
     form.QueryImportacao.Open();
     EXPECT_GT(form.QueryImportacao.FieldByName("N").AsInteger(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// What the modal screen a menu entry opened showed while it was open.
+struct TTelaAberta {
+    std::string Titulo;
+    std::string DataInicial;  // the start edit as the screen opened
+};
+
+// Triggers the action and records the modal screen it opens (closing it); after
+// the first look, types into its start edit so a later opening can show whether
+// it is a fresh instance.
+std::vector<TTelaAberta> Abrir(QAction* acao, int vezes) {
+    std::vector<TTelaAberta> vistas;
+    for (int i = 0; i < vezes; ++i) {
+        QTimer vigia;
+        vigia.setInterval(0);
+        QObject::connect(&vigia, &QTimer::timeout, [&] {
+            auto* tela = dynamic_cast<app::TFormPeriodo*>(QApplication::activeModalWidget());
+            if (!tela) return;
+            vigia.stop();
+            vistas.push_back({tela->windowTitle().toStdString(), tela->Edit_Data_I->text().toStdString()});
+            tela->Edit_Data_I->setText("01/02/2026");
+            tela->reject();
+        });
+        vigia.start();
+        acao->trigger();
+    }
+    return vistas;
+}
+
+TEST_F(FImportacaoTest, EachMenuEntryOpensItsOwnScreenFreshEveryTime) {
+    app::TFImportacao form(Db.Path());
+    const std::vector<std::pair<QAction*, std::string>> entradas = {
+        {form.MenuItem1, "FNota"},
+        {form.MenuItem3, "FResumoCfop"},
+        {form.MenuItem4, "FResumoCfopNcm"},
+        {form.MenuItem5, "FResumoMonoNcmCfop"},
+        {form.MenuItem6, "FProcessos"},
+    };
+    for (const auto& [acao, titulo] : entradas) {
+        SCOPED_TRACE(titulo);
+        const auto vistas = Abrir(acao, 2);
+        ASSERT_EQ(vistas.size(), 2u);
+        for (const auto& v : vistas) {
+            EXPECT_EQ(v.Titulo, titulo);
+            EXPECT_EQ(v.DataInicial, "");  // nothing typed in the first is seen in the second
+        }
+    }
+    EXPECT_TRUE(Dialogs.Errors.empty());
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 
 }  // namespace

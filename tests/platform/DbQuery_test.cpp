@@ -85,6 +85,12 @@ TEST_F(DbQueryTest, DatesAreDaysFrom30December1899) {
         EXPECT_EQ(q.FieldByName("DIAS").AsInteger(), static_cast<std::int64_t>(d.Days)) << d.Y;
         EXPECT_EQ(q.FieldByName("HORA").AsInteger(), 6) << d.Y;
         EXPECT_DOUBLE_EQ(q.FieldByName("TS").AsDateTime(), d.Days + 0.25) << d.Y;
+
+        // A date parameter is the day the value falls on, even a hair before midnight.
+        q.Close();
+        q.ParamByName("d").SetAsDate(value + 0.9999999999);
+        q.Open();
+        EXPECT_EQ(q.FieldByName("DIAS").AsInteger(), static_cast<std::int64_t>(d.Days)) << d.Y;
     }
     EXPECT_EQ(q.FieldByName("D0").AsDateTime(), -15018);
     EXPECT_DOUBLE_EQ(q.FieldByName("T1").AsDateTime(), 46060.75);

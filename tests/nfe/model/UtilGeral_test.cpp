@@ -1,4 +1,5 @@
 #include "DecimalSeparatorFixture.h"
+#include "RunTime.h"
 #include "UtilGeral.h"
 
 #include <gtest/gtest.h>
@@ -95,4 +96,15 @@ TEST(UtilGeral, StrCryptIsItsOwnInverseAndAvoidsZeroBytes) {
     EXPECT_EQ(StrCrypt("aaa", "a"), "aaa");
     EXPECT_EQ(StrCrypt("abc", ""), "abc");
     EXPECT_EQ(StrCrypt("", "k"), "");
+}
+
+// Values longer than the conversion's stack buffer take the heap and must read the same.
+TEST_P(UtilGeralNumbers, LongTextsConvertLikeShortOnes) {
+    const std::string zeros(80, '0');
+    EXPECT_DOUBLE_EQ(TextoParaDecimal(zeros + "1.234.567,5"), 1234567.5);
+    EXPECT_DOUBLE_EQ(TextoParaDecimal("  12.5" + zeros + "  "), 12.5);
+    double v = 0;
+    EXPECT_TRUE(nfe::model::TryStrToFloat(zeros + "42", v));
+    EXPECT_DOUBLE_EQ(v, 42);
+    EXPECT_FALSE(nfe::model::TryStrToFloat(zeros + "4x2", v));
 }

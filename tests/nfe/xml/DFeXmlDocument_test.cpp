@@ -11,6 +11,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
 using namespace nfe::xml;
 
@@ -247,4 +249,34 @@ TEST(DFeXmlDocument, TextReadInPlaceEqualsTheAssembledText) {
             EXPECT_EQ(vista, esperado) << c.xml;
         }
     }
+}
+
+// FindByName keeps an index of its children's names and a cursor: whatever
+// order the names are asked in, it must give what the plain first-match scan
+// gives, for repeated names, text nodes of an indented file and absent names.
+TEST(DFeXmlDocument, FindByNameAgreesWithTheFirstMatchInAnyOrder) {
+    std::string texto = "<g>\n";
+    std::vector<std::string> nomes;
+    for (int i = 0; i < 120; ++i) {
+        const std::string nome = "t" + std::to_string(i % 90) + (i % 7 == 0 ? "x" : "");
+        nomes.push_back(nome);
+        texto += "  <" + nome + ">" + std::to_string(i) + "</" + nome + ">\n";
+    }
+    texto += "</g>";
+    TDFeXmlDocument doc;
+    doc.ParseXml(texto);
+    const TDFeXMLNodeList& filhos = doc.Root()->Childs();
+
+    auto primeiro = [&filhos](const std::string& nome) -> TDFeXmlNode* {
+        for (TDFeXmlNode* n : filhos)
+            if (n->GetNodeName() == nome) return n;
+        return nullptr;
+    };
+    std::vector<std::string> pedidos = nomes;
+    pedidos.insert(pedidos.end(), nomes.rbegin(), nomes.rend());
+    for (const char* ausente : {"t", "t1000", "x", "T1", "t1\0", "text", "", "g"}) pedidos.push_back(ausente);
+    pedidos.insert(pedidos.end(), nomes.begin(), nomes.end());
+    for (const std::string& nome : pedidos) EXPECT_EQ(filhos.FindByName(nome), primeiro(nome)) << nome;
+    EXPECT_EQ(filhos.FindByName(std::string_view("t1\0", 3)), nullptr);
+    EXPECT_EQ(filhos.FindByName("text")->NodeHandle(), doc.Root()->NodeHandle()->children);
 }
