@@ -68,8 +68,8 @@ inline constexpr std::string_view SInvalidInteger = "\"%s\" is an invalid intege
 inline constexpr std::string_view SInvalidDate = "Invalid date : \"%s\"";
 inline constexpr std::string_view SInvalidTime = "Invalid time : \"%s\"";
 // Formatted with year-month-day and hour:minute:second.millisecond.
-inline constexpr std::string_view SDateEncodeError = "%d-%d-%d is not a valid date specification";
-inline constexpr std::string_view STimeEncodeError = "%d:%d:%d.%d is not a valid time specification";
+inline constexpr std::string_view SDateEncodeError = "%d-%d-%d is not a valid date";
+inline constexpr std::string_view STimeEncodeError = "%d:%d:%d.%d is not a valid time";
 
 // Text to number, never through the C locale. The text must be the whole
 // number: optional sign, digits; for floats the settings' decimal separator and

@@ -87,10 +87,10 @@ TEST(DateEncoding, CountsDaysFrom30December1899) {
 }
 
 TEST(DateEncoding, RejectsImpossibleDatesAndTimesWithTheRunTimeMessages) {
-    EXPECT_EQ(MessageOf([] { EncodeDate(2023, 2, 29); }), "2023-2-29 is not a valid date specification");
-    EXPECT_EQ(MessageOf([] { EncodeDate(2000, 0, 0); }), "2000-0-0 is not a valid date specification");
-    EXPECT_EQ(MessageOf([] { EncodeTime(24, 0, 0, 0); }), "24:0:0.0 is not a valid time specification");
-    EXPECT_EQ(MessageOf([] { EncodeTime(10, 60, 0, 5); }), "10:60:0.5 is not a valid time specification");
+    EXPECT_EQ(MessageOf([] { EncodeDate(2023, 2, 29); }), "2023-2-29 is not a valid date");
+    EXPECT_EQ(MessageOf([] { EncodeDate(2000, 0, 0); }), "2000-0-0 is not a valid date");
+    EXPECT_EQ(MessageOf([] { EncodeTime(24, 0, 0, 0); }), "24:0:0.0 is not a valid time");
+    EXPECT_EQ(MessageOf([] { EncodeTime(10, 60, 0, 5); }), "10:60:0.5 is not a valid time");
     TDateTime v = 7;
     EXPECT_FALSE(TryEncodeDate(1900, 13, 1, v));
     EXPECT_EQ(v, 7);

@@ -138,7 +138,7 @@ TEST(LerValorTipado, TimesOfDay) {
         Valor("25:00:00").Ler(tvHora);
         ADD_FAILURE() << "no error";
     } catch (const EConvertError& e) {
-        EXPECT_EQ(e.Message(), "25:0:0.0 is not a valid time specification");
+        EXPECT_EQ(e.Message(), "25:0:0.0 is not a valid time");
     }
 }
 
