@@ -27,7 +27,13 @@ std::string ReplaceAll(std::string s, std::string_view from, std::string_view to
 
 }  // namespace
 
-std::string Trim(std::string_view S) { return TrimLeft(TrimRight(S)); }
+std::string Trim(std::string_view S) { return std::string(TrimView(S)); }
+
+std::string_view TrimView(std::string_view S) {
+    while (!S.empty() && IsBlank(S.front())) S.remove_prefix(1);
+    while (!S.empty() && IsBlank(S.back())) S.remove_suffix(1);
+    return S;
+}
 
 std::string TrimLeft(std::string_view S) {
     while (!S.empty() && IsBlank(S.front())) S.remove_prefix(1);

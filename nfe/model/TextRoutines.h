@@ -53,6 +53,8 @@ std::string RetornarConteudoEntre(std::string_view Frase, std::string_view Inici
 
 // Trims characters with codes up to 32 from both ends, and from one end.
 std::string Trim(std::string_view S);
+// Trim's rule on a view, for hot paths that must not copy.
+std::string_view TrimView(std::string_view S);
 std::string TrimLeft(std::string_view S);
 std::string TrimRight(std::string_view S);
 

@@ -20,17 +20,10 @@ constexpr std::string_view TabelaSiglasUF = ".AC.AL.AP.AM.BA.CE.DF.ES.GO.MA.MT.M
 // decimal value an NF-e holds.
 double ConverterNormalizado(std::string_view normalizado) { return StrToFloat(normalizado, FormatSettings()); }
 
-// Trim's rule (characters up to 32 off both ends), on a view.
-std::string_view Aparado(std::string_view s) {
-    while (!s.empty() && static_cast<unsigned char>(s.front()) <= 32) s.remove_prefix(1);
-    while (!s.empty() && static_cast<unsigned char>(s.back()) <= 32) s.remove_suffix(1);
-    return s;
-}
-
 }  // namespace
 
 double TextoParaDecimal(std::string_view Texto) {
-    const std::string_view t = Aparado(Texto);
+    const std::string_view t = TrimView(Texto);
     const char ds = FormatSettings().DecimalSeparator;
     // Every mark ('.' or ',') becomes the decimal separator, and every one but
     // the last was a thousands separator. The separator itself counts as a

@@ -153,15 +153,6 @@ TValorTipado LerHora(std::string_view t, std::size_t pMin, std::size_t pSeg) {
     return TValorTipado::DataHora(EncodeTime(h, m, s, 0));
 }
 
-// Trim's rule (characters up to 32 off both ends), on a view.
-std::string_view Aparado(std::string_view s) {
-    while (!s.empty() && static_cast<unsigned char>(s.front()) <= 32)
-        s.remove_prefix(1);
-    while (!s.empty() && static_cast<unsigned char>(s.back()) <= 32)
-        s.remove_suffix(1);
-    return s;
-}
-
 // The node's text trimmed, in place when the tree holds it in one piece (then
 // `montado` stays empty), else assembled into `montado`: this runs for every
 // value read, and only texts are copied out.
@@ -170,9 +161,9 @@ std::string_view TextoAparado(const TDFeXmlNode* node, std::string& montado) {
         return {};
     std::string_view vista;
     if (node->GetTextView(vista))
-        return Aparado(vista);
+        return TrimView(vista);
     montado = node->GetText();
-    return Aparado(montado);
+    return TrimView(montado);
 }
 
 }  // namespace
