@@ -150,13 +150,4 @@ void LerCodigo(No no, std::string_view tag, E& destino, F conversor) {
     destino = Converter(conversor, Texto(no, tag));
 }
 
-// New item at the end of a model list, whatever the list hands back.
-template <class L>
-auto& NovoItem(L& lista) {
-    if constexpr (std::is_pointer_v<decltype(lista.NovoItem())>)
-        return *lista.NovoItem();
-    else
-        return lista.NovoItem();
-}
-
 }  // namespace nfe::xml::leitura

@@ -11,7 +11,7 @@ using namespace leitura;
 
 void TNFeXmlReader::LerGrupoDet(No no) {
     if (!no) return;
-    TDetCollectionItem& item = NovoItem(NFe->det);
+    TDetCollectionItem& item = NFe->det.NovoItem();
     // The position, not the "nItem" attribute, numbers the item.
     item.prod.nItem = NFe->det.Count();
     Ler(no, "infAdProd", tvTexto, item.infAdProd);

@@ -54,7 +54,7 @@ void TNFeXmlReader::LerGrupoCana(No no) {
 
     c.forDia.Clear();
     for (No dia : Filhos(no, "forDia")) {
-        TForDiaCollectionItem& item = NovoItem(c.forDia);
+        TForDiaCollectionItem& item = c.forDia.NovoItem();
         // The day is required; a missing attribute converts like any text
         // that is not an integer.
         const TDFeXmlAttribute* atributo = dia->Attributes().FindByName("dia");
@@ -63,7 +63,7 @@ void TNFeXmlReader::LerGrupoCana(No no) {
     }
     c.deduc.Clear();
     for (No deduc : Filhos(no, "deduc")) {
-        TDeducCollectionItem& item = NovoItem(c.deduc);
+        TDeducCollectionItem& item = c.deduc.NovoItem();
         Ler(deduc, "xDed", tvTexto, item.xDed);
         Ler(deduc, "vDed", tvDecimal2, item.vDed);
     }
@@ -73,7 +73,7 @@ void TNFeXmlReader::LerGrupoAgropecuario(No no) {
     if (!no) return;
     Tagropecuario& a = NFe->agropecuario;
     for (No def : Filhos(no, "defensivo")) {
-        TdefensivoCollectionItem& item = NovoItem(a.defensivo);
+        TdefensivoCollectionItem& item = a.defensivo.NovoItem();
         item.nReceituario = LerValorTipado(FilhoLocal(def, "nReceituario"), tvTexto).ComoTexto();
         item.CPFRespTec = LerValorTipado(FilhoLocal(def, "CPFRespTec"), tvTexto).ComoTexto();
     }

@@ -62,7 +62,7 @@ void TNFeXmlReader::LerGrupoIde(No no) {
 
 void TNFeXmlReader::LerGrupoNFref(No no) {
     if (!no) return;
-    TNFrefCollectionItem& item = NovoItem(NFe->ide.NFref);
+    TNFrefCollectionItem& item = NFe->ide.NFref.NovoItem();
     Ler(no, tvTextoNumerico, {{"refNFe", &item.refNFe}, {"refNFeSig", &item.refNFeSig}});
 
     if (No nf = Filho(no, "refNF")) {
@@ -99,7 +99,7 @@ void TNFeXmlReader::LerGrupoGCompraGov(No no) {
 void TNFeXmlReader::LerItemGPagAntecipado(No no) {
     if (!no) return;
     // The key is kept as the parser gives it, blanks included.
-    NovoItem(NFe->ide.gPagAntecipado).refNFe = no->GetText();
+    NFe->ide.gPagAntecipado.NovoItem().refNFe = no->GetText();
 }
 
 }  // namespace nfe::xml

@@ -49,7 +49,7 @@ void TNFeXmlReader::LerGrupoCobrPag(No infNFe) {
         }
         NFe->cobr.dup.Clear();
         for (No dup : Filhos(cobr, "dup")) {
-            TDupCollectionItem& d = NovoItem(NFe->cobr.dup);
+            TDupCollectionItem& d = NFe->cobr.dup.NovoItem();
             Ler(dup, "nDup", tvTexto, d.nDup);
             Ler(dup, "dVenc", tvData, d.dVenc);
             Ler(dup, "vDup", tvDecimal2, d.vDup);
@@ -60,13 +60,13 @@ void TNFeXmlReader::LerGrupoCobrPag(No infNFe) {
     TpagCollection& pag = NFe->pag;
     pag.Clear();
     if (Versao() < 4.0) {
-        for (No p : FilhosLocal(infNFe, "pag")) LerPagamento(p, NovoItem(pag));
+        for (No p : FilhosLocal(infNFe, "pag")) LerPagamento(p, pag.NovoItem());
         return;
     }
     No grupo = FilhoLocal(infNFe, "pag");
     if (!grupo) return;
     Ler(grupo, "vTroco", tvDecimal2, pag.vTroco);
-    for (No p : FilhosLocal(grupo, "detPag")) LerPagamento(p, NovoItem(pag));
+    for (No p : FilhosLocal(grupo, "detPag")) LerPagamento(p, pag.NovoItem());
 }
 
 void TNFeXmlReader::LerGrupoInfAdic(No no) {
@@ -74,12 +74,12 @@ void TNFeXmlReader::LerGrupoInfAdic(No no) {
     TInfAdic& a = NFe->infAdic;
     Ler(no, tvTexto, {{"infAdFisco", &a.infAdFisco}, {"infCpl", &a.infCpl}});
     a.obsCont.Clear();
-    for (No obs : Filhos(no, "obsCont")) LerObservacao(obs, NovoItem(a.obsCont));
+    for (No obs : Filhos(no, "obsCont")) LerObservacao(obs, a.obsCont.NovoItem());
     a.obsFisco.Clear();
-    for (No obs : Filhos(no, "obsFisco")) LerObservacao(obs, NovoItem(a.obsFisco));
+    for (No obs : Filhos(no, "obsFisco")) LerObservacao(obs, a.obsFisco.NovoItem());
     a.procRef.Clear();
     for (No proc : Filhos(no, "procRef")) {
-        TprocRefCollectionItem& p = NovoItem(a.procRef);
+        TprocRefCollectionItem& p = a.procRef.NovoItem();
         Ler(proc, "nProc", tvTexto, p.nProc);
         LerCodigo(proc, "indProc", p.indProc, CodigoParaIndProc);
         LerCodigo(proc, "tpAto", p.tpAto, CodigoParaTpAto);

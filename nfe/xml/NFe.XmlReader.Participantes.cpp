@@ -104,7 +104,7 @@ void TNFeXmlReader::LerGrupoEntrega(No no) {
 
 void TNFeXmlReader::LerGrupoAutXML(No no) {
     if (!no) return;
-    NovoItem(NFe->autXML).CNPJCPF = LerCNPJCPF(no);
+    NFe->autXML.NovoItem().CNPJCPF = LerCNPJCPF(no);
 }
 
 void TNFeXmlReader::LerGrupoInfIntermed(No no) {

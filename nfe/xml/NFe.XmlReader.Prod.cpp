@@ -23,7 +23,7 @@ void TNFeXmlReader::LerGrupoProd(TDetCollectionItem& item, No no) {
         LerCodigo(no, "indEscala", p.indEscala, CodigoParaIndEscala);
         Ler(no, tvTexto, {{"CNPJFab", &p.CNPJFab}, {"cBenef", &p.cBenef}});
         for (No cred : Filhos(no, "gCred")) {
-            TCredPresumidoCollectionItem& c = NovoItem(p.gCred);
+            TCredPresumidoCollectionItem& c = p.gCred.NovoItem();
             c.cCredPresumido = LerValorTipado(FilhoLocal(cred, "cCredPresumido"), tvTexto).ComoTexto();
             c.pCredPresumido = LerValorTipado(FilhoLocal(cred, "pCredPresumido"), tvDecimal4).ComoDecimal();
             c.vCredPresumido = LerValorTipado(FilhoLocal(cred, "vCredPresumido"), tvDecimal2).ComoDecimal();
@@ -44,7 +44,7 @@ void TNFeXmlReader::LerGrupoProd(TDetCollectionItem& item, No no) {
     Ler(no, tvTexto,
         {{"xPed", &p.xPed}, {"nItemPed", &p.nItemPed}, {"nRECOPI", &p.nRECOPI}, {"nFCI", &p.nFCI}});
     LerCodigo(no, "indBemMovelUsado", p.indBemMovelUsado, CodigoParaIndicadorEx);
-    for (No nve : Filhos(no, "NVE")) NovoItem(p.NVE).NVE = LerValorTipado(nve, tvTexto).ComoTexto();
+    for (No nve : Filhos(no, "NVE")) p.NVE.NovoItem().NVE = LerValorTipado(nve, tvTexto).ComoTexto();
 
     p.DI.Clear();
     for (No di : Filhos(no, "DI")) LerGrupoDI(p, di);
@@ -62,7 +62,7 @@ void TNFeXmlReader::LerGrupoProd(TDetCollectionItem& item, No no) {
 
 void TNFeXmlReader::LerGrupoDI(TProd& prod, No no) {
     if (!no) return;
-    TDICollectionItem& di = NovoItem(prod.DI);
+    TDICollectionItem& di = prod.DI.NovoItem();
     Ler(no, "nDI", tvTexto, di.nDI);
     Ler(no, "dDI", tvData, di.dDI);
     Ler(no, tvTexto, {{"xLocDesemb", &di.xLocDesemb}, {"UFDesemb", &di.UFDesemb}});
@@ -75,7 +75,7 @@ void TNFeXmlReader::LerGrupoDI(TProd& prod, No no) {
 
     di.adi.Clear();
     for (No adi : Filhos(no, "adi")) {
-        TAdiCollectionItem& a = NovoItem(di.adi);
+        TAdiCollectionItem& a = di.adi.NovoItem();
         Ler(adi, tvInteiro, {{"nAdicao", &a.nAdicao}, {"nSeqAdic", &a.nSeqAdic}});
         Ler(adi, "cFabricante", tvTexto, a.cFabricante);
         Ler(adi, "vDescDI", tvDecimal2, a.vDescDI);
@@ -85,7 +85,7 @@ void TNFeXmlReader::LerGrupoDI(TProd& prod, No no) {
 
 void TNFeXmlReader::LerGrupoDetExport(TProd& prod, No no) {
     if (!no) return;
-    TdetExportCollectionItem& e = NovoItem(prod.detExport);
+    TdetExportCollectionItem& e = prod.detExport.NovoItem();
     Ler(no, "nDraw", tvTexto, e.nDraw);
     if (No ind = Filho(no, "exportInd")) {
         Ler(ind, tvTexto, {{"nRE", &e.nRE}, {"chNFe", &e.chNFe}});
@@ -95,7 +95,7 @@ void TNFeXmlReader::LerGrupoDetExport(TProd& prod, No no) {
 
 void TNFeXmlReader::LerGrupoRastro(TProd& prod, No no) {
     if (!no) return;
-    TRastroCollectionItem& r = NovoItem(prod.rastro);
+    TRastroCollectionItem& r = prod.rastro.NovoItem();
     Ler(no, "nLote", tvTexto, r.nLote);
     Ler(no, "qLote", tvDecimal3, r.qLote);
     Ler(no, tvData, {{"dFab", &r.dFab}, {"dVal", &r.dVal}});
@@ -121,7 +121,7 @@ void TNFeXmlReader::LerGrupoVeicProd(TProd& prod, No no) {
 
 void TNFeXmlReader::LerGrupoMed(TProd& prod, No no) {
     if (!no) return;
-    TMedCollectionItem& m = NovoItem(prod.med);
+    TMedCollectionItem& m = prod.med.NovoItem();
     Ler(no, tvTexto, {{"cProdANVISA", &m.cProdANVISA}, {"xMotivoIsencao", &m.xMotivoIsencao}, {"nLote", &m.nLote}});
     Ler(no, "qLote", tvDecimal3, m.qLote);
     Ler(no, tvData, {{"dFab", &m.dFab}, {"dVal", &m.dVal}});
@@ -130,7 +130,7 @@ void TNFeXmlReader::LerGrupoMed(TProd& prod, No no) {
 
 void TNFeXmlReader::LerGrupoArma(TProd& prod, No no) {
     if (!no) return;
-    TArmaCollectionItem& a = NovoItem(prod.arma);
+    TArmaCollectionItem& a = prod.arma.NovoItem();
     LerCodigo(no, "tpArma", a.tpArma, CodigoParaTpArma);
     Ler(no, tvTexto, {{"nSerie", &a.nSerie}, {"nCano", &a.nCano}, {"descr", &a.descr}});
 }
@@ -160,7 +160,7 @@ void TNFeXmlReader::LerGrupoComb(TProd& prod, No no) {
     }
     Ler(no, "pBio", tvDecimal4, c.pBio);
     for (No orig : Filhos(no, "origComb")) {
-        TorigCombCollectionItem& o = NovoItem(*c.origComb);
+        TorigCombCollectionItem& o = c.origComb->NovoItem();
         LerCodigo(orig, "indImport", o.indImport, CodigoParaIndImport);
         Ler(orig, "cUFOrig", tvInteiro, o.cUFOrig);
         Ler(orig, "pOrig", tvDecimal4, o.pOrig);

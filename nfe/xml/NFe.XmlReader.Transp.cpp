@@ -39,19 +39,19 @@ void TNFeXmlReader::LerGrupoTransp(No no) {
     }
     if (No veic = Filho(no, "veicTransp")) LerVeiculo(veic, t.veicTransp);
     t.reboque.Clear();
-    for (No reb : Filhos(no, "reboque")) LerVeiculo(reb, NovoItem(t.reboque));
+    for (No reb : Filhos(no, "reboque")) LerVeiculo(reb, t.reboque.NovoItem());
     t.vol.Clear();
     for (No vol : Filhos(no, "vol")) LerGrupoVol(vol);
 }
 
 void TNFeXmlReader::LerGrupoVol(No no) {
     if (!no) return;
-    TVolCollectionItem& v = NovoItem(NFe->transp.vol);
+    TVolCollectionItem& v = NFe->transp.vol.NovoItem();
     Ler(no, "qVol", tvInteiro, v.qVol);
     Ler(no, tvTexto, {{"esp", &v.esp}, {"marca", &v.marca}, {"nVol", &v.nVol}});
     Ler(no, tvDecimal3, {{"pesoL", &v.pesoL}, {"pesoB", &v.pesoB}});
     v.lacres.Clear();
-    for (No lacre : Filhos(no, "lacres")) Ler(lacre, "nLacre", tvTexto, NovoItem(v.lacres).nLacre);
+    for (No lacre : Filhos(no, "lacres")) Ler(lacre, "nLacre", tvTexto, v.lacres.NovoItem().nLacre);
 }
 
 }  // namespace nfe::xml
