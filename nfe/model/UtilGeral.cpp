@@ -6,6 +6,7 @@
 #include "UtilCompat.h"
 
 #include <cmath>
+#include <cstdint>
 
 namespace nfe::model {
 
@@ -22,9 +23,46 @@ double ConverterNormalizado(std::string_view normalizado) { return StrToFloat(no
 
 }  // namespace
 
+namespace {
+
+// The value of a plain decimal text: an optional '-', at most 15 digits and at
+// most one mark ('.', ',' or the separator) among them. Such a text keeps its
+// one mark as the separator, and the integer of its digits over the power of
+// ten of its decimals is the correctly rounded double StrToFloat would give.
+// False for any other text. Nearly every value of an NF-e is one.
+bool DecimalSimples(std::string_view t, char ds, double& valor) {
+    static constexpr double PotenciasDeDez[16] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                                  1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    std::size_t i = 0;
+    const bool negativo = !t.empty() && t[0] == '-';
+    if (negativo) ++i;
+    std::uint64_t inteiro = 0;
+    std::size_t digitos = 0, decimais = 0;
+    bool marca = false;
+    for (; i < t.size(); ++i) {
+        const char c = t[i];
+        if (c >= '0' && c <= '9') {
+            if (++digitos > 15) return false;
+            inteiro = inteiro * 10 + static_cast<unsigned>(c - '0');
+            if (marca) ++decimais;
+        } else if ((c == '.' || c == ',' || c == ds) && !marca) {
+            marca = true;
+        } else {
+            return false;
+        }
+    }
+    if (digitos == 0) return false;
+    const double v = static_cast<double>(inteiro) / PotenciasDeDez[decimais];
+    valor = negativo ? -v : v;
+    return true;
+}
+
+}  // namespace
+
 double TextoParaDecimal(std::string_view Texto) {
     const std::string_view t = TrimView(Texto);
     const char ds = FormatSettings().DecimalSeparator;
+    if (double simples = 0; DecimalSimples(t, ds, simples)) return simples;
     // Every mark ('.' or ',') becomes the decimal separator, and every one but
     // the last was a thousands separator. The separator itself counts as a
     // mark too, so a text is normalised in one pass keeping only the last.

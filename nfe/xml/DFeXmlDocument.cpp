@@ -161,13 +161,6 @@ TDFeXMLNodeList::~TDFeXMLNodeList() {
         std::allocator<TDFeXmlNode>().deallocate(FBloco, FQuantosNoBloco);
 }
 
-std::uint8_t TDFeXMLNodeList::ResumoNome(std::string_view name) {
-    if (name.empty())
-        return 0;
-    const auto c = [&name](std::size_t i) { return static_cast<unsigned char>(name[i]); };
-    const std::size_t n = name.size();
-    return static_cast<std::uint8_t>(n * 37 + c(0) * 11 + c(n - 1) * 3 + c(n / 2) * 5 + c((n - 1) / 3));
-}
 
 
 namespace {
@@ -221,15 +214,13 @@ TDFeXmlNode* Primeiro(const TDFeXMLNodeList& lista, TComparacao igual, std::stri
 
 }  // namespace
 
-TDFeXmlNode* TDFeXMLNodeList::FindByName(std::string_view name) const {
+TDFeXmlNode* TDFeXMLNodeList::FindByNameCompleto(std::string_view name) const {
     const std::size_t n = FQuantosNoBloco;
     // Only the children wrapped at construction carry digests; an empty name
     // may match a node without a name.
     if (name.empty() || !Entries.empty())
         return Primeiro(*this, NomeIgual, name);
     const std::uint8_t resumo = ResumoNome(name);
-    if (!Marcado(FResumos, resumo))
-        return nullptr;
     if (Marcado(FResumosRepetidos, resumo))
         return Primeiro(*this, NomeIgual, name);
     // Exactly one child has this digest, so only it can match.
@@ -246,6 +237,9 @@ TDFeXmlNode* TDFeXMLNodeList::FindByName(std::string_view name) const {
 }
 
 TDFeXmlNodeArray TDFeXMLNodeList::FindAllByName(std::string_view name) const {
+    // A name whose digest no child has is on no child, as in FindByName.
+    if (!name.empty() && Entries.empty() && !Marcado(FResumos, ResumoNome(name)))
+        return {};
     return Filtrar(*this, NomeIgual, name);
 }
 
@@ -320,11 +314,7 @@ const TDFeXMLNamespaceList& TDFeXmlNode::Namespaces() const {
     return *FNamespaces;
 }
 
-const TDFeXMLNodeList& TDFeXmlNode::Childs() const {
-    if (!FChilds)
-        FChilds = TDFeXMLNodeList::Criar(const_cast<TDFeXmlNode*>(this));
-    return *FChilds;
-}
+void TDFeXmlNode::CriarFilhos() const { FChilds = TDFeXMLNodeList::Criar(const_cast<TDFeXmlNode*>(this)); }
 
 const TDFeXMLAttributeList& TDFeXmlNode::Attributes() const {
     if (!FAttributes)

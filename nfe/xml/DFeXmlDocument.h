@@ -120,7 +120,12 @@ public:
     const_iterator end() const { return {this, FQuantosNoBloco + Entries.size()}; }
 
     // Exact, case-sensitive comparison with the node name (which carries no prefix).
-    TDFeXmlNode* FindByName(std::string_view name) const;
+    // A name no child's digest allows fails here, inline: most lookups do.
+    TDFeXmlNode* FindByName(std::string_view name) const {
+        if (!name.empty() && Entries.empty() && !Marcado(FResumos, ResumoNome(name)))
+            return nullptr;
+        return FindByNameCompleto(name);
+    }
     TDFeXmlNodeArray FindAllByName(std::string_view name) const;
     // Comparison with the part of the name after its first ":".
     TDFeXmlNode* FindByLocalName(std::string_view name) const;
@@ -139,7 +144,15 @@ private:
     // child has can match that child alone, looked for from where the last hit
     // was (readers ask in document order). Only a digest shared by several
     // children falls back to the scan from the first child.
-    static std::uint8_t ResumoNome(std::string_view name);
+    static std::uint8_t ResumoNome(std::string_view name) {
+        if (name.empty())
+            return 0;
+        const auto c = [&name](std::size_t i) { return static_cast<unsigned char>(name[i]); };
+        const std::size_t n = name.size();
+        return static_cast<std::uint8_t>(n * 37 + c(0) * 11 + c(n - 1) * 3 + c(n / 2) * 5 + c((n - 1) / 3));
+    }
+    // FindByName past its inline test: the digest is one some child has.
+    TDFeXmlNode* FindByNameCompleto(std::string_view name) const;
     TDFeXmlNode* Item(std::size_t i) const;
     static bool Marcado(const std::uint64_t (&conjunto)[4], std::uint8_t resumo) {
         return (conjunto[resumo >> 6] >> (resumo & 63)) & 1U;
@@ -183,7 +196,11 @@ public:
     TDFeXmlDocument* Document() const { return FDocument; }
 
     const TDFeXMLNamespaceList& Namespaces() const;
-    const TDFeXMLNodeList& Childs() const;
+    const TDFeXMLNodeList& Childs() const {
+        if (!FChilds)
+            CriarFilhos();
+        return *FChilds;
+    }
     const TDFeXMLAttributeList& Attributes() const;
 
     // libxml2's node name, unchanged (a namespace prefix is kept apart by libxml2).
@@ -206,6 +223,7 @@ public:
 
 private:
     friend class TDFeXMLNodeList;
+    void CriarFilhos() const;
     // The list's digest of the node's name (see TDFeXMLNodeList).
     std::uint8_t FResumoNome = 0;
     xmlNodePtr FNodeHandle;

@@ -96,14 +96,29 @@ constexpr bool EhTextoOuBooleano(TTipoValorXml tipo) {
     }
 }
 
+// The kinds that read the trimmed text as it stands.
+constexpr bool EhTexto(TTipoValorXml tipo) {
+    return tipo == tvTexto || tipo == tvTextoNumerico || tipo == tvTexto2 || tipo == tvTexto3;
+}
+
 template <class T>
 void Ler(No no, std::string_view tag, TTipoValorXml tipo, T& destino) {
     No filho = Filho(no, tag);
-    // Most tags a group reader lists are absent from a given note: a missing
-    // number or date reads as the empty value without going through its text.
-    if (!filho && !EhTextoOuBooleano(tipo)) {
-        Atribuir(TValorTipado::Vazio(), tipo, destino);
-        return;
+    // The two commonest cases skip the typed value, with its result unchanged:
+    // a text field takes the trimmed text (empty when the tag is missing), and
+    // a missing number or date in a numeric field is zero. Most tags a group
+    // reader lists are absent from a given note.
+    if constexpr (std::is_same_v<T, std::string>) {
+        if (EhTexto(tipo)) {
+            std::string montado;
+            destino.assign(TextoAparado(filho, montado));
+            return;
+        }
+    } else {
+        if (!filho && !EhTextoOuBooleano(tipo)) {
+            destino = T{};
+            return;
+        }
     }
     Atribuir(LerValorTipado(filho, tipo), tipo, destino);
 }
@@ -136,8 +151,8 @@ inline void Ler(No no, TTipoValorXml tipo, std::initializer_list<TAlvo<nfe::mode
 // A code read as text and converted to its member. Lenient converters take a
 // success flag first (ignored here); strict ones take only the text and raise.
 template <class F>
-auto Converter(F conversor, const std::string& codigo) {
-    if constexpr (std::is_invocable_v<F, bool&, const std::string&>) {
+auto Converter(F conversor, std::string_view codigo) {
+    if constexpr (std::is_invocable_v<F, bool&, std::string_view>) {
         bool ok = false;
         return conversor(ok, codigo);
     } else {
@@ -145,9 +160,11 @@ auto Converter(F conversor, const std::string& codigo) {
     }
 }
 
+// The code is the tag's trimmed text, converted where it lies in the tree.
 template <class E, class F>
 void LerCodigo(No no, std::string_view tag, E& destino, F conversor) {
-    destino = Converter(conversor, Texto(no, tag));
+    std::string montado;
+    destino = Converter(conversor, TextoAparado(Filho(no, tag), montado));
 }
 
 }  // namespace nfe::xml::leitura

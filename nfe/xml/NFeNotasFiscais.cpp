@@ -47,19 +47,54 @@ std::string LerArquivoInteiro(const std::string& caminho) {
     return conteudo;
 }
 
-// RemoverDeclaracaoXML's rule (the first "<?" .. "?>" block goes) done in place.
-void RemoverDeclaracaoNoTexto(std::string& texto) {
-    const std::size_t p = texto.find("<?");
+// The first place of `alvo` (not empty) in `texto` from `desde`, or npos. The
+// texts are whole documents of several MB and '<' is every few bytes of them:
+// a search that stops at each '<' to compare is many times slower than memmem.
+// A target holding '?', which a document has almost nowhere, is looked for by
+// that character alone.
+std::size_t Procurar(std::string_view texto, std::string_view alvo, std::size_t desde = 0) {
+    constexpr std::size_t npos = std::string_view::npos;
+    if (desde > texto.size() || alvo.size() > texto.size() - desde)
+        return npos;
+    const std::size_t k = alvo.find('?');
+    if (k == npos) {
+        const void* achado = ::memmem(texto.data() + desde, texto.size() - desde, alvo.data(), alvo.size());
+        return achado ? static_cast<std::size_t>(static_cast<const char*>(achado) - texto.data()) : npos;
+    }
+    const std::size_t ultimo = texto.size() - alvo.size();  // the last place a match can start
+    for (std::size_t inicio = desde; inicio <= ultimo;) {
+        const void* marca = std::memchr(texto.data() + inicio + k, '?', ultimo - inicio + 1);
+        if (!marca)
+            return npos;
+        inicio = static_cast<std::size_t>(static_cast<const char*>(marca) - texto.data()) - k;
+        if (texto.compare(inicio, alvo.size(), alvo) == 0)
+            return inicio;
+        ++inicio;
+    }
+    return npos;
+}
+
+// RemoverDeclaracaoXML's rule (the first "<?" .. "?>" block goes), giving what
+// remains as a view. The block nearly always opens the text, which then is not
+// moved at all; only something before it makes the text shift.
+std::string_view SemDeclaracao(std::string& texto) {
+    const std::size_t p = Procurar(texto, "<?");
     if (p == std::string::npos)
-        return;
-    const std::size_t q = texto.find("?>", p + 2);
+        return texto;
+    const std::size_t q = Procurar(texto, "?>", p + 2);
     if (q == std::string::npos)
-        return;
+        return texto;
+    if (p == 0)
+        return std::string_view(texto).substr(q + 2);
     texto.erase(p, q + 2 - p);
+    return texto;
 }
 
 // Whether the lower-cased text would contain "<signature", without lower-casing a copy.
 bool ContemAssinatura(std::string_view texto) {
+    // A signed NF-e writes the element as the layout spells it.
+    if (Procurar(texto, "<Signature") != std::string_view::npos)
+        return true;
     static constexpr std::string_view Marca = "<signature";
     for (std::size_t p = texto.find('<'); p != std::string_view::npos; p = texto.find('<', p + 1)) {
         if (texto.size() - p < Marca.size())
@@ -82,7 +117,7 @@ bool ContemAssinatura(std::string_view texto) {
 // piece holds no "<?" block and does not declare UTF-8 itself (the common
 // case): then the conversion only heads it with the UTF-8 declaration.
 std::string PedacoEmUtf8(std::string_view pedaco) {
-    if (pedaco.find("<?") != std::string_view::npos || XMLDeclaraUTF8(pedaco))
+    if (Procurar(pedaco, "<?") != std::string_view::npos || XMLDeclaraUTF8(pedaco))
         return ConverteXMLtoUTF8(pedaco);
     std::string r;
     r.reserve(CUTF8DeclaracaoXML.size() + pedaco.size());
@@ -111,7 +146,7 @@ bool ProximoPedaco(std::string_view texto, TPedacoNFe& pedaco) {
             std::string_view onde = texto.substr(std::min(desde, texto.size()));
             if (inicio != std::string_view::npos)
                 onde = onde.substr(0, inicio - desde + f.Abertura.size() - 1);
-            const std::size_t achado = onde.find(f.Abertura);
+            const std::size_t achado = Procurar(onde, f.Abertura);
             if (achado != std::string_view::npos && desde + achado < inicio) {
                 inicio = desde + achado;
                 forma = &f;
@@ -120,7 +155,7 @@ bool ProximoPedaco(std::string_view texto, TPedacoNFe& pedaco) {
         if (forma == nullptr)
             return false;
 
-        std::size_t fim = texto.find(forma->Fechamento, inicio + forma->Abertura.size());
+        std::size_t fim = Procurar(texto, forma->Fechamento, inicio + forma->Abertura.size());
         if (fim != std::string_view::npos) {
             pedaco.Inicio = inicio;
             pedaco.Fim = fim + forma->Fechamento.size();
@@ -250,15 +285,15 @@ bool TNotasFiscais::CarregarTextoNormalizado(std::string texto, bool comMarcaUtf
             texto = ConverteXMLtoNativeString(texto);
     }
 
-    RemoverDeclaracaoNoTexto(texto);
     // The rest still to cut, as a view: pieces are copied out of it once each.
-    std::string_view resto = texto;
+    std::string_view resto = SemDeclaracao(texto);
 
     const int antes = Count();
     TPedacoNFe pedaco;
     // Only a rest that still closes an NFe holds a document: a wrapper with the
-    // protocol alone is no NF-e and must not pass for one.
-    while (resto.find("</NFe>") != std::string_view::npos && ProximoPedaco(resto, pedaco)) {
+    // protocol alone is no NF-e and must not pass for one. The end tag is looked
+    // for from the end, where a document has it.
+    while (ProximoPedaco(resto, pedaco) && resto.rfind("</NFe>") != std::string_view::npos) {
         const std::string_view parte = resto.substr(pedaco.Inicio, pedaco.Fim - pedaco.Inicio);
         std::string parteUtf8 = PedacoEmUtf8(parte);
         resto = resto.substr(pedaco.Fim);

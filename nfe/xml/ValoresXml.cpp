@@ -153,9 +153,8 @@ TValorTipado LerHora(std::string_view t, std::size_t pMin, std::size_t pSeg) {
     return TValorTipado::DataHora(EncodeTime(h, m, s, 0));
 }
 
-// The node's text trimmed, in place when the tree holds it in one piece (then
-// `montado` stays empty), else assembled into `montado`: this runs for every
-// value read, and only texts are copied out.
+}  // namespace
+
 std::string_view TextoAparado(const TDFeXmlNode* node, std::string& montado) {
     if (!node)
         return {};
@@ -165,8 +164,6 @@ std::string_view TextoAparado(const TDFeXmlNode* node, std::string& montado) {
     montado = node->GetText();
     return TrimView(montado);
 }
-
-}  // namespace
 
 TValorTipado LerValorTipado(const TDFeXmlNode* node, TTipoValorXml tipo) {
     std::string montado;

@@ -95,6 +95,11 @@ private:
     TConteudo FConteudo;
 };
 
+// The node's text trimmed as every kind reads it: in place when the tree holds
+// it in one piece (then `montado` stays empty), else assembled into `montado`;
+// empty for no node. The view lives as long as the tree or `montado`.
+std::string_view TextoAparado(const TDFeXmlNode* node, std::string& montado);
+
 // The node's text read as the kind says; a missing node reads as an empty text.
 // Date and time kinds raise EConvertError on text that does not convert.
 TValorTipado LerValorTipado(const TDFeXmlNode* node, TTipoValorXml tipo);

@@ -2,6 +2,7 @@
 #include "RunTime.h"
 
 #include <clocale>
+#include <cmath>
 #include <cstring>
 #include <gtest/gtest.h>
 
@@ -41,6 +42,13 @@ TEST_P(StrToFloatTest, ReadsOnlyTheSettingsSeparatorWhateverTheCLocale) {
     EXPECT_DOUBLE_EQ(StrToFloat("-0" + ds + "5"), -0.5);
     EXPECT_DOUBLE_EQ(StrToFloat(ds + "25"), 0.25);
     EXPECT_DOUBLE_EQ(StrToFloat("1E3"), 1000.0);
+    auto local = [&ds](std::string s) {
+        for (char& c : s) c = c == '.' ? ds[0] : c;
+        return s;
+    };
+    EXPECT_TRUE(std::signbit(StrToFloat(local("-0.00"))));
+    EXPECT_EQ(StrToFloat(local("5.")), 5.0);
+    EXPECT_EQ(StrToFloat(local("00012.3400")), 12.34);
     const std::string other = GetParam() == '.' ? "1,5" : "1.5";
     for (const std::string& bad : {std::string(), other, std::string("abc"), std::string("inf"), std::string("nan"),
                                    std::string("1e"), ds, std::string("1 2")})

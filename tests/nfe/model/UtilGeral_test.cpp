@@ -2,7 +2,9 @@
 #include "RunTime.h"
 #include "UtilGeral.h"
 
+#include <cstring>
 #include <gtest/gtest.h>
+#include <random>
 
 using namespace nfe::model;
 
@@ -28,6 +30,24 @@ TEST_P(UtilGeralNumbers, TextoParaDecimalTakesTheLastMarkAsDecimal) {
             EXPECT_EQ(e.Message(), "\"" + expected + "\" is an invalid float") << text;
         }
     }
+}
+
+// Plain values of up to 15 digits are converted directly; the value must be the
+// very double the general road gives (a leading "+" sends a text there) for
+// every length, both marks and both signs.
+TEST_P(UtilGeralNumbers, PlainValuesReadToTheLastBitAsTheGeneralRoadDoes) {
+    std::mt19937_64 rng(20261215);
+    for (int digitos = 1; digitos <= 17; ++digitos)
+        for (int n = 0; n < 300; ++n) {
+            std::string valor;
+            for (int d = 0; d < digitos; ++d) valor += static_cast<char>('0' + rng() % 10);
+            valor.insert(rng() % (valor.size() + 1), 1, n % 2 ? ',' : '.');
+            const bool negativo = n % 5 == 0;
+            const double direto = TextoParaDecimal((negativo ? "-" : "") + valor);
+            double geral = TextoParaDecimal("+" + valor);
+            if (negativo) geral = -geral;
+            EXPECT_EQ(std::memcmp(&direto, &geral, sizeof direto), 0) << valor << " " << direto << " " << geral;
+        }
 }
 
 TEST_P(UtilGeralNumbers, DefaultAndImpliedDecimals) {

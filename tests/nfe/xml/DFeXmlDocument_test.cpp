@@ -258,7 +258,9 @@ TEST(DFeXmlDocument, FindByNameAgreesWithTheFirstMatchInAnyOrder) {
     std::string texto = "<g>\n";
     std::vector<std::string> nomes;
     for (int i = 0; i < 120; ++i) {
-        const std::string nome = "t" + std::to_string(i % 90) + (i % 7 == 0 ? "x" : "");
+        std::string nome = "t";
+        nome += std::to_string(i % 90);
+        if (i % 7 == 0) nome += 'x';
         nomes.push_back(nome);
         texto += "  <" + nome + ">" + std::to_string(i) + "</" + nome + ">\n";
     }

@@ -174,3 +174,24 @@ TEST(NFeXmlReaderDet, DatasInvalidasDoProdutoFalham) {
 }
 
 }  // namespace
+
+// Text fields and codes take the element's text trimmed, whether the tree holds
+// it in one piece or split by a comment, and a missing text or number is empty.
+TEST(NFeXmlReaderDet, TextosECodigosAparadosEmQualquerForma) {
+    auto nota = LerTexto(Nota(
+        "<det nItem=\"1\"><prod><cProd><![CDATA[ A&B ]]></cProd><xProd>\n  CAFE <!-- c --> ARABICA \n</xProd>"
+        "<NCM>09011110</NCM><CFOP> 7101 </CFOP><qCom> 2<!-- c -->.5 </qCom><uCom/></prod>"
+        "<imposto><ICMS><ICMS00><orig> 1 </orig><CST>0<!-- x -->0</CST></ICMS00></ICMS>"
+        "<PIS><PISAliq><CST>\t01\n</CST></PISAliq></PIS></imposto></det>"));
+    const auto& item = *nota->NFe.det.Items(0);
+    EXPECT_EQ(item.prod.cProd, "A&B");
+    EXPECT_EQ(item.prod.xProd, "CAFE  ARABICA");
+    EXPECT_EQ(item.prod.CFOP, "7101");
+    EXPECT_EQ(item.prod.uCom, "");
+    EXPECT_EQ(item.prod.cEAN, "");
+    EXPECT_EQ(item.prod.qCom, Cur(2.5));
+    EXPECT_EQ(item.prod.vProd, Currency{});
+    EXPECT_EQ(item.imposto.ICMS.orig, TOrigemMercadoria::oeEstrangeiraImportacaoDireta);
+    EXPECT_EQ(item.imposto.ICMS.CST, TCSTIcms::cst00);
+    EXPECT_EQ(item.imposto.PIS.CST, TCSTPis::pis01);
+}

@@ -167,6 +167,23 @@ TEST_F(Colecao, PiecesAreHeadedByTheUtf8DeclarationAndTheSignatureFoundInAnyCase
     EXPECT_EQ(Chave(1), Chave2);
 }
 
+// Question marks in values are no processing instruction, and a declaration
+// after blanks goes as one at the start does.
+TEST_F(Colecao, QuestionMarksInValuesAndADeclarationAfterBlanks) {
+    const std::string nfe = "<NFe><infNFe Id=\"NFe" + Chave1 +
+                            "\" versao=\"4.00\"><infAdic><infCpl>Consulte?p=1 ?> a?</infCpl></infAdic>"
+                            "</infNFe><infNFeSupl><qrCode>https://x/qr?p=" + Chave1 + "|2</qrCode></infNFeSupl></NFe>";
+    for (const std::string& antes : {std::string(), std::string(" \n\t")}) {
+        notas.Limpar();
+        ASSERT_TRUE(notas.CarregarTexto(antes + Declaracao + nfe + "?"));
+        ASSERT_EQ(notas.Count(), 1);
+        const NotaFiscal& nota = notas.ObterItem(0);
+        EXPECT_EQ(nota.TextoXmlOriginal, Declaracao + nfe);
+        EXPECT_EQ(nota.NFe.infAdic.infCpl, "Consulte?p=1 ?> a?");
+        EXPECT_EQ(nota.NFe.infNFeSupl.qrCode, "https://x/qr?p=" + Chave1 + "|2");
+    }
+}
+
 TEST_F(Colecao, SuccessMeansThisCallAddedADocument) {
     ASSERT_TRUE(notas.CarregarArquivo(Fixture("nfe_simples.xml")));
     // The collection is not empty, yet these calls found nothing.
