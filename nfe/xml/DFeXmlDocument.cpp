@@ -161,8 +161,6 @@ TDFeXMLNodeList::~TDFeXMLNodeList() {
         std::allocator<TDFeXmlNode>().deallocate(FBloco, FQuantosNoBloco);
 }
 
-
-
 namespace {
 
 // Names are compared in place: the finders run for every value the readers take.
