@@ -55,13 +55,6 @@ constexpr TCodeTable<E> Tabela(const std::array<std::string_view, N>& codes,
     return {codes, values};
 }
 
-// Table read of a static code table (one code per member, indexed by ordinal);
-// a value that is not a member gives the empty text rather than a read past the end.
-template <std::size_t N>
-std::string CodigoDoOrdinal(const std::array<std::string_view, N>& codigos, std::size_t ordinal) {
-    return ordinal < N ? std::string(codigos[ordinal]) : std::string();
-}
-
 // Lenient lookup: case-insensitive, the last matching code wins, a text that
 // matches nothing gives the value at position 0; ok tells whether it matched.
 template <class E>

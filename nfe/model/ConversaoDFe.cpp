@@ -15,13 +15,6 @@ constexpr std::array CodigosLidosCSTIcms{
     "90part"sv,     "41rep"sv,      "60rep"sv,          "02"sv,     "15"sv,    "53"sv, "61"sv};
 static_assert(CodigosLidosCSTIcms.size() == cst61 + 1);
 
-// The written codes of the members that have a read code.
-constexpr std::array CodigosEscritosCSTIcms = [] {
-    std::array<std::string_view, cst61 + 1> codigos{};
-    for (std::size_t i = 0; i < codigos.size(); ++i) codigos[i] = CodigosCSTIcms[i];
-    return codigos;
-}();
-
 // "0" comes first so that an unknown code falls on RTISSNenhum.
 constexpr std::array CodigosCRegTrib{"0"sv, "1"sv, "2"sv, "3"sv, "4"sv, "5"sv, "6"sv};
 constexpr std::array ValoresCRegTrib{RTISSNenhum,
@@ -39,7 +32,6 @@ constexpr auto TabProcEmi = TabelaOrdinal<TDFeProcessoEmissao>(CodigosDFeProcess
 constexpr auto TabOrig = TabelaOrdinal<TOrigemMercadoria>(CodigosOrigemMercadoria);
 constexpr auto TabCSOSN = TabelaOrdinal<TCSOSNIcms>(CodigosCSOSNIcms);
 constexpr auto TabCSTICMSLido = TabelaOrdinal<TCSTIcms>(CodigosLidosCSTIcms);
-constexpr auto TabCSTICMSEscrito = TabelaOrdinal<TCSTIcms>(CodigosEscritosCSTIcms);
 constexpr auto TabCSTPIS = TabelaOrdinal<TCSTPis>(CodigosCSTPis);
 constexpr auto TabCSTCOFINS = TabelaOrdinal<TCSTCofins>(CodigosCSTCofins);
 constexpr auto TabCRegTrib = Tabela(CodigosCRegTrib, ValoresCRegTrib);
@@ -84,7 +76,8 @@ TTipoNFe CodigoParaTpNF(bool& ok, std::string_view c) { return LenientCodeToMemb
 std::string TpEmisParaCodigo(TDFeTipoEmissao v) { return LenientMemberToCode(TabTpEmis, v); }
 std::string TpAmbParaCodigo(TDFeTipoAmbiente v) { return LenientMemberToCode(TabTpAmb, v); }
 std::string CSOSNParaCodigo(TCSOSNIcms v) { return LenientMemberToCode(TabCSOSN, v); }
-std::string CSTICMSParaCodigo(TCSTIcms v) { return LenientMemberToCode(TabCSTICMSEscrito, v); }
+// Only the members that have a read code write one.
+std::string CSTICMSParaCodigo(TCSTIcms v) { return v <= cst61 ? CodigoDeCSTIcms(v) : std::string(); }
 std::string TpNFParaCodigo(TTipoNFe v) { return LenientMemberToCode(TabTpNF, v); }
 
 std::string CodigoIBGEParaUF(int codigo) {

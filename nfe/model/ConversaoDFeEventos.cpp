@@ -3,6 +3,7 @@
 #include "CodeLookup.h"
 #include "ConversaoNFeEventos.h"
 #include "RunTime.h"
+#include "TextoDaTabela.h"
 
 #include <array>
 #include <iterator>
@@ -306,39 +307,25 @@ constexpr std::array<std::string_view, 16> NomesSchemaDFe = {
     "schprocCTeSimp",
 };
 static_assert(NomesSchemaDFe.size() == schprocCTeSimp + 1u);
-constexpr TSchemaDFe SchemasDFe[] = {
-    schresNFe, schresEvento, schprocNFe, schprocEventoNFe, schresCTe, schprocCTe,
-    schprocCTeOS, schprocEventoCTe, schresMDFe, schprocMDFe, schprocEventoMDFe, schresBPe,
-    schprocBPe, schprocEventoBPe, schprocGTVe, schprocCTeSimp,
-};
-static_assert(std::size(SchemasDFe) == NomesSchemaDFe.size());
-constexpr TCodeTable<TSchemaDFe> TabelaNomesSchemaDFe{NomesSchemaDFe, SchemasDFe};
-
-std::string MaiusculasAscii(std::string_view texto) {
-    std::string resultado(texto);
-    for (char& c : resultado) {
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    }
-    return resultado;
-}
+constexpr auto TabelaNomesSchemaDFe = TabelaOrdinal<TSchemaDFe>(NomesSchemaDFe);
 
 struct TConversorTipoEvento {
     TStrToTpEventoDFe Conversor;
-    std::string Familia;  // ASCII capitals
+    std::string Familia;  // as first registered; compared ignoring letter case
 };
 
 // The NF-e family is entered as the registry comes into being rather than by a
 // static initialiser of the NF-e module: a static library drops an object file
 // nothing refers to, and its initialiser with it.
 std::vector<TConversorTipoEvento>& RegistroConversores() {
-    static std::vector<TConversorTipoEvento> registro{{&CodigoParaTipoEventoNFe, "NFE"}};
+    static std::vector<TConversorTipoEvento> registro{{&CodigoParaTipoEventoNFe, "NFe"}};
     return registro;
 }
 
 }  // namespace
 
 std::string TipoEventoParaCodigo(TDFeTipoEvento tipo) {
-    return TextoDaTabela(std::span<const std::string_view>(CodigosTipoEvento), tipo);
+    return TextoDaTabela(CodigosTipoEvento, tipo);
 }
 
 std::string TipoEventoParaNome(TDFeTipoEvento tipo) {
@@ -355,20 +342,18 @@ TSchemaDFe TextoParaSchemaDFe(std::string_view texto) {
 }
 
 void RegistrarConversorTipoEvento(TStrToTpEventoDFe conversor, std::string_view familia) {
-    std::string nome = MaiusculasAscii(familia);
     auto& registro = RegistroConversores();
     for (const auto& entrada : registro) {
-        if (entrada.Familia == nome) return;
+        if (detail::SameTextAscii(entrada.Familia, familia)) return;
     }
-    registro.push_back({conversor, std::move(nome)});
+    registro.push_back({conversor, std::string(familia)});
 }
 
 TDFeTipoEvento CodigoParaTipoEventoDFe(bool& ok, std::string_view codigo, std::string_view familia) {
     TDFeTipoEvento resultado = teNaoMapeado;
     ok = false;
-    const std::string nome = MaiusculasAscii(familia);
     for (const auto& entrada : RegistroConversores()) {
-        if (entrada.Familia == nome) resultado = entrada.Conversor(ok, codigo);
+        if (detail::SameTextAscii(entrada.Familia, familia)) resultado = entrada.Conversor(ok, codigo);
     }
     return resultado;
 }

@@ -4,7 +4,6 @@
 #pragma once
 
 #include "DFe.ConversaoEventos.h"
-#include "TextoDaTabela.h"
 
 #include <string>
 #include <string_view>

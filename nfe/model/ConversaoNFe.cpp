@@ -1,6 +1,7 @@
 #include "ConversaoNFe.h"
 
 #include "CodeLookup.h"
+#include "TextoDaTabela.h"
 
 #include <cstddef>
 
@@ -162,26 +163,26 @@ std::string VersaoDFParaCodigo(TVersaoDF v) { return LenientMemberToCode(TabVers
 TIndicadorPagamento CodigoParaIndPag(std::string_view c) {
     return StrictCodeToMember(TabIndPag, c, "TIndicadorPagamento");
 }
-std::string CodigoDeIndPag(TIndicadorPagamento v) { return CodigoDoOrdinal(CodigosIndicadorPagamento, v); }
+std::string CodigoDeIndPag(TIndicadorPagamento v) { return TextoDaTabela(CodigosIndicadorPagamento, v); }
 std::string IndPagParaCodigo(TIndicadorPagamento v) { return LenientMemberToCode(TabIndPag, v); }
 
 TtpGuia CodigoParaTpGuia(std::string_view c) { return StrictCodeToMember(TabTpGuia, c, "TtpGuia"); }
-std::string CodigoDeTpGuia(TtpGuia v) { return CodigoDoOrdinal(CodigosTpGuia, v); }
+std::string CodigoDeTpGuia(TtpGuia v) { return TextoDaTabela(CodigosTpGuia, v); }
 
 TtpNFDebito CodigoParaTpNFDebito(std::string_view c) {
     return StrictCodeToMember(TabTpNFDebito, c, "TtpNFDebito");
 }
-std::string CodigoDeTpNFDebito(TtpNFDebito v) { return CodigoDoOrdinal(CodigosTpNFDebito, v); }
+std::string CodigoDeTpNFDebito(TtpNFDebito v) { return TextoDaTabela(CodigosTpNFDebito, v); }
 
 TtpNFCredito CodigoParaTpNFCredito(std::string_view c) {
     return StrictCodeToMember(TabTpNFCredito, c, "TtpNFCredito");
 }
-std::string CodigoDeTpNFCredito(TtpNFCredito v) { return CodigoDoOrdinal(CodigosTpNFCredito, v); }
+std::string CodigoDeTpNFCredito(TtpNFCredito v) { return TextoDaTabela(CodigosTpNFCredito, v); }
 
 TTpCredPresIBSZFM CodigoParaTpCredPresIBSZFM(std::string_view c) {
     return StrictCodeToMember(TabTpCredPresIBSZFM, c, "TTpCredPresIBSZFM");
 }
-std::string CodigoDeTpCredPresIBSZFM(TTpCredPresIBSZFM v) { return CodigoDoOrdinal(CodigosTpCredPresIBSZFM, v); }
+std::string CodigoDeTpCredPresIBSZFM(TTpCredPresIBSZFM v) { return TextoDaTabela(CodigosTpCredPresIBSZFM, v); }
 
 std::string ModeloDFParaNome(TModeloDF v) { return v == moNFCe ? "NFCe" : "NFe"; }
 
@@ -197,11 +198,11 @@ double VersaoDFParaNumero(TVersaoDF v) {
 
 TVersaoDF NumeroParaVersaoDF(bool& ok, double numero) {
     ok = true;
-    if (numero == 2.0 || numero < 3.0) return ve200;
-    if (numero >= 3.0 && numero < 3.1) return ve300;
-    if (numero >= 3.1 && numero < 4.0) return ve310;
+    if (numero < 3.0) return ve200;
+    if (numero < 3.1) return ve300;
+    if (numero < 4.0) return ve310;
     if (numero >= 4.0) return ve400;
-    ok = false;
+    ok = false;  // NaN compares with nothing
     return ve310;
 }
 

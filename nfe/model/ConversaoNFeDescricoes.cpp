@@ -42,15 +42,15 @@ constexpr TCodeTable<TIndProc> TabelaOrigensProcesso{OrigensProcesso, Indicadore
 }  // namespace
 
 std::string DescricaoTipoOperacao(TTipoOperacao valor) {
-    return TextoDaTabela(std::span<const std::string_view>(DescricoesTipoOperacao), valor);
+    return TextoDaTabela(DescricoesTipoOperacao, valor);
 }
 
 std::string DescricaoCondicaoVeiculo(TCondicaoVeiculo valor) {
-    return TextoDaTabela(std::span<const std::string_view>(DescricoesCondicaoVeiculo), valor);
+    return TextoDaTabela(DescricoesCondicaoVeiculo, valor);
 }
 
 std::string DescricaoTipoArma(TTipoArma valor) {
-    return TextoDaTabela(std::span<const std::string_view>(DescricoesTipoArma), valor);
+    return TextoDaTabela(DescricoesTipoArma, valor);
 }
 
 std::string IndProcParaDescricao(TIndProc valor) {

@@ -139,46 +139,28 @@ constexpr TSchemaNFe SchemasDeEvento[] = {
 static_assert(std::size(CodigosEventoSchema) == std::size(SchemasDeEvento));
 constexpr TCodeTable<TSchemaNFe> TabelaCodigosEventoSchema{CodigosEventoSchema, SchemasDeEvento};
 
-constexpr std::string_view Servicos[] = {
-    "NfeRecepcao",
-    "NfeRetRecepcao",
-    "NfeCancelamento",
-    "NfeInutilizacao",
-    "NfeConsultaProtocolo",
-    "NfeStatusServico",
-    "NfeConsultaCadastro",
-    "RecepcaoEvento",
-    "RecepcaoEvento",
-    "RecepcaoEvento",
-    "NfeConsultaDest",
-    "NfeDownloadNF",
-    "NfeAutorizacao",
-    "NfeRetAutorizacao",
-    "AdministrarCSCNFCe",
-    "NFeDistribuicaoDFe",
-    "EventoEPEC",
+// Indexed by the ordinal of TLayOut; the URL layouts that follow have no service.
+constexpr std::array<std::string_view, 17> Servicos = {
+    "NfeRecepcao",  // LayNfeRecepcao
+    "NfeRetRecepcao",  // LayNfeRetRecepcao
+    "NfeCancelamento",  // LayNfeCancelamento
+    "NfeInutilizacao",  // LayNfeInutilizacao
+    "NfeConsultaProtocolo",  // LayNfeConsulta
+    "NfeStatusServico",  // LayNfeStatusServico
+    "NfeConsultaCadastro",  // LayNfeCadastro
+    "RecepcaoEvento",  // LayNFeCCe
+    "RecepcaoEvento",  // LayNFeEvento
+    "RecepcaoEvento",  // LayNFeEventoAN
+    "NfeConsultaDest",  // LayNFeConsNFeDest
+    "NfeDownloadNF",  // LayNFeDownloadNFe
+    "NfeAutorizacao",  // LayNfeAutorizacao
+    "NfeRetAutorizacao",  // LayNfeRetAutorizacao
+    "AdministrarCSCNFCe",  // LayAdministrarCSCNFCe
+    "NFeDistribuicaoDFe",  // LayDistDFeInt
+    "EventoEPEC",  // LayNFCeEPEC
 };
-constexpr TLayOut LayOutsComServico[] = {
-    LayNfeRecepcao,
-    LayNfeRetRecepcao,
-    LayNfeCancelamento,
-    LayNfeInutilizacao,
-    LayNfeConsulta,
-    LayNfeStatusServico,
-    LayNfeCadastro,
-    LayNFeCCe,
-    LayNFeEvento,
-    LayNFeEventoAN,
-    LayNFeConsNFeDest,
-    LayNFeDownloadNFe,
-    LayNfeAutorizacao,
-    LayNfeRetAutorizacao,
-    LayAdministrarCSCNFCe,
-    LayDistDFeInt,
-    LayNFCeEPEC,
-};
-static_assert(std::size(Servicos) == std::size(LayOutsComServico));
-constexpr TCodeTable<TLayOut> TabelaServicos{Servicos, LayOutsComServico};
+static_assert(Servicos.size() == LayNFCeEPEC + 1u);
+constexpr auto TabelaServicos = TabelaOrdinal<TLayOut>(Servicos);
 
 // Indexed by the ordinal of TLayOut.
 constexpr std::array<TSchemaNFe, 20> SchemasDeLayOut = {

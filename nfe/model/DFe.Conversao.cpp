@@ -1,6 +1,7 @@
 #include "DFe.Conversao.h"
 
 #include "CodeLookup.h"
+#include "TextoDaTabela.h"
 
 #include <cstddef>
 
@@ -28,27 +29,27 @@ static_assert(GruposCSOSNIcms.size() == CodigosCSOSNIcms.size());
 
 }  // namespace
 
-std::string CodigoDeTipoImpressao(TDFeTipoImpressao v) { return CodigoDoOrdinal(CodigosDFeTipoImpressao, v); }
-std::string CodigoDeTipoAmbiente(TDFeTipoAmbiente v) { return CodigoDoOrdinal(CodigosDFeTipoAmbiente, v); }
-std::string CodigoDeProcessoEmissao(TDFeProcessoEmissao v) { return CodigoDoOrdinal(CodigosDFeProcessoEmissao, v); }
-std::string CodigoDeIndicadorEx(TIndicadorEx v) { return CodigoDoOrdinal(CodigosIndicadorEx, v); }
-std::string CodigoDeTipoNFe(TTipoNFe v) { return CodigoDoOrdinal(CodigosTipoNFe, v); }
-std::string CodigoDeOrigemMercadoria(TOrigemMercadoria v) { return CodigoDoOrdinal(CodigosOrigemMercadoria, v); }
-std::string CodigoDeCSTIcms(TCSTIcms v) { return CodigoDoOrdinal(CodigosCSTIcms, v); }
-std::string CodigoDeCSOSNIcms(TCSOSNIcms v) { return CodigoDoOrdinal(CodigosCSOSNIcms, v); }
-std::string CodigoDeCSTPis(TCSTPis v) { return CodigoDoOrdinal(CodigosCSTPis, v); }
-std::string CodigoDeCSTCofins(TCSTCofins v) { return CodigoDoOrdinal(CodigosCSTCofins, v); }
-std::string CodigoDeTpIntegra(TtpIntegra v) { return CodigoDoOrdinal(CodigosTpIntegra, v); }
-std::string CodigoDeIndIEDest(TindIEDest v) { return CodigoDoOrdinal(CodigosIndIEDest, v); }
-std::string CodigoDeRegTribISSQN(TRegTribISSQN v) { return CodigoDoOrdinal(CodigosRegTribISSQN, v); }
-std::string CodigoDeIndIncentivo(TindIncentivo v) { return CodigoDoOrdinal(CodigosIndIncentivo, v); }
-std::string CodigoDeTpEnteGov(TtpEnteGov v) { return CodigoDoOrdinal(CodigosTpEnteGov, v); }
-std::string CodigoDeTpOperGov(TtpOperGov v) { return CodigoDoOrdinal(CodigosTpOperGov, v); }
-std::string CodigoDeCSTIBSCBS(TCSTIBSCBS v) { return CodigoDoOrdinal(CodigosCSTIBSCBS, v); }
-std::string CodigoDeCCredPres(TcCredPres v) { return CodigoDoOrdinal(CodigosCCredPres, v); }
-std::string CodigoDeIndAceitacao(TIndAceitacao v) { return CodigoDoOrdinal(CodigosIndAceitacao, v); }
+std::string CodigoDeTipoImpressao(TDFeTipoImpressao v) { return TextoDaTabela(CodigosDFeTipoImpressao, v); }
+std::string CodigoDeTipoAmbiente(TDFeTipoAmbiente v) { return TextoDaTabela(CodigosDFeTipoAmbiente, v); }
+std::string CodigoDeProcessoEmissao(TDFeProcessoEmissao v) { return TextoDaTabela(CodigosDFeProcessoEmissao, v); }
+std::string CodigoDeIndicadorEx(TIndicadorEx v) { return TextoDaTabela(CodigosIndicadorEx, v); }
+std::string CodigoDeTipoNFe(TTipoNFe v) { return TextoDaTabela(CodigosTipoNFe, v); }
+std::string CodigoDeOrigemMercadoria(TOrigemMercadoria v) { return TextoDaTabela(CodigosOrigemMercadoria, v); }
+std::string CodigoDeCSTIcms(TCSTIcms v) { return TextoDaTabela(CodigosCSTIcms, v); }
+std::string CodigoDeCSOSNIcms(TCSOSNIcms v) { return TextoDaTabela(CodigosCSOSNIcms, v); }
+std::string CodigoDeCSTPis(TCSTPis v) { return TextoDaTabela(CodigosCSTPis, v); }
+std::string CodigoDeCSTCofins(TCSTCofins v) { return TextoDaTabela(CodigosCSTCofins, v); }
+std::string CodigoDeTpIntegra(TtpIntegra v) { return TextoDaTabela(CodigosTpIntegra, v); }
+std::string CodigoDeIndIEDest(TindIEDest v) { return TextoDaTabela(CodigosIndIEDest, v); }
+std::string CodigoDeRegTribISSQN(TRegTribISSQN v) { return TextoDaTabela(CodigosRegTribISSQN, v); }
+std::string CodigoDeIndIncentivo(TindIncentivo v) { return TextoDaTabela(CodigosIndIncentivo, v); }
+std::string CodigoDeTpEnteGov(TtpEnteGov v) { return TextoDaTabela(CodigosTpEnteGov, v); }
+std::string CodigoDeTpOperGov(TtpOperGov v) { return TextoDaTabela(CodigosTpOperGov, v); }
+std::string CodigoDeCSTIBSCBS(TCSTIBSCBS v) { return TextoDaTabela(CodigosCSTIBSCBS, v); }
+std::string CodigoDeCCredPres(TcCredPres v) { return TextoDaTabela(CodigosCCredPres, v); }
+std::string CodigoDeIndAceitacao(TIndAceitacao v) { return TextoDaTabela(CodigosIndAceitacao, v); }
 
-std::string GrupoDeCSOSNIcms(TCSOSNIcms v) { return CodigoDoOrdinal(GruposCSOSNIcms, v); }
+std::string GrupoDeCSOSNIcms(TCSOSNIcms v) { return TextoDaTabela(GruposCSOSNIcms, v); }
 
 bool TentarCodigoParaTipoAmbiente(std::string_view c, TDFeTipoAmbiente& v) {
     return Tentar(CodigosDFeTipoAmbiente, c, v);

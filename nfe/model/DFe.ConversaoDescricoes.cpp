@@ -154,35 +154,35 @@ static_assert(static_cast<int>(cof99) == static_cast<int>(pis99));
 }  // namespace
 
 std::string DescricaoOrigemMercadoria(TOrigemMercadoria valor) {
-    return TextoDaTabela(std::span<const std::string_view>(DescricoesOrigemMercadoria), valor);
+    return TextoDaTabela(DescricoesOrigemMercadoria, valor);
 }
 
 std::string DescricaoCSTIcms(TCSTIcms valor) {
-    return TextoDaTabela(std::span<const std::string_view>(DescricoesCSTIcms), valor);
+    return TextoDaTabela(DescricoesCSTIcms, valor);
 }
 
 std::string DescricaoCSOSNIcms(TCSOSNIcms valor) {
-    return TextoDaTabela(std::span<const std::string_view>(DescricoesCSOSNIcms), valor);
+    return TextoDaTabela(DescricoesCSOSNIcms, valor);
 }
 
 std::string DescricaoCSTPis(TCSTPis valor) {
-    return TextoDaTabela(std::span<const std::string_view>(DescricoesCSTPis), valor);
+    return TextoDaTabela(DescricoesCSTPis, valor);
 }
 
 std::string DescricaoModal(TModal valor) {
-    return TextoDaTabela(std::span<const std::string_view>(DescricoesModal), valor);
+    return TextoDaTabela(DescricoesModal, valor);
 }
 
 std::string DescricaoIndIncentivo(TindIncentivo valor) {
-    return TextoDaTabela(std::span<const std::string_view>(DescricoesIndIncentivo), valor);
+    return TextoDaTabela(DescricoesIndIncentivo, valor);
 }
 
 std::string DescricaoCodigoMP(TCodigoMP valor) {
-    return TextoDaTabela(std::span<const std::string_view>(DescricoesCodigoMP), valor);
+    return TextoDaTabela(DescricoesCodigoMP, valor);
 }
 
 std::string DescricaoCSTCofins(TCSTCofins valor) {
-    return TextoDaTabela(std::span<const std::string_view>(DescricoesCSTPis), valor);
+    return TextoDaTabela(DescricoesCSTPis, valor);
 }
 
 }  // namespace nfe::model

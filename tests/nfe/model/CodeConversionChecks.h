@@ -48,6 +48,13 @@ void LeCadaCodigo(const std::vector<Par<E>>& pares, DeCodigo deCodigo) {
     }
 }
 
+// Each code reads back as its member through a conversion that raises on no match.
+template <class E, class DeCodigo>
+void LeCadaCodigoEstrito(const std::vector<Par<E>>& pares, DeCodigo deCodigo) {
+    for (const auto& p : pares)
+        EXPECT_EQ(int(deCodigo(p.codigo)), int(p.membro)) << "code \"" << p.codigo << "\"";
+}
+
 // Each member writes its code.
 template <class E, class ParaCodigo>
 void EscreveCadaMembro(const std::vector<Par<E>>& pares, ParaCodigo paraCodigo) {

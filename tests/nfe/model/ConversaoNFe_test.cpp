@@ -138,33 +138,22 @@ TEST(ConversaoNFe, LetterCaseIsIgnored) {
 }
 
 TEST(ConversaoNFe, StrictConversionsReadEveryCodeAndTableReadsWriteIt) {
-    const std::vector<const char*> indPag{"0", "1", "2", ""};
-    for (std::size_t i = 0; i < indPag.size(); ++i) {
-        const auto m = static_cast<TIndicadorPagamento>(i);
-        EXPECT_EQ(CodigoParaIndPag(indPag[i]), m);
-        EXPECT_EQ(CodigoDeIndPag(m), indPag[i]);
-        EXPECT_EQ(IndPagParaCodigo(m), indPag[i]);
-    }
-    const std::vector<const char*> guia{"", "1", "2", "3", "4", "5", "6", "7"};
-    for (std::size_t i = 0; i < guia.size(); ++i) {
-        EXPECT_EQ(CodigoParaTpGuia(guia[i]), static_cast<TtpGuia>(i));
-        EXPECT_EQ(CodigoDeTpGuia(static_cast<TtpGuia>(i)), guia[i]);
-    }
-    const std::vector<const char*> debito{"", "01", "02", "03", "04", "05", "06", "07", "08"};
-    for (std::size_t i = 0; i < debito.size(); ++i) {
-        EXPECT_EQ(CodigoParaTpNFDebito(debito[i]), static_cast<TtpNFDebito>(i));
-        EXPECT_EQ(CodigoDeTpNFDebito(static_cast<TtpNFDebito>(i)), debito[i]);
-    }
-    const std::vector<const char*> credito{"", "01", "02", "03", "04", "05"};
-    for (std::size_t i = 0; i < credito.size(); ++i) {
-        EXPECT_EQ(CodigoParaTpNFCredito(credito[i]), static_cast<TtpNFCredito>(i));
-        EXPECT_EQ(CodigoDeTpNFCredito(static_cast<TtpNFCredito>(i)), credito[i]);
-    }
-    const std::vector<const char*> zfm{"", "0", "1", "2", "3", "4"};
-    for (std::size_t i = 0; i < zfm.size(); ++i) {
-        EXPECT_EQ(CodigoParaTpCredPresIBSZFM(zfm[i]), static_cast<TTpCredPresIBSZFM>(i));
-        EXPECT_EQ(CodigoDeTpCredPresIBSZFM(static_cast<TTpCredPresIBSZFM>(i)), zfm[i]);
-    }
+    const auto indPag = Em<TIndicadorPagamento>({"0", "1", "2", ""});
+    LeCadaCodigoEstrito(indPag, CodigoParaIndPag);
+    EscreveCadaMembro(indPag, CodigoDeIndPag);
+    EscreveCadaMembro(indPag, IndPagParaCodigo);
+    const auto guia = Em<TtpGuia>({"", "1", "2", "3", "4", "5", "6", "7"});
+    LeCadaCodigoEstrito(guia, CodigoParaTpGuia);
+    EscreveCadaMembro(guia, CodigoDeTpGuia);
+    const auto debito = Em<TtpNFDebito>({"", "01", "02", "03", "04", "05", "06", "07", "08"});
+    LeCadaCodigoEstrito(debito, CodigoParaTpNFDebito);
+    EscreveCadaMembro(debito, CodigoDeTpNFDebito);
+    const auto credito = Em<TtpNFCredito>({"", "01", "02", "03", "04", "05"});
+    LeCadaCodigoEstrito(credito, CodigoParaTpNFCredito);
+    EscreveCadaMembro(credito, CodigoDeTpNFCredito);
+    const auto zfm = Em<TTpCredPresIBSZFM>({"", "0", "1", "2", "3", "4"});
+    LeCadaCodigoEstrito(zfm, CodigoParaTpCredPresIBSZFM);
+    EscreveCadaMembro(zfm, CodigoDeTpCredPresIBSZFM);
     EXPECT_EQ(CodigoParaTpCredPresIBSZFM("0"), tcpSemCredito);
     EXPECT_EQ(CodigoParaIndPag(""), ipNenhum);
 }

@@ -9,18 +9,11 @@
 #include <vector>
 
 using namespace nfe::model;
+using codes_test::Em;
+using codes_test::EscreveCadaMembro;
 using codes_test::MensagemDe;
 
 namespace {
-
-template <class E, class Ler>
-void CadaMembroLeSeuCodigo(std::initializer_list<const char*> codigos, Ler ler) {
-    int ordinal = 0;
-    for (const char* c : codigos) {
-        EXPECT_EQ(ler(static_cast<E>(ordinal)), c) << "ordinal " << ordinal;
-        ++ordinal;
-    }
-}
 
 // Each code of a strict enumeration converts back to its member, exactly.
 template <class E, class Tentar, class Exigir>
@@ -38,19 +31,19 @@ void CodigosVoltamAoMembro(std::initializer_list<const char*> codigos, Tentar te
 }  // namespace
 
 TEST(DFeConversao, TableReadsGiveEachMembersCode) {
-    CadaMembroLeSeuCodigo<TDFeTipoImpressao>({"0", "1", "2", "3", "4", "5"}, CodigoDeTipoImpressao);
-    CadaMembroLeSeuCodigo<TDFeTipoAmbiente>({"1", "2"}, CodigoDeTipoAmbiente);
-    CadaMembroLeSeuCodigo<TDFeProcessoEmissao>({"0", "1", "2", "3"}, CodigoDeProcessoEmissao);
-    CadaMembroLeSeuCodigo<TIndicadorEx>({"", "1", "0"}, CodigoDeIndicadorEx);
-    CadaMembroLeSeuCodigo<TTipoNFe>({"0", "1"}, CodigoDeTipoNFe);
-    CadaMembroLeSeuCodigo<TOrigemMercadoria>({"0", "1", "2", "3", "4", "5", "6", "7", "8", "9", ""},
-                                             CodigoDeOrigemMercadoria);
-    CadaMembroLeSeuCodigo<TCSTIcms>(
-        {"",   "00", "10", "20", "30", "40", "41", "45", "50", "51", "60", "70", "80", "81", "90", "90", "SN",
-         "10", "90", "41", "60", "02", "15", "53", "61", "01", "12", "13", "14", "21", "72", "73", "74"},
+    EscreveCadaMembro(Em<TDFeTipoImpressao>({"0", "1", "2", "3", "4", "5"}), CodigoDeTipoImpressao);
+    EscreveCadaMembro(Em<TDFeTipoAmbiente>({"1", "2"}), CodigoDeTipoAmbiente);
+    EscreveCadaMembro(Em<TDFeProcessoEmissao>({"0", "1", "2", "3"}), CodigoDeProcessoEmissao);
+    EscreveCadaMembro(Em<TIndicadorEx>({"", "1", "0"}), CodigoDeIndicadorEx);
+    EscreveCadaMembro(Em<TTipoNFe>({"0", "1"}), CodigoDeTipoNFe);
+    EscreveCadaMembro(Em<TOrigemMercadoria>({"0", "1", "2", "3", "4", "5", "6", "7", "8", "9", ""}),
+                      CodigoDeOrigemMercadoria);
+    EscreveCadaMembro(
+        Em<TCSTIcms>({"",   "00", "10", "20", "30", "40", "41", "45", "50", "51", "60", "70", "80", "81", "90", "90", "SN",
+                      "10", "90", "41", "60", "02", "15", "53", "61", "01", "12", "13", "14", "21", "72", "73", "74"}),
         CodigoDeCSTIcms);
-    CadaMembroLeSeuCodigo<TCSOSNIcms>({"", "101", "102", "103", "201", "202", "203", "300", "400", "500", "900"},
-                                      CodigoDeCSOSNIcms);
+    EscreveCadaMembro(Em<TCSOSNIcms>({"", "101", "102", "103", "201", "202", "203", "300", "400", "500", "900"}),
+                      CodigoDeCSOSNIcms);
     EXPECT_EQ(CodigoDeCSTPis(pis09), "09");
     EXPECT_EQ(CodigoDeCSTPis(pis49), "49");
     EXPECT_EQ(CodigoDeCSTPis(pis75), "75");
@@ -58,18 +51,19 @@ TEST(DFeConversao, TableReadsGiveEachMembersCode) {
     EXPECT_EQ(CodigoDeCSTCofins(cof56), "56");
     EXPECT_EQ(CodigoDeCSTCofins(cof60), "60");
     EXPECT_EQ(CodigoDeCSTCofins(cof98), "98");
-    CadaMembroLeSeuCodigo<TtpIntegra>({"", "1", "2"}, CodigoDeTpIntegra);
-    CadaMembroLeSeuCodigo<TindIEDest>({"1", "2", "9"}, CodigoDeIndIEDest);
-    CadaMembroLeSeuCodigo<TRegTribISSQN>({"1", "2", "3", "4", "5", "6", "0"}, CodigoDeRegTribISSQN);
-    CadaMembroLeSeuCodigo<TindIncentivo>({"1", "2"}, CodigoDeIndIncentivo);
-    CadaMembroLeSeuCodigo<TtpEnteGov>({"", "1", "2", "3", "4"}, CodigoDeTpEnteGov);
-    CadaMembroLeSeuCodigo<TtpOperGov>({"", "1", "2"}, CodigoDeTpOperGov);
-    CadaMembroLeSeuCodigo<TCSTIBSCBS>({"",    "000", "010", "011", "200", "220", "221", "222", "400", "410",
-                                       "510", "515", "550", "620", "800", "810", "811", "820", "830"},
-                                      CodigoDeCSTIBSCBS);
-    CadaMembroLeSeuCodigo<TcCredPres>(
-        {"", "01", "02", "03", "04", "05", "06", "07", "08", "09", "10", "11", "12", "13"}, CodigoDeCCredPres);
-    CadaMembroLeSeuCodigo<TIndAceitacao>({"0", "1"}, CodigoDeIndAceitacao);
+    EscreveCadaMembro(Em<TtpIntegra>({"", "1", "2"}), CodigoDeTpIntegra);
+    EscreveCadaMembro(Em<TindIEDest>({"1", "2", "9"}), CodigoDeIndIEDest);
+    EscreveCadaMembro(Em<TRegTribISSQN>({"1", "2", "3", "4", "5", "6", "0"}), CodigoDeRegTribISSQN);
+    EscreveCadaMembro(Em<TindIncentivo>({"1", "2"}), CodigoDeIndIncentivo);
+    EscreveCadaMembro(Em<TtpEnteGov>({"", "1", "2", "3", "4"}), CodigoDeTpEnteGov);
+    EscreveCadaMembro(Em<TtpOperGov>({"", "1", "2"}), CodigoDeTpOperGov);
+    EscreveCadaMembro(Em<TCSTIBSCBS>({"",    "000", "010", "011", "200", "220", "221", "222", "400", "410",
+                                      "510", "515", "550", "620", "800", "810", "811", "820", "830"}),
+                      CodigoDeCSTIBSCBS);
+    EscreveCadaMembro(
+        Em<TcCredPres>({"", "01", "02", "03", "04", "05", "06", "07", "08", "09", "10", "11", "12", "13"}),
+        CodigoDeCCredPres);
+    EscreveCadaMembro(Em<TIndAceitacao>({"0", "1"}), CodigoDeIndAceitacao);
 }
 
 TEST(DFeConversao, StrictCodesConvertBackToTheirMembers) {
