@@ -25,8 +25,6 @@ namespace app {
 
 namespace {
 
-QString Q(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
-
 constexpr int kClientWidth = 1283;
 constexpr int kClientHeight = 381;
 
@@ -98,7 +96,7 @@ TFImportacao::TFImportacao(const std::string& database, QWidget* parent)
 
 TFImportacao::~TFImportacao() = default;
 
-void TFImportacao::Log(const std::string& line) { Memo1->appendPlainText(Q(line)); }
+void TFImportacao::Log(const std::string& line) { Memo1->appendPlainText(QString::fromStdString(line)); }
 
 void TFImportacao::FormCreate() {
     try {

@@ -3,10 +3,6 @@
 #include <exception>
 #include <memory>
 
-#include <QLineEdit>
-#include <QPushButton>
-
-#include "DateText.h"
 #include "DbGridModel.h"
 #include "ErrorDialog.h"
 #include "notadetalhada.h"

@@ -1,11 +1,7 @@
 #include "processos.h"
 
-#include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QPushButton>
 
-#include "DateText.h"
-#include "ErrorDialog.h"
 #include "TabelaMonofasica.h"
 
 namespace app {

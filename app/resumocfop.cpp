@@ -1,11 +1,6 @@
 #include "resumocfop.h"
 
-#include <QLineEdit>
-#include <QPushButton>
-
-#include "DateText.h"
 #include "DbGridModel.h"
-#include "ErrorDialog.h"
 
 namespace app {
 

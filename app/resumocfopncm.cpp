@@ -2,12 +2,7 @@
 
 #include <exception>
 
-#include <QLineEdit>
-#include <QPushButton>
-
-#include "DateText.h"
 #include "DbGridModel.h"
-#include "ErrorDialog.h"
 
 namespace app {
 

@@ -4,11 +4,8 @@
 
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 
 #include "DateText.h"
-#include "DbGridModel.h"
-#include "ErrorDialog.h"
 
 namespace app {
 

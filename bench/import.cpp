@@ -70,12 +70,17 @@ struct TPastaTemporaria {
     }
 };
 
+// A connection to one of the bench's databases with the embedded engine's user.
+void Configurar(platform::TDbConnection& conexao, const std::string& banco) {
+    conexao.SetDatabase(banco);
+    conexao.SetUser("SYSDBA");
+}
+
 void CriarBanco(const std::string& arquivo, const std::vector<std::string>& extras) {
     const std::string comando = "\"" + (Fonte / "scripts/create-db").string() + "\" \"" + arquivo + "\" >/dev/null";
     if (std::system(comando.c_str()) != 0) throw std::runtime_error("scripts/create-db failed for " + arquivo);
     platform::TDbConnection conexao;
-    conexao.SetDatabase(arquivo);
-    conexao.SetUser("SYSDBA");
+    Configurar(conexao, arquivo);
     platform::TDbQuery q(&conexao);
     for (const std::string& sql : extras) {
         q.SQL().SetText(sql);
@@ -139,8 +144,7 @@ std::int64_t ContarLinhas(platform::TDbConnection& conexao) {
 
 double Importar(const std::string& banco, const fs::path& pasta, TDialogos& dialogos) {
     platform::TDbConnection conexao;
-    conexao.SetDatabase(banco);
-    conexao.SetUser("SYSDBA");
+    Configurar(conexao, banco);
     platform::TDbQuery query(&conexao);
     nfe::xml::TNFeComponente componente;
     platform::TSelectDirectoryDialog dialogo;
@@ -161,7 +165,6 @@ void Linha(const char* nome, long itens, double s) {
     std::printf("%-40s %8ld items %8.3f s %10.0f items/s\n", nome, itens, s, itens / s);
 }
 
-
 double Mediana(std::vector<double> v) {
     std::sort(v.begin(), v.end());
     return v[v.size() / 2];
@@ -169,8 +172,7 @@ double Mediana(std::vector<double> v) {
 
 double TempoBase(const std::string& banco, const std::vector<fs::path>& arquivos) {
     platform::TDbConnection conexao;
-    conexao.SetDatabase(banco);
-    conexao.SetUser("SYSDBA");
+    Configurar(conexao, banco);
     conexao.Connect();
     platform::TDbQuery insercao(&conexao);
     insercao.SQL().SetText(app::SqlInsercaoItem);
@@ -198,8 +200,7 @@ int main(int argc, char** argv) try {
     fs::copy_file(vazio, cheio);
     {
         platform::TDbConnection conexao;
-        conexao.SetDatabase(cheio.string());
-        conexao.SetUser("SYSDBA");
+        Configurar(conexao, cheio.string());
         const double s = Segundos([&] { PreencherBanco(conexao, LinhasPreexistentes); });
         std::printf("filled %d rows in %.1f s\n", LinhasPreexistentes, s);
     }

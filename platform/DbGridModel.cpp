@@ -8,8 +8,6 @@ namespace platform {
 
 namespace {
 
-QString Q(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
-
 const std::string kEmpty;
 
 }  // namespace
@@ -26,12 +24,12 @@ void TDbGridModel::SetDataSet(TDbQuery* query) {
     if (FQuery) FQuery->RemoveListener(FListener);
     FQuery = query;
     FListener = 0;
-    if (FQuery) FListener = FQuery->AddListener([this](TDataEvent e) { DataEvent(static_cast<int>(e)); });
+    if (FQuery) FListener = FQuery->AddListener([this](TDataEvent e) { DataEvent(e); });
     Rebuild();
 }
 
-void TDbGridModel::DataEvent(int event) {
-    switch (static_cast<TDataEvent>(event)) {
+void TDbGridModel::DataEvent(TDataEvent event) {
+    switch (event) {
         case TDataEvent::Opened:
         case TDataEvent::Closed:
             Rebuild();
@@ -88,12 +86,13 @@ QVariant TDbGridModel::data(const QModelIndex& index, int role) const {
     if (!FQuery || !index.isValid() || role != Qt::DisplayRole) return {};
     TDbField* field = FQuery->FindField(ColumnFieldName(index.column()));
     if (!field) return {};
-    return Q(ValueDisplayText(FQuery->ValueAt(index.row(), field->Index()), field->DisplayFormat()));
+    const TDbValue& value = FQuery->ValueAt(index.row(), field->Index());
+    return QString::fromStdString(ValueDisplayText(value, field->DisplayFormat()));
 }
 
 QVariant TDbGridModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (role != Qt::DisplayRole) return {};
-    if (orientation == Qt::Horizontal) return Q(ColumnTitle(section));
+    if (orientation == Qt::Horizontal) return QString::fromStdString(ColumnTitle(section));
     return {};
 }
 

@@ -13,6 +13,7 @@
 namespace platform {
 
 class TDbQuery;
+enum class TDataEvent;
 
 class TDbGridModel : public QAbstractTableModel {
 public:
@@ -40,7 +41,7 @@ private:
         std::string FieldName;
         std::string Title;
     };
-    void DataEvent(int event);
+    void DataEvent(TDataEvent event);
     void Rebuild();
 
     TDbQuery* FQuery = nullptr;

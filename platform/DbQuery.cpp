@@ -90,7 +90,6 @@ TFieldType FieldTypeOf(const XSQLVAR& v) {
         case SQL_TYPE_TIME: return TFieldType::ftTime;
         case SQL_TIMESTAMP: return TFieldType::ftDateTime;
         case SQL_BOOLEAN: return TFieldType::ftBoolean;
-        case SQL_NULL: return TFieldType::ftUnknown;
         default: return TFieldType::ftUnknown;
     }
 }
@@ -166,9 +165,17 @@ TDbValue Decode(const XSQLVAR& v) {
     }
 }
 
+std::vector<TDbValue> DecodeRow(const XSQLDA* out) {
+    std::vector<TDbValue> row;
+    row.reserve(static_cast<size_t>(out->sqld));
+    for (int i = 0; i < out->sqld; ++i) row.push_back(Decode(out->sqlvar[i]));
+    return row;
+}
+
 struct TSqlda {
     std::vector<char> Memory;
     XSQLDA* Get() { return reinterpret_cast<XSQLDA*>(Memory.data()); }
+    const XSQLDA* Get() const { return reinterpret_cast<const XSQLDA*>(Memory.data()); }
     void Allocate(int n) {
         Memory.assign(XSQLDA_LENGTH(std::max(n, 1)), 0);
         Get()->version = SQLDA_VERSION1;
@@ -195,9 +202,7 @@ struct TDbQuery::TStatement {
             Client->dsql_free_statement(status, &Handle, DSQL_drop);
         }
     }
-    bool ReturnsRows() const {
-        return const_cast<TSqlda&>(Output).Get()->sqld > 0;
-    }
+    bool ReturnsRows() const { return Output.Get()->sqld > 0; }
     bool IsCursor() const {
         return Type == isc_info_sql_stmt_select || Type == isc_info_sql_stmt_select_for_upd;
     }
@@ -289,8 +294,7 @@ void TDbQuery::ConnectionClosing() {
 
 TDbQuery::TStatement& TDbQuery::Prepared(void* trHandle) {
     if (FGeneration != FConnection->Generation()) {
-        for (auto& [text, st] : FStatements) st->Handle = 0;
-        FStatements.clear();
+        DropStatements();
         FGeneration = FConnection->Generation();
     }
     const std::string& text = FParsedSql.Text;
@@ -438,21 +442,13 @@ void TDbQuery::RunIn(void* trHandle, bool wantResult) {
                     client.dsql_free_statement(ignored, &st.Handle, DSQL_close);
                     client.Check(status);
                 }
-                std::vector<TDbValue> row;
-                row.reserve(static_cast<size_t>(out->sqld));
-                for (int i = 0; i < out->sqld; ++i) row.push_back(Decode(out->sqlvar[i]));
-                FRows.push_back(std::move(row));
+                FRows.push_back(DecodeRow(out));
             }
         }
         client.dsql_free_statement(status, &st.Handle, DSQL_close);
         client.Check(status);
     } else {
-        if (wantResult) {
-            XSQLDA* out = st.Output.Get();
-            std::vector<TDbValue> row;
-            for (int i = 0; i < out->sqld; ++i) row.push_back(Decode(out->sqlvar[i]));
-            FRows.push_back(std::move(row));
-        }
+        if (wantResult) FRows.push_back(DecodeRow(st.Output.Get()));
         const char item = isc_info_sql_records;
         char info[64] = {};
         client.dsql_sql_info(status, &st.Handle, 1, &item, sizeof info, info);
@@ -493,8 +489,6 @@ void TDbQuery::Execute(bool wantResult) {
     try {
         RunIn(&tr, wantResult);
     } catch (...) {
-        FRows.clear();
-        FFields.clear();
         FConnection->EndAutoTransaction(&tr, false);
         throw;
     }

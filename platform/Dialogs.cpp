@@ -16,21 +16,20 @@ namespace platform {
 
 namespace {
 
-QString Q(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
-
 QString Title() { return QApplication::applicationName(); }
 
 // The Qt dialogs; "&OK"-style captions mark the accelerator key as Qt expects.
 class TQtDialogs final : public IDialogs {
 public:
     void ShowMessage(const std::string& text) override {
-        QMessageBox::information(QApplication::activeWindow(), Title(), Q(text));
+        QMessageBox::information(QApplication::activeWindow(), Title(), QString::fromStdString(text));
     }
     void ShowError(const std::string& message) override {
-        QMessageBox::critical(QApplication::activeWindow(), Title(), Q(message));
+        QMessageBox::critical(QApplication::activeWindow(), Title(), QString::fromStdString(message));
     }
     std::optional<std::string> SelectDirectory(const std::string& title, const std::string& initialDir) override {
-        const QString dir = QFileDialog::getExistingDirectory(QApplication::activeWindow(), Q(title), Q(initialDir));
+        const QString dir = QFileDialog::getExistingDirectory(
+            QApplication::activeWindow(), QString::fromStdString(title), QString::fromStdString(initialDir));
         if (dir.isEmpty()) return std::nullopt;
         return dir.toStdString();
     }
@@ -43,8 +42,8 @@ public:
         calendar->setSelectedDate(QDate(y, m, d));
         layout->addWidget(calendar);
         auto* buttons = new QDialogButtonBox(&dialog);
-        auto* ok = buttons->addButton(Q(request.OKCaption), QDialogButtonBox::AcceptRole);
-        buttons->addButton(Q(request.CancelCaption), QDialogButtonBox::RejectRole);
+        auto* ok = buttons->addButton(QString::fromStdString(request.OKCaption), QDialogButtonBox::AcceptRole);
+        buttons->addButton(QString::fromStdString(request.CancelCaption), QDialogButtonBox::RejectRole);
         ok->setDefault(true);
         layout->addWidget(buttons);
         QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);

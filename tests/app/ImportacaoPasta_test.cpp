@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <ostream>
 #include <sstream>
 #include <string>
@@ -82,8 +83,9 @@ protected:
     std::vector<std::string> Memo;
     const fs::path Pasta = db.Folder() / "notas";
 
-    void Importar(const std::string& pasta) {
-        dialogs.Directories.push_back(pasta);
+    // Runs the import with the folder choice answered (nullopt: cancelled).
+    void Importar(std::optional<std::string> pasta) {
+        dialogs.Directories.push_back(std::move(pasta));
         app::ImportarPasta(
             SelectDirectoryDialog1, [this](const std::string& linha) { Memo.push_back(linha); }, conexao,
             QueryImportacao, NFeComponente1.NotasFiscais());
@@ -250,10 +252,7 @@ TEST_F(ImportacaoPastaTest, NoteWithoutItemsStoresNothingAndDoesNotFail) {
 
 TEST_F(ImportacaoPastaTest, CancelledFolderChoiceDoesNothing) {
     Copiar("formas/nfe.xml", Pasta);
-    dialogs.Directories.push_back(std::nullopt);
-    app::ImportarPasta(
-        SelectDirectoryDialog1, [this](const std::string& linha) { Memo.push_back(linha); }, conexao,
-        QueryImportacao, NFeComponente1.NotasFiscais());
+    Importar(std::nullopt);
     EXPECT_TRUE(Memo.empty());
     EXPECT_TRUE(dialogs.Messages.empty());
     EXPECT_FALSE(conexao.Connected());
@@ -478,12 +477,9 @@ TEST_F(ImportacaoPastaTest, KilledRunLeavesTheDatabaseReadableWithNoneOfItsRows)
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
-    if (emAndamento) {
-        kill(filho, SIGKILL);
-        waitpid(filho, &status, 0);
-    } else {
-        kill(filho, SIGKILL);
-        waitpid(filho, &status, 0);
+    kill(filho, SIGKILL);
+    waitpid(filho, &status, 0);
+    if (!emAndamento) {
         std::ifstream out(saida);
         std::stringstream texto;
         texto << out.rdbuf();

@@ -1,6 +1,7 @@
 // Shared set-up of the period screen tests: a fresh embedded database, the
 // connection the screens run on, the fake dialogs, fixed date settings and a way
-// to insert item rows and read back what a grid shows.
+// to insert item rows, run a screen's filter over a period and read back what a
+// grid shows.
 #pragma once
 
 #include <string>
@@ -8,11 +9,15 @@
 
 #include <gtest/gtest.h>
 
+#include <QLineEdit>
+#include <QPushButton>
+
 #include "DateText.h"
 #include "DbConnection.h"
 #include "DbGridModel.h"
 #include "DbQuery.h"
 #include "FakeDialogs.h"
+#include "FormPeriodo.h"
 #include "RunTime.h"
 #include "QtApp.h"
 #include "TempDatabase.h"
@@ -65,6 +70,13 @@ protected:
         q.ParamByName("cfop").SetAsString(item.Cfop);
         q.ParamByName("mono").SetAsString(item.Mono);
         q.ExecSQL();
+    }
+
+    // Types the period into the screen's date edits and clicks its button.
+    static void Filtrar(app::TFormPeriodo& form, const char* inicio, const char* fim) {
+        form.Edit_Data_I->setText(inicio);
+        form.Edit_Data_F->setText(fim);
+        form.Button1->click();
     }
 
     static std::vector<std::string> Titulos(platform::TDBGrid& grid) {

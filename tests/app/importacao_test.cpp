@@ -11,12 +11,12 @@
 #include <QPlainTextEdit>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTimer>
 
 #include "DateText.h"
 #include "FormPeriodo.h"
 #include "FakeDialogs.h"
 #include "QtApp.h"
+#include "TelaModal.h"
 #include "TempDatabase.h"
 
 namespace {
@@ -168,18 +168,10 @@ struct TTelaAberta {
 std::vector<TTelaAberta> Abrir(QAction* acao, int vezes) {
     std::vector<TTelaAberta> vistas;
     for (int i = 0; i < vezes; ++i) {
-        QTimer vigia;
-        vigia.setInterval(0);
-        QObject::connect(&vigia, &QTimer::timeout, [&] {
-            auto* tela = dynamic_cast<app::TFormPeriodo*>(QApplication::activeModalWidget());
-            if (!tela) return;
-            vigia.stop();
-            vistas.push_back({tela->windowTitle().toStdString(), tela->Edit_Data_I->text().toStdString()});
-            tela->Edit_Data_I->setText("01/02/2026");
-            tela->reject();
+        nfe::test::OlharTelaModal<app::TFormPeriodo>([&] { acao->trigger(); }, [&](app::TFormPeriodo& tela) {
+            vistas.push_back({tela.windowTitle().toStdString(), tela.Edit_Data_I->text().toStdString()});
+            tela.Edit_Data_I->setText("01/02/2026");
         });
-        vigia.start();
-        acao->trigger();
     }
     return vistas;
 }

@@ -2,8 +2,8 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
-#include <QTimer>
 
+#include "TelaModal.h"
 #include "TelasPeriodoFixture.h"
 #include "nota.h"
 #include "notadetalhada.h"
@@ -35,32 +35,17 @@ protected:
         Inserir({.Numero = 102, .Chave = "KD", .Data = EncodeDate(2026, 2, 6), .Valor = 99.0});
     }
 
-    void Filtrar(app::TFNota& form, const char* inicio, const char* fim) {
-        form.Edit_Data_I->setText(inicio);
-        form.Edit_Data_F->setText(fim);
-        form.Button1->click();
-    }
-
-    // Clicks the grid and records the detail screen that opens, closing it. The
-    // timer lives only for the click, so a click that opens nothing leaves no
-    // callback behind for a later modal loop.
+    // Clicks the grid and records the detail screen that opens, closing it.
     TDetalheVisto AbrirDetalhe(app::TFNota& form) {
         TDetalheVisto visto;
-        QTimer vigia;
-        vigia.setInterval(0);
-        QObject::connect(&vigia, &QTimer::timeout, [&] {
-            auto* detalhe = dynamic_cast<app::TFNotaDetalhada*>(QApplication::activeModalWidget());
-            if (!detalhe) return;
-            vigia.stop();
-            visto.Aberto = true;
-            visto.Titulo = detalhe->windowTitle().toStdString();
-            visto.Colunas = Titulos(*detalhe->DBGrid1);
-            auto& q = detalhe->Query1;
-            for (q.First(); !q.Eof(); q.Next()) visto.Chaves.push_back(q.FieldByName("CHAVE_ACESSO").AsString());
-            detalhe->reject();
-        });
-        vigia.start();
-        form.DBGrid1CellClick();
+        visto.Aberto = OlharTelaModal<app::TFNotaDetalhada>(
+            [&] { form.DBGrid1CellClick(); },
+            [&](app::TFNotaDetalhada& detalhe) {
+                visto.Titulo = detalhe.windowTitle().toStdString();
+                visto.Colunas = Titulos(*detalhe.DBGrid1);
+                auto& q = detalhe.Query1;
+                for (q.First(); !q.Eof(); q.Next()) visto.Chaves.push_back(q.FieldByName("CHAVE_ACESSO").AsString());
+            });
         return visto;
     }
 };

@@ -53,12 +53,6 @@ protected:
         for (const QString& l : form.Memo1->toPlainText().split('\n')) linhas.push_back(l.toStdString());
         return linhas;
     }
-
-    static void Executar(app::TFProcessos& form, const char* inicio, const char* fim) {
-        form.Edit_Data_I->setText(inicio);
-        form.Edit_Data_F->setText(fim);
-        form.Button1->click();
-    }
 };
 
 TEST_F(ProcessosTest, ClassifiesByRangeWithLaterEntriesWinning) {
@@ -88,7 +82,7 @@ TEST_F(ProcessosTest, ClassifiesByRangeWithLaterEntriesWinning) {
     InserirNcm(102, "87089999", EncodeDate(2026, 2, 5));  // the end date is included
 
     app::TFProcessos form(conexao);
-    Executar(form, "01/02/2026", "05/02/2026");
+    Filtrar(form, "01/02/2026", "05/02/2026");
     EXPECT_TRUE(dialogs.Errors.empty());
     for (size_t i = 0; i < casos.size(); ++i)
         EXPECT_EQ(Classificacao(static_cast<int>(i + 1)), casos[i].Esperado) << casos[i].Ncm;
@@ -98,7 +92,7 @@ TEST_F(ProcessosTest, ClassifiesByRangeWithLaterEntriesWinning) {
     EXPECT_EQ(LinhasMemo(form), (Linha{"Inicio", "Terminou auto peças", "bebidas", "farmacia", "terminou "}));
 
     // A second run gives the same rows and logs again below the first.
-    Executar(form, "01/02/2026", "05/02/2026");
+    Filtrar(form, "01/02/2026", "05/02/2026");
     EXPECT_EQ(Classificacao(7), (TClassificacao{"A", "70", "04", L8}));
     EXPECT_EQ(LinhasMemo(form).size(), 10u);
 }
@@ -106,7 +100,7 @@ TEST_F(ProcessosTest, ClassifiesByRangeWithLaterEntriesWinning) {
 TEST_F(ProcessosTest, ABadDateStopsBeforeAnyUpdateAndReachesTheErrorDialog) {
     InserirNcm(1, "87089999");
     app::TFProcessos form(conexao);
-    Executar(form, "01/02/2026", "");
+    Filtrar(form, "01/02/2026", "");
     EXPECT_EQ(dialogs.Errors, (Linha{"Invalid date : \"\""}));
     EXPECT_EQ(LinhasMemo(form), (Linha{"Inicio"}));
     EXPECT_EQ(Classificacao(1), Intocado);
@@ -115,7 +109,7 @@ TEST_F(ProcessosTest, ABadDateStopsBeforeAnyUpdateAndReachesTheErrorDialog) {
 TEST_F(ProcessosTest, TheLongestLawFitsTheColumn) {
     InserirNcm(1, "40090000");  // entry 52, the 272-character text
     app::TFProcessos form(conexao);
-    Executar(form, "03/02/2026", "03/02/2026");
+    Filtrar(form, "03/02/2026", "03/02/2026");
     EXPECT_EQ(Classificacao(1).Lei, app::TabelaMonofasica[51].Lei);
 }
 

@@ -24,13 +24,6 @@ protected:
         Inserir({.Data = EncodeDate(2026, 2, 3), .Ncm = "22222222", .Cfop = "5102", .Valor = 1234.5});
         Inserir({.Data = EncodeDate(2026, 2, 6), .Ncm = "22222222", .Cfop = "5102", .Valor = 100.0});
     }
-
-    template <class TForm>
-    static void Filtrar(TForm& form, const char* inicio, const char* fim) {
-        form.Edit_Data_I->setText(inicio);
-        form.Edit_Data_F->setText(fim);
-        form.Button1->click();
-    }
 };
 
 TEST_F(ResumosTest, PerCfopSumsTheInclusivePeriodUnderItsOwnTitles) {

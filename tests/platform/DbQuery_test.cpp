@@ -15,6 +15,17 @@ using platform::EDatabaseError;
 using platform::TDbConnection;
 using platform::TDbQuery;
 
+// The message of the EDatabaseError that opening the query raises.
+std::string ErroAoAbrir(TDbQuery& q) {
+    try {
+        q.Open();
+    } catch (const EDatabaseError& e) {
+        return e.Message();
+    }
+    ADD_FAILURE() << "no error";
+    return {};
+}
+
 class DbQueryTest : public ::testing::Test {
 protected:
     DbQueryTest() { Db.Configure(Conexao); }
@@ -110,12 +121,8 @@ TEST_F(DbQueryTest, QuotedColonIsNoParameterAndRepeatedNamesShareAValue) {
 TEST_F(DbQueryTest, FailingStatementLeavesTheConnectionUsable) {
     TDbQuery q(&Conexao);
     q.SQL().SetText("SELECT * FROM TABELA_QUE_NAO_EXISTE");
-    try {
-        q.Open();
-        FAIL() << "no error";
-    } catch (const EDatabaseError& e) {
-        EXPECT_NE(e.Message().find("TABELA_QUE_NAO_EXISTE"), std::string::npos) << e.Message();
-    }
+    const std::string erro = ErroAoAbrir(q);
+    EXPECT_NE(erro.find("TABELA_QUE_NAO_EXISTE"), std::string::npos) << erro;
     EXPECT_FALSE(q.Active());
     InsertItem(q, 1, 1);
     EXPECT_EQ(CountRows(Conexao), 1);
@@ -205,13 +212,9 @@ TEST(DbConnection, MissingDatabaseFailsWithTheClientsMessage) {
     c.SetDatabase(db.MissingPath());
     TDbQuery q(&c);
     q.SQL().SetText("SELECT COUNT(*) FROM IMPORTACAO_NOTAS");
-    try {
-        q.Open();
-        FAIL() << "no error";
-    } catch (const EDatabaseError& e) {
-        EXPECT_NE(e.Message().find("I/O error"), std::string::npos) << e.Message();
-        EXPECT_NE(e.Message().find(db.MissingPath()), std::string::npos) << e.Message();
-    }
+    const std::string erro = ErroAoAbrir(q);
+    EXPECT_NE(erro.find("I/O error"), std::string::npos) << erro;
+    EXPECT_NE(erro.find(db.MissingPath()), std::string::npos) << erro;
     EXPECT_FALSE(c.Connected());
 }
 
@@ -222,12 +225,8 @@ TEST(DbConnection, MissingClientLibraryIsNamed) {
     c.SetClientLibraries({"fbclient.dll", "libnao-existe.so.9"});
     TDbQuery q(&c);
     q.SQL().SetText("SELECT 1 FROM RDB$DATABASE");
-    try {
-        q.Open();
-        FAIL() << "no error";
-    } catch (const EDatabaseError& e) {
-        EXPECT_NE(e.Message().find("fbclient.dll, libnao-existe.so.9"), std::string::npos) << e.Message();
-    }
+    const std::string erro = ErroAoAbrir(q);
+    EXPECT_NE(erro.find("fbclient.dll, libnao-existe.so.9"), std::string::npos) << erro;
 }
 
 TEST(DbConnection, DefaultLibrariesTryWindowsNamesFirst) {
