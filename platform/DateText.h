@@ -27,7 +27,7 @@ inline std::string TimeToStr(TDateTime value) {
 // The date, then the time when the value has a time of day.
 inline std::string DateTimeToStr(TDateTime value) {
     std::string out = DateToStr(value);
-    if (value != nfe::model::DateOf(value)) out += " " + TimeToStr(value);
+    if (value != nfe::model::DateOf(value)) out.append(" ").append(TimeToStr(value));
     return out;
 }
 

@@ -63,13 +63,6 @@ TAnsiKind SystemAnsiKind() {
     return kind;
 }
 
-std::string Latin1ToUtf8(std::string_view text) {
-    std::string result;
-    result.reserve(text.size());
-    for (unsigned char b : text) result += Utf8Encode(b);
-    return result;
-}
-
 std::string Utf8ToLatin1(std::string_view text) {
     std::string result;
     for (std::size_t i = 0; i < text.size();) {
@@ -118,6 +111,13 @@ std::string DFeStr(std::string_view AString) {
     std::string result;
     result.reserve(AString.size());
     for (unsigned char b : AString) result += Utf8Encode(Cp1252ToCodePoint(b));
+    return result;
+}
+
+std::string Latin1ToUtf8(std::string_view text) {
+    std::string result;
+    result.reserve(text.size());
+    for (unsigned char b : text) result += Utf8Encode(b);
     return result;
 }
 

@@ -14,6 +14,8 @@ namespace nfe::model {
 std::string DFeStr(std::string_view AString);
 // UTF-8 to Windows-1252; a character outside it becomes "?".
 std::string DFeStrToAnsi(std::string_view AString);
+// ISO-8859-1 bytes to UTF-8: each byte is the code point of its number.
+std::string Latin1ToUtf8(std::string_view text);
 
 // Native strings are UTF-8: these return their input unchanged and only mark
 // where a text crosses between the XML layer and the rest.

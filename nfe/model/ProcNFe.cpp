@@ -24,7 +24,8 @@ std::optional<std::string> LerArquivo(const std::string& caminho) {
 }
 
 std::string Entre(std::string_view texto, std::string_view tag) {
-    return RetornarConteudoEntre(texto, "<" + std::string(tag) + ">", "</" + std::string(tag) + ">");
+    return RetornarConteudoEntre(texto, std::string("<").append(tag).append(">"),
+                                std::string("</").append(tag).append(">"));
 }
 
 // Open tag, inner text as found, close tag.

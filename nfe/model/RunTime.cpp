@@ -21,10 +21,10 @@ TFormatSettings& FormatSettings() {
 
 namespace {
 
-// "%d/%m/%Y" -> "dd/mm/yyyy"; the first non-letter between fields is the separator.
-std::string DateFormatFromPosix(std::string_view posix, char& separator) {
-    std::string result;
-    separator = 0;
+// Walks a POSIX date or time pattern: each conversion, its "E" or "O"
+// modifier dropped, goes to field and every other character to literal.
+template <class Field, class Literal>
+void WalkPosixFormat(std::string_view posix, Field field, Literal literal) {
     for (std::size_t i = 0; i < posix.size(); ++i) {
         char c = posix[i];
         if (c == '%' && i + 1 < posix.size()) {
@@ -33,6 +33,20 @@ std::string DateFormatFromPosix(std::string_view posix, char& separator) {
                 if (i + 1 >= posix.size()) break;
                 f = posix[++i];
             }
+            field(f);
+        } else {
+            literal(c);
+        }
+    }
+}
+
+// "%d/%m/%Y" -> "dd/mm/yyyy"; the first non-letter between fields is the separator.
+std::string DateFormatFromPosix(std::string_view posix, char& separator) {
+    std::string result;
+    separator = 0;
+    WalkPosixFormat(
+        posix,
+        [&](char f) {
             switch (f) {
                 case 'd': case 'e': result += "dd"; break;
                 case 'm': result += "mm"; break;
@@ -42,11 +56,11 @@ std::string DateFormatFromPosix(std::string_view posix, char& separator) {
                 case 'D': result += "mm/dd/yy"; if (!separator) separator = '/'; break;
                 default: break;
             }
-        } else {
+        },
+        [&](char c) {
             if (!separator) separator = c;
             result += c;
-        }
-    }
+        });
     return result;
 }
 
@@ -54,14 +68,9 @@ std::string DateFormatFromPosix(std::string_view posix, char& separator) {
 std::string TimeFormatFromPosix(std::string_view posix, char& separator) {
     std::string result;
     separator = 0;
-    for (std::size_t i = 0; i < posix.size(); ++i) {
-        char c = posix[i];
-        if (c == '%' && i + 1 < posix.size()) {
-            char f = posix[++i];
-            if (f == 'E' || f == 'O') {
-                if (i + 1 >= posix.size()) break;
-                f = posix[++i];
-            }
+    WalkPosixFormat(
+        posix,
+        [&](char f) {
             switch (f) {
                 case 'H': case 'I': case 'k': case 'l': result += "hh"; break;
                 case 'M': result += "nn"; break;
@@ -70,13 +79,13 @@ std::string TimeFormatFromPosix(std::string_view posix, char& separator) {
                 case 'R': result += "hh:nn"; if (!separator) separator = ':'; break;
                 default: break;
             }
-        } else if (c != ' ' || !result.empty()) {
+        },
+        [&](char c) {
+            if (c == ' ' && result.empty()) return;
             if (!separator && c != ' ') separator = c;
             result += c;
-        }
-    }
-    while (!result.empty() && (result.back() == ' ' || !std::isalpha(static_cast<unsigned char>(result.back()))))
-        result.pop_back();
+        });
+    while (!result.empty() && !std::isalpha(static_cast<unsigned char>(result.back()))) result.pop_back();
     return result;
 }
 

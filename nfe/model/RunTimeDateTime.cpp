@@ -51,6 +51,10 @@ void SplitValue(TDateTime value, std::int64_t& days, std::int64_t& msecs) {
     }
 }
 
+// A date and a time of day as one value: before the epoch the time is the
+// absolute fraction, so it is taken away from the negative day count.
+TDateTime Combine(TDateTime date, TDateTime time) { return date >= 0 ? date + time : date - time; }
+
 }  // namespace
 
 bool IsLeapYear(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
@@ -97,15 +101,15 @@ bool TryEncodeDateTime(int year, int month, int day, int hour, int minute, int s
     TDateTime d = 0, t = 0;
     if (!TryEncodeDate(year, month, day, d) || !TryEncodeTime(hour, minute, second, millisecond, t))
         return false;
-    value = d >= 0 ? d + t : d - t;
+    value = Combine(d, t);
     return true;
 }
 
 TDateTime EncodeDateTime(int year, int month, int day, int hour, int minute, int second,
                          int millisecond) {
+    // The date is checked first: its error is the one an impossible pair raises.
     TDateTime d = EncodeDate(year, month, day);
-    TDateTime t = EncodeTime(hour, minute, second, millisecond);
-    return d >= 0 ? d + t : d - t;
+    return Combine(d, EncodeTime(hour, minute, second, millisecond));
 }
 
 void DecodeDateTime(TDateTime value, int& year, int& month, int& day, int& hour, int& minute,
@@ -332,8 +336,7 @@ TDateTime StrToDateTime(std::string_view text, const TFormatSettings& settings) 
     std::size_t blank = s.rfind(' ', t);
     if (blank == std::string_view::npos) return StrToTime(s, settings);
     TDateTime d = StrToDate(s.substr(0, blank), settings);
-    TDateTime tm = StrToTime(s.substr(blank + 1), settings);
-    return d >= 0 ? d + tm : d - tm;
+    return Combine(d, StrToTime(s.substr(blank + 1), settings));
 }
 
 }  // namespace nfe::model

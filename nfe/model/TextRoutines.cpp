@@ -1,6 +1,7 @@
 #include "TextRoutines.h"
 
 #include "CodePage.h"
+#include "UtilXmlTexto.h"
 
 #include <algorithm>
 
@@ -13,16 +14,8 @@ bool IsBlank(char c) { return static_cast<unsigned char>(c) <= 32; }
 // Replacement of the Windows-1252 letters C0-FF by plain ASCII, in byte order.
 constexpr std::string_view AccentFree = "AAAAAAACEEEEIIIIDNOOOOOx0UUUUYbBaaaaaaaceeeeiiiionooooo/0uuuuyby";
 
-std::string ReplaceAll(std::string s, std::string_view from, std::string_view to) {
-    if (from.empty()) return s;
-    std::string result;
-    std::size_t start = 0;
-    for (std::size_t p; (p = s.find(from, start)) != std::string::npos; start = p + from.size()) {
-        result.append(s, start, p - start);
-        result.append(to);
-    }
-    result.append(s, start, std::string::npos);
-    return result;
+std::string ReplaceAll(std::string_view s, std::string_view from, std::string_view to) {
+    return FastStringReplace(s, from, to, rfReplaceAll);
 }
 
 }  // namespace
@@ -133,7 +126,7 @@ std::string TiraAcentos(std::string_view AString) {
 }
 
 std::string AjustaLinhas(std::string_view Texto, int Colunas, int NumMaxLinhas, bool PadLinhas) {
-    std::string text = ReplaceAll(std::string(Texto), "\r\n", "\n");
+    std::string text = ReplaceAll(Texto, "\r\n", "\n");
     std::string result;
     int lines = 0;
     const std::size_t cols = Colunas > 0 ? static_cast<std::size_t>(Colunas) : 0;
@@ -211,9 +204,9 @@ std::vector<std::string> SepararEmArray(char Delimitador, std::string_view Texto
 
 std::string ChangeLineBreak(std::string_view AText, std::string_view NewLineBreak) {
     if (Trim(AText).empty()) return std::string(AText);
-    std::string s = ReplaceAll(std::string(AText), "\r\n", "\n");
-    s = ReplaceAll(std::move(s), "\r", "\n");
-    if (NewLineBreak != "\n") s = ReplaceAll(std::move(s), "\n", NewLineBreak);
+    std::string s = ReplaceAll(AText, "\r\n", "\n");
+    s = ReplaceAll(s, "\r", "\n");
+    if (NewLineBreak != "\n") s = ReplaceAll(s, "\n", NewLineBreak);
     return s;
 }
 
@@ -225,7 +218,7 @@ bool ContemItemDaLista(std::string_view Texto, std::string_view Itens) {
         std::string_view item = Itens.substr(start, end - start);
         if (!item.empty()) {
             if (Texto.substr(0, item.size()) == item) return true;
-            if (Texto.find("|" + std::string(item)) != std::string_view::npos) return true;
+            if (Texto.find(std::string("|").append(item)) != std::string_view::npos) return true;
         }
         start = end + 1;
     }

@@ -17,14 +17,6 @@ namespace {
 constexpr std::string_view TabelaCodigosUF = ".12.27.16.13.29.23.53.32.52.21.51.50.31.15.25.41.26.22.33.24.43.11.14.42.35.28.17.90.91.";
 constexpr std::string_view TabelaSiglasUF = ".AC.AL.AP.AM.BA.CE.DF.ES.GO.MA.MT.MS.MG.PA.PB.PR.PE.PI.RJ.RN.RS.RO.RR.SC.SP.SE.TO.DF.DF.";
 
-// The default settings are read in place, not copied: this runs for every
-// decimal value an NF-e holds.
-double ConverterNormalizado(std::string_view normalizado) { return StrToFloat(normalizado, FormatSettings()); }
-
-}  // namespace
-
-namespace {
-
 // The value of a plain decimal text: an optional '-', at most 15 digits and at
 // most one mark ('.', ',' or the separator) among them. Such a text keeps its
 // one mark as the separator, and the integer of its digits over the power of
@@ -87,7 +79,7 @@ double TextoParaDecimal(std::string_view Texto) {
         if (!marca(c)) destino[n++] = c;
         else if (i == ultima) destino[n++] = ds;
     }
-    return ConverterNormalizado(std::string_view(destino, n));
+    return StrToFloat(std::string_view(destino, n));
 }
 
 double TextoParaDecimalDef(std::string_view Texto, double ValorPadrao) {
@@ -106,7 +98,7 @@ double TextoParaDecimalImplicito(std::string_view Texto, std::uint16_t Decimais)
     // not convert either way.
     std::size_t at = s.size() >= Decimais ? s.size() - Decimais : 0;
     s.insert(at, 1, FormatSettings().DecimalSeparator);
-    return ConverterNormalizado(s);
+    return StrToFloat(s);
 }
 
 bool TextoVazio(std::string_view Texto) { return Texto.empty(); }

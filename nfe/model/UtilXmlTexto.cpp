@@ -116,13 +116,6 @@ std::string DeclaredEncoding(std::string_view declaracao) {
     return lower.substr(q + 1, end - q - 1);
 }
 
-std::string Latin1ToUtf8(std::string_view text) {
-    std::string result;
-    result.reserve(text.size());
-    for (unsigned char b : text) result += Utf8Encode(b);
-    return result;
-}
-
 }  // namespace
 
 std::string FastStringReplace(std::string_view S, std::string_view OldPattern, std::string_view NewPattern,
@@ -237,8 +230,8 @@ std::string SeparaDados(std::string_view AString, std::string_view Chave, bool M
         text = upperText;
         name = upperName;
     }
-    const std::string open = "<" + std::string(name);
-    const std::string close = "</" + std::string(name) + ">";
+    const std::string open = std::string("<").append(name);
+    const std::string close = std::string("</").append(name).append(">");
     std::size_t start = std::string_view::npos;
     for (std::size_t p = text.find(open); p != std::string_view::npos; p = text.find(open, p + 1)) {
         std::size_t after = p + open.size();
@@ -259,7 +252,7 @@ std::string SeparaDados(std::string_view AString, std::string_view Chave, bool M
         }
     }
     if (!PermitePrefixo) return {};
-    const std::string prefixed = ":" + std::string(Chave);
+    const std::string prefixed = std::string(":").append(Chave);
     std::size_t colon = AString.find(prefixed);
     if (colon == std::string_view::npos || colon == 0) return {};
     std::size_t lt = AString.rfind('<', colon);
@@ -309,11 +302,11 @@ std::string ReverterFiltroTextoXML(std::string_view aTexto) {
             if (AppendEntityAt(s, i, XmlEntities, result)) continue;
             if (s.compare(i, 3, "&#x") == 0) {
                 std::size_t semi = s.find(';', i + 3);
-                std::size_t end = semi == std::string::npos ? s.size() : semi + 1;
-                std::string code = Trim(std::string_view(s).substr(i + 3, (semi == std::string::npos ? s.size() : semi) - i - 3));
+                std::size_t stop = semi == std::string::npos ? s.size() : semi;
+                std::string code = Trim(std::string_view(s).substr(i + 3, stop - i - 3));
                 auto cp = ParseCodePoint(code, 16);
                 result += cp ? Utf8Encode(*cp) : code;
-                i = end;
+                i = semi == std::string::npos ? stop : stop + 1;
                 continue;
             }
         }

@@ -17,12 +17,11 @@ TEST_P(UtilGeralNumbers, TextoParaDecimalTakesTheLastMarkAsDecimal) {
         {"1.234.567", 1234.567}, {"-0,5", -0.5},       {"10", 10.0},          {"\t7.\n", 7.0},
     };
     for (auto c : cases) EXPECT_DOUBLE_EQ(TextoParaDecimal(c.text), c.value) << c.text;
-    const std::string ds(1, GetParam());
-    for (auto [text, normalised] : {std::pair{"abc", "abc"}, {"", ""}, {" 1.2x ", "1x"}, {"1.a,3", "1a,3"}}) {
+    // The message shows the normalised text, its one mark the settings' separator.
+    for (auto [text, normalised] : {std::pair{"abc", "abc"}, {"", ""}, {" 1.2x ", "1.2x"}, {"1.a,3", "1a,3"}}) {
         std::string expected = normalised;
         for (char& ch : expected)
             if (ch == ',' || ch == '.') ch = GetParam();
-        if (std::string(text) == " 1.2x ") expected = "1" + ds + "2x";
         try {
             TextoParaDecimal(text);
             ADD_FAILURE() << text;
