@@ -20,6 +20,11 @@ struct XmlCharDeleter {
 };
 using XmlCharPtr = std::unique_ptr<xmlChar, XmlCharDeleter>;
 
+struct BufDeleter {
+    void operator()(xmlBufferPtr b) const { xmlBufferFree(b); }
+};
+using XmlBufferPtr = std::unique_ptr<xmlBuffer, BufDeleter>;
+
 // Collects libxml2's messages during one parse so none reaches stderr; the last
 // error is what a failure reports.
 struct ColetorErros {
@@ -89,9 +94,9 @@ constexpr int OpcoesLeitura = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NO
 
 const char* const MensagemSemDetalhe = "Erro desconhecido ao interpretar o XML.";
 
-void InicializarLibXml() {
-    // Idempotent and cheap after the first call.
-    xmlInitParser();
+// libxml2's message, or the general one when libxml2 said nothing.
+[[noreturn]] void LancarErro(const std::string& mensagemLibXml) {
+    throw EDFeXmlException(mensagemLibXml.empty() ? std::string(MensagemSemDetalhe) : mensagemLibXml);
 }
 
 }  // namespace
@@ -214,8 +219,7 @@ TDFeXmlNode* Primeiro(const TDFeXMLNodeList& lista, TComparacao igual, std::stri
 
 TDFeXmlNode* TDFeXMLNodeList::FindByNameCompleto(std::string_view name) const {
     const std::size_t n = FQuantosNoBloco;
-    // Only the children wrapped at construction carry digests; an empty name
-    // may match a node without a name.
+    // Where the digests decide nothing (see NenhumFilhoPodeTer), the plain scan.
     if (name.empty() || !Entries.empty())
         return Primeiro(*this, NomeIgual, name);
     const std::uint8_t resumo = ResumoNome(name);
@@ -235,8 +239,7 @@ TDFeXmlNode* TDFeXMLNodeList::FindByNameCompleto(std::string_view name) const {
 }
 
 TDFeXmlNodeArray TDFeXMLNodeList::FindAllByName(std::string_view name) const {
-    // A name whose digest no child has is on no child, as in FindByName.
-    if (!name.empty() && Entries.empty() && !Marcado(FResumos, ResumoNome(name)))
+    if (NenhumFilhoPodeTer(name))
         return {};
     return Filtrar(*this, NomeIgual, name);
 }
@@ -261,7 +264,6 @@ TDFeXMLAttributeList::TDFeXMLAttributeList(TDFeXmlNode* owner) : TDFeXMLListaBas
 
 TDFeXMLAttributeList::~TDFeXMLAttributeList() = default;
 
-
 TDFeXmlAttribute* TDFeXMLAttributeList::FindByName(std::string_view name) const {
     for (const auto& a : Entries) {
         const xmlChar* nome = a->AttrHandle()->name;
@@ -270,7 +272,6 @@ TDFeXmlAttribute* TDFeXMLAttributeList::FindByName(std::string_view name) const 
     }
     return nullptr;
 }
-
 
 TDFeXMLNamespaceList::TDFeXMLNamespaceList(TDFeXmlNode* owner) : TDFeXMLListaBase(owner) {
     xmlNodePtr no = owner->NodeHandle();
@@ -281,8 +282,6 @@ TDFeXMLNamespaceList::TDFeXMLNamespaceList(TDFeXmlNode* owner) : TDFeXMLListaBas
 }
 
 TDFeXMLNamespaceList::~TDFeXMLNamespaceList() = default;
-
-
 
 // ---- node ----
 
@@ -359,10 +358,7 @@ std::string TDFeXmlNode::GetText() const {
 }
 
 std::string TDFeXmlNode::DumpXml() const {
-    struct BufDeleter {
-        void operator()(xmlBufferPtr b) const { xmlBufferFree(b); }
-    };
-    std::unique_ptr<xmlBuffer, BufDeleter> buf(xmlBufferCreate());
+    XmlBufferPtr buf(xmlBufferCreate());
     if (!buf)
         return {};
     xmlNodeDump(buf.get(), FNodeHandle->doc, FNodeHandle, 0, 0);
@@ -388,7 +384,8 @@ std::string TDFeXmlNamespace::GetUri() const { return Texto(FNsHandle->href); }
 // ---- document ----
 
 TDFeXmlDocument::TDFeXmlDocument() {
-    InicializarLibXml();
+    // Once per document, before any parse; cheap after the first call.
+    xmlInitParser();
     FDoc.reset(xmlNewDoc(reinterpret_cast<const xmlChar*>("1.0")));
 }
 
@@ -397,12 +394,9 @@ TDFeXmlDocument::~TDFeXmlDocument() {
     FRoot.reset();
 }
 
-void TDFeXmlDocument::RaiseParseError(const std::string& mensagemLibXml) const {
-    throw EDFeXmlException(mensagemLibXml.empty() ? std::string(MensagemSemDetalhe) : mensagemLibXml);
-}
+void TDFeXmlDocument::RaiseParseError(const std::string& mensagemLibXml) const { LancarErro(mensagemLibXml); }
 
 void TDFeXmlDocument::ParseXml(const std::string& texto) {
-    InicializarLibXml();
     if (texto.size() > static_cast<std::size_t>(std::numeric_limits<int>::max()))
         RaiseParseError("Documento XML grande demais.");
 
@@ -423,13 +417,9 @@ void TDFeXmlDocument::ParseXml(const std::string& texto) {
     std::unique_ptr<xmlDoc, DocDeleter> guarda(novo);
 
     if (!novo || !ctxt->wellFormed) {
-        std::string msg = coletor.UltimaMensagem;
-        if (msg.empty()) {
-            const xmlError* ultimo = xmlCtxtGetLastError(ctxt.get());
-            if (ultimo && ultimo->message)
-                coletor.Registrar(ultimo), msg = coletor.UltimaMensagem;
-        }
-        RaiseParseError(msg);
+        if (coletor.UltimaMensagem.empty())
+            coletor.Registrar(xmlCtxtGetLastError(ctxt.get()));
+        RaiseParseError(coletor.UltimaMensagem);
     }
 
     ReleaseRoot();
@@ -451,22 +441,19 @@ void TDFeXmlDocument::ReleaseRoot() {
 }
 
 std::string TDFeXmlDocument::GetXml() const {
-    struct BufDeleter {
-        void operator()(xmlBufferPtr b) const { xmlBufferFree(b); }
-    };
-    std::unique_ptr<xmlBuffer, BufDeleter> buf(xmlBufferCreate());
+    XmlBufferPtr buf(xmlBufferCreate());
     if (!buf)
-        throw EDFeXmlException(MensagemSemDetalhe);
+        LancarErro({});
 
     ColetorErros coletor;
     DesvioErros desvio(coletor);
     xmlSaveCtxtPtr save = xmlSaveToBuffer(buf.get(), "UTF-8", WriteOptionFlags());
     if (!save)
-        throw EDFeXmlException(coletor.UltimaMensagem.empty() ? MensagemSemDetalhe : coletor.UltimaMensagem);
+        LancarErro(coletor.UltimaMensagem);
     long r = xmlSaveDoc(save, FDoc.get());
     xmlSaveClose(save);  // flushes into the buffer
     if (r == -1)
-        throw EDFeXmlException(coletor.UltimaMensagem.empty() ? MensagemSemDetalhe : coletor.UltimaMensagem);
+        LancarErro(coletor.UltimaMensagem);
     return Texto(xmlBufferContent(buf.get()));
 }
 

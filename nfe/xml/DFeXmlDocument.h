@@ -122,7 +122,7 @@ public:
     // Exact, case-sensitive comparison with the node name (which carries no prefix).
     // A name no child's digest allows fails here, inline: most lookups do.
     TDFeXmlNode* FindByName(std::string_view name) const {
-        if (!name.empty() && Entries.empty() && !Marcado(FResumos, ResumoNome(name)))
+        if (NenhumFilhoPodeTer(name))
             return nullptr;
         return FindByNameCompleto(name);
     }
@@ -150,6 +150,12 @@ private:
         const auto c = [&name](std::size_t i) { return static_cast<unsigned char>(name[i]); };
         const std::size_t n = name.size();
         return static_cast<std::uint8_t>(n * 37 + c(0) * 11 + c(n - 1) * 3 + c(n / 2) * 5 + c((n - 1) / 3));
+    }
+    // True when the name's digest is no child's, so no child has the name. Only
+    // the children wrapped at construction carry digests, and an empty name may
+    // match a node without a name: both are left to the full search.
+    bool NenhumFilhoPodeTer(std::string_view name) const {
+        return !name.empty() && Entries.empty() && !Marcado(FResumos, ResumoNome(name));
     }
     // FindByName past its inline test: the digest is one some child has.
     TDFeXmlNode* FindByNameCompleto(std::string_view name) const;

@@ -119,9 +119,7 @@ void TNFeXmlReader::LerGrupoGMonoTot(TgMono& d, No no) {
          {"vCBSMonoReten", &d.vCBSMonoReten}, {"vIBSMonoRet", &d.vIBSMonoRet}, {"vCBSMonoRet", &d.vCBSMonoRet}});
 }
 
-void TNFeXmlReader::LerGrupoGEstornoCredTot(TgEstornoCred& d, No no) {
-    if (!no) return;
-    Ler(no, tvDecimal2, {{"vIBSEstCred", &d.vIBSEstCred}, {"vCBSEstCred", &d.vCBSEstCred}});
-}
+// The total's reversal has the class and the tags of the item's.
+void TNFeXmlReader::LerGrupoGEstornoCredTot(TgEstornoCred& d, No no) { LerGrupoGEstornoCred(d, no); }
 
 }  // namespace nfe::xml

@@ -10,8 +10,6 @@ using namespace nfe::model;
 using namespace nfe::xml;
 using namespace nfe::xml::teste;
 
-Currency Cur(double v) { return Currency::FromDouble(v); }
-
 TEST(NFeXmlReaderDet, ItensNumeradosPelaPosicaoESemProd) {
     auto nota = LerFixture("nfe_400_grupos.xml");
     const TDetCollection& det = nota->NFe.det;

@@ -16,8 +16,6 @@ using namespace nfe::model;
 using namespace nfe::xml;
 using namespace nfe::xml::teste;
 
-Currency Cur(double v) { return Currency::FromDouble(v); }
-
 // Every currency field of TICMS by its tag, so a case lists only what its
 // group carries and every other field must be zero.
 const std::map<std::string, Currency TICMS::*>& CamposICMS() {
@@ -328,8 +326,7 @@ TEST(NFeXmlReaderIBSCBS, CodigosEstritosEDataDeApuracao) {
     };
     for (const TCaso& c : casos) {
         // The taxes before IBSCBS stay read, the rest of the note does not.
-        TNotaLida nota(NotaComImposto(std::string("<vTotTrib>7.00</vTotTrib>") + c.IBSCBS) +
-                       "");
+        TNotaLida nota(NotaComImposto(std::string("<vTotTrib>7.00</vTotTrib>") + c.IBSCBS));
         nota.Leitor.TextoXml.insert(nota.Leitor.TextoXml.find("</infNFe>"),
                                     "<transp><modFrete>9</modFrete></transp>");
         try {

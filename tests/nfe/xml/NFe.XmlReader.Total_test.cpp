@@ -12,8 +12,6 @@ using namespace nfe::model;
 using namespace nfe::xml;
 using namespace nfe::xml::teste;
 
-Currency Cur(double v) { return Currency::FromDouble(v); }
-
 TEST(NFeXmlReaderTotal, NotaCompletaTotaisTransporteCobrancaEPagamentos) {
     auto nota = LerFixture("nfe_400.xml");
     const TNFe& n = nota->NFe;

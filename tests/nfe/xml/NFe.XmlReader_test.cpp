@@ -13,8 +13,6 @@ using namespace nfe::model;
 using namespace nfe::xml;
 using namespace nfe::xml::teste;
 
-Currency Cur(double v) { return Currency::FromDouble(v); }
-
 // The values the import depends on, plus the groups of the bare 4.00 fixture,
 // which every shape of the same note must give alike.
 void ConferirNotaBase(const TNFe& n) {
