@@ -55,7 +55,7 @@ void AoClicar(QLineEdit* edit, std::function<void()> handler) {
 void ConfigurarCalendario(platform::TCalendarDialog& dialog) {
     dialog.OKCaption = "&OK";
     dialog.CancelCaption = "Cancelar";
-    dialog.Date = platform::EncodeDate(2026, 2, 7);
+    dialog.Date = runtime::EncodeDate(2026, 2, 7);
 }
 
 void EscolherData(platform::TCalendarDialog& dialog, QLineEdit* edit) {
@@ -94,11 +94,11 @@ TFormPeriodo::TFormPeriodo(platform::TDbConnection& conexao, const char* caption
     connect(Button1, &QPushButton::clicked, this, platform::Guarded([this] { Button1Click(); }));
 }
 
-nfe::model::TDateTime TFormPeriodo::DataInicial() const {
+runtime::TDateTime TFormPeriodo::DataInicial() const {
     return platform::StrToDate(Edit_Data_I->text().toStdString());
 }
 
-nfe::model::TDateTime TFormPeriodo::DataFinal() const {
+runtime::TDateTime TFormPeriodo::DataFinal() const {
     return platform::StrToDate(Edit_Data_F->text().toStdString());
 }
 

@@ -64,8 +64,8 @@ protected:
     TFormPeriodo(platform::TDbConnection& conexao, const char* caption, bool bordaFixa);
     // The edits' texts as dates in the user's short date format; raise
     // EConvertError on an empty or malformed text.
-    nfe::model::TDateTime DataInicial() const;
-    nfe::model::TDateTime DataFinal() const;
+    runtime::TDateTime DataInicial() const;
+    runtime::TDateTime DataFinal() const;
     // Puts the widget below the top bar, filling the rest of the form.
     void Preencher(QWidget* corpo);
 };

@@ -14,51 +14,15 @@ namespace app {
 namespace {
 
 namespace fs = std::filesystem;
-using nfe::model::Exception;
+using runtime::Exception;
 
 // An item is identified by its note's access key and its position in the note:
 // number, series and model repeat across issuers.
 const char* const SqlItemGravado = "SELECT ID FROM IMPORTACAO_NOTAS WHERE CHAVE_ACESSO = :cha AND SEQUENCIA = :seq";
 
-bool Utf8Valido(std::string_view s) {
-    std::size_t i = 0;
-    while (i < s.size()) {
-        const auto c = static_cast<unsigned char>(s[i]);
-        std::size_t seguintes;
-        char32_t ponto;
-        if (c < 0x80) {
-            ++i;
-            continue;
-        } else if (c >= 0xC2 && c <= 0xDF) {
-            seguintes = 1;
-            ponto = c & 0x1F;
-        } else if (c >= 0xE0 && c <= 0xEF) {
-            seguintes = 2;
-            ponto = c & 0x0F;
-        } else if (c >= 0xF0 && c <= 0xF4) {
-            seguintes = 3;
-            ponto = c & 0x07;
-        } else {
-            return false;
-        }
-        if (i + seguintes >= s.size()) return false;
-        for (std::size_t k = 1; k <= seguintes; ++k) {
-            const auto d = static_cast<unsigned char>(s[i + k]);
-            if ((d & 0xC0) != 0x80) return false;
-            ponto = (ponto << 6) | (d & 0x3F);
-        }
-        // Overlong forms, surrogates and values beyond Unicode.
-        if ((seguintes == 2 && ponto < 0x800) || (seguintes == 3 && (ponto < 0x10000 || ponto > 0x10FFFF)) ||
-            (ponto >= 0xD800 && ponto <= 0xDFFF))
-            return false;
-        i += seguintes + 1;
-    }
-    return true;
-}
-
 // File names come from the file system and causes may quote file bytes; either
 // may be in the single-byte code page of the machine that wrote them.
-std::string EmUtf8(const std::string& texto) { return Utf8Valido(texto) ? texto : nfe::model::DFeStr(texto); }
+std::string EmUtf8(const std::string& texto) { return runtime::Utf8Valido(texto) ? texto : runtime::DFeStr(texto); }
 
 // The mask "*.xml" as the directory search of the system's home platform
 // applies it: without regard to letter case.
@@ -97,7 +61,7 @@ public:
             NotasFiscais.Limpar();
             ImportarArquivo(it->path(), nome);
         }
-        if (erro) throw Exception("Não foi possível ler a pasta " + EmUtf8(pasta) + ": " + EmUtf8(erro.message()));
+        if (erro) throw runtime::Exception("Não foi possível ler a pasta " + EmUtf8(pasta) + ": " + EmUtf8(erro.message()));
     }
 
 private:
@@ -109,7 +73,7 @@ private:
             NotasFiscais.ObterItem(0);
             for (int i = 0; i < NotasFiscais.Count(); ++i) ImportarDocumento(NotasFiscais.ObterItem(i).NFe);
         } catch (const std::exception& e) {
-            throw Exception("Erro no arquivo " + EmUtf8(nome) + ": " + EmUtf8(e.what()));
+            throw runtime::Exception("Erro no arquivo " + EmUtf8(nome) + ": " + EmUtf8(e.what()));
         }
     }
 
@@ -118,7 +82,7 @@ private:
         std::error_code erro;
         const std::uintmax_t tamanho = fs::file_size(caminho, erro);
         if (!erro && tamanho > TamanhoMaximoArquivoNFe)
-            throw Exception("Arquivo de " + std::to_string(tamanho) + " bytes excede o limite de " +
+            throw runtime::Exception("Arquivo de " + std::to_string(tamanho) + " bytes excede o limite de " +
                             std::to_string(TamanhoMaximoArquivoNFe / (1024 * 1024)) + " MB de um arquivo de NF-e");
     }
 

@@ -106,11 +106,11 @@ void TFImportacao::FormCreate() {
         const std::int64_t total = QueryImportacao.FieldByName("TOTAL").AsInteger();
         Memo1->clear();
         Log("=== Sistema Iniciado ===");
-        Log("Data: " + platform::DateToStr(platform::Date()));
+        Log("Data: " + platform::DateToStr(runtime::Date()));
         Log("Registros encontrados  " + std::to_string(total));
         Log(std::string(50, '-'));
         QueryImportacao.Close();
-    } catch (const nfe::model::Exception& e) {
+    } catch (const runtime::Exception& e) {
         Log("Erro ao conectar ao banco: " + e.Message());
     } catch (const std::exception& e) {
         Log("Erro ao conectar ao banco: " + std::string(e.what()));

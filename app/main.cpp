@@ -9,7 +9,7 @@ int main(int argc, char** argv) {
     // Module set-up (the spreadsheet format registry and the code tables) runs with
     // the static initialisation of their libraries; the user's conventions are read
     // here. Qt 6 scales forms to the screen's pixel density on its own.
-    nfe::model::LoadFormatSettingsFromLocale();
+    runtime::LoadFormatSettingsFromLocale();
     platform::TApplication application(argc, argv);
     application.setApplicationName("nfe-importacao");
     app::TFImportacao FImportacao;

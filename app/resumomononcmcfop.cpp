@@ -11,11 +11,11 @@ namespace app {
 
 namespace {
 
-nfe::model::TDateTime DataOuHoje(const QLineEdit* edit) {
-    nfe::model::TDateTime data;
+runtime::TDateTime DataOuHoje(const QLineEdit* edit) {
+    runtime::TDateTime data;
     if (platform::TryStrToDate(edit->text().toStdString(), data))
         return data;
-    return platform::Date();
+    return runtime::Date();
 }
 
 }  // namespace

@@ -52,7 +52,7 @@ public:
     void ShowMessage(const std::string& text) override { Mensagens.push_back(text); }
     void ShowError(const std::string& message) override { Mensagens.push_back(message); }
     std::optional<std::string> SelectDirectory(const std::string&, const std::string&) override { return Pasta; }
-    std::optional<nfe::model::TDateTime> ExecuteCalendar(const platform::TCalendarRequest&) override {
+    std::optional<runtime::TDateTime> ExecuteCalendar(const platform::TCalendarRequest&) override {
         return std::nullopt;
     }
 };

@@ -7,7 +7,7 @@
 
 namespace platform {
 
-class EDatabaseError : public nfe::model::Exception {
+class EDatabaseError : public runtime::Exception {
 public:
     using Exception::Exception;
 };

@@ -11,7 +11,7 @@
 
 namespace platform {
 
-using nfe::model::TDateTime;
+using runtime::TDateTime;
 
 // ---------------------------------------------------------------- TSqlText
 
@@ -61,7 +61,7 @@ bool SameName(std::string_view a, std::string_view b) {
     return a.size() == b.size() && strncasecmp(a.data(), b.data(), a.size()) == 0;
 }
 
-void SplitDateTime(TDateTime value, ISC_DATE& date, ISC_TIME& time) {
+void SplitDateTime(runtime::TDateTime value, ISC_DATE& date, ISC_TIME& time) {
     double day = std::floor(value);
     double units = std::round((value - day) * kTimeUnitsPerDay);
     if (units >= kTimeUnitsPerDay) {
@@ -72,7 +72,7 @@ void SplitDateTime(TDateTime value, ISC_DATE& date, ISC_TIME& time) {
     time = static_cast<ISC_TIME>(units);
 }
 
-TDateTime JoinDateTime(ISC_DATE date, ISC_TIME time) {
+runtime::TDateTime JoinDateTime(ISC_DATE date, ISC_TIME time) {
     return static_cast<double>(date - kFirebirdDayOfZero) + time / kTimeUnitsPerDay;
 }
 
@@ -214,7 +214,7 @@ bool TDbField::IsNull() const { return Value().IsNull(); }
 std::string TDbField::AsString() const { return ValueAsString(Value()); }
 std::int64_t TDbField::AsInteger() const { return ValueAsInteger(Value()); }
 double TDbField::AsFloat() const { return ValueAsFloat(Value()); }
-TDateTime TDbField::AsDateTime() const { return ValueAsDateTime(Value()); }
+runtime::TDateTime TDbField::AsDateTime() const { return ValueAsDateTime(Value()); }
 const TDbValue& TDbField::Value() const { return FQuery->CurrentValue(FIndex); }
 std::string TDbField::DisplayText() const { return ValueDisplayText(Value(), FDisplayFormat); }
 

@@ -53,8 +53,8 @@ public:
     void SetAsFloat(double v) { FValue = TDbValue::FromFloat(v); }
     void SetAsString(std::string v) { FValue = TDbValue::FromString(std::move(v)); }
     // A date: only the whole-day part is sent.
-    void SetAsDate(nfe::model::TDateTime v) { FValue = TDbValue::FromDate(v); }
-    void SetAsDateTime(nfe::model::TDateTime v) { FValue = TDbValue::FromDateTime(v); }
+    void SetAsDate(runtime::TDateTime v) { FValue = TDbValue::FromDate(v); }
+    void SetAsDateTime(runtime::TDateTime v) { FValue = TDbValue::FromDateTime(v); }
     void Clear() { FValue = TDbValue::Null(); }
 
     bool IsNull() const { return FValue.IsNull(); }
@@ -79,7 +79,7 @@ public:
     std::string AsString() const;
     std::int64_t AsInteger() const;
     double AsFloat() const;
-    nfe::model::TDateTime AsDateTime() const;
+    runtime::TDateTime AsDateTime() const;
     const TDbValue& Value() const;
 
     // Numeric display pattern used by grids (e.g. "R$ #,##0.00"); empty = none.

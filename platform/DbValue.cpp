@@ -6,7 +6,7 @@
 
 namespace platform {
 
-using nfe::model::TDateTime;
+using runtime::TDateTime;
 
 namespace {
 
@@ -22,7 +22,7 @@ std::string ValueAsString(const TDbValue& v) {
     switch (v.Kind) {
         case TFieldType::ftUnknown: return {};
         case TFieldType::ftInteger: return std::to_string(v.Integer);
-        case TFieldType::ftFloat: return nfe::model::FloatToStr(v.Float);
+        case TFieldType::ftFloat: return runtime::FloatToStr(v.Float);
         case TFieldType::ftString: return v.Text;
         case TFieldType::ftDate: return DateToStr(v.Float);
         case TFieldType::ftTime: return TimeToStr(v.Float);
@@ -37,7 +37,7 @@ std::int64_t ValueAsInteger(const TDbValue& v) {
         case TFieldType::ftUnknown: return 0;
         case TFieldType::ftInteger:
         case TFieldType::ftBoolean: return v.Integer;
-        case TFieldType::ftString: return nfe::model::StrToInt64(Trimmed(v.Text));
+        case TFieldType::ftString: return runtime::StrToInt64(Trimmed(v.Text));
         default: return std::llround(v.Float);
     }
 }
@@ -51,17 +51,17 @@ double ValueAsFloat(const TDbValue& v) {
             // Both "." and the user's separator are read as the decimal mark.
             std::string t = Trimmed(v.Text);
             for (char& c : t)
-                if (c == '.') c = nfe::model::FormatSettings().DecimalSeparator;
-            return nfe::model::StrToFloat(t);
+                if (c == '.') c = runtime::FormatSettings().DecimalSeparator;
+            return runtime::StrToFloat(t);
         }
         default: return v.Float;
     }
 }
 
-TDateTime ValueAsDateTime(const TDbValue& v) {
+runtime::TDateTime ValueAsDateTime(const TDbValue& v) {
     switch (v.Kind) {
         case TFieldType::ftUnknown: return 0;
-        case TFieldType::ftString: return StrToDate(Trimmed(v.Text));
+        case TFieldType::ftString: return runtime::StrToDate(Trimmed(v.Text));
         case TFieldType::ftInteger:
         case TFieldType::ftBoolean: return static_cast<double>(v.Integer);
         default: return v.Float;
@@ -70,8 +70,8 @@ TDateTime ValueAsDateTime(const TDbValue& v) {
 
 std::string ValueDisplayText(const TDbValue& v, const std::string& displayFormat) {
     if (!displayFormat.empty()) {
-        if (v.Kind == TFieldType::ftFloat) return nfe::model::FormatFloat(displayFormat, v.Float);
-        if (v.Kind == TFieldType::ftInteger) return nfe::model::FormatFloat(displayFormat, static_cast<double>(v.Integer));
+        if (v.Kind == TFieldType::ftFloat) return runtime::FormatFloat(displayFormat, v.Float);
+        if (v.Kind == TFieldType::ftInteger) return runtime::FormatFloat(displayFormat, static_cast<double>(v.Integer));
     }
     return ValueAsString(v);
 }

@@ -33,9 +33,9 @@ struct TDbValue {
     static TDbValue FromInteger(std::int64_t v) { return {TFieldType::ftInteger, v, 0, {}}; }
     static TDbValue FromFloat(double v) { return {TFieldType::ftFloat, 0, v, {}}; }
     static TDbValue FromString(std::string v) { return {TFieldType::ftString, 0, 0, std::move(v)}; }
-    static TDbValue FromDate(nfe::model::TDateTime v) { return {TFieldType::ftDate, 0, v, {}}; }
-    static TDbValue FromTime(nfe::model::TDateTime v) { return {TFieldType::ftTime, 0, v, {}}; }
-    static TDbValue FromDateTime(nfe::model::TDateTime v) { return {TFieldType::ftDateTime, 0, v, {}}; }
+    static TDbValue FromDate(runtime::TDateTime v) { return {TFieldType::ftDate, 0, v, {}}; }
+    static TDbValue FromTime(runtime::TDateTime v) { return {TFieldType::ftTime, 0, v, {}}; }
+    static TDbValue FromDateTime(runtime::TDateTime v) { return {TFieldType::ftDateTime, 0, v, {}}; }
     static TDbValue FromBoolean(bool v) { return {TFieldType::ftBoolean, v ? 1 : 0, 0, {}}; }
 };
 
@@ -43,12 +43,12 @@ struct TDbValue {
 // the user's decimal separator, dates in the short date format, null as "".
 std::string ValueAsString(const TDbValue& v);
 // Integer form; null is 0, floats are rounded, text must be a decimal integer
-// (otherwise nfe::model::EConvertError).
+// (otherwise runtime::EConvertError).
 std::int64_t ValueAsInteger(const TDbValue& v);
 // Floating-point form; null is 0, text is converted with "." or the user's separator.
 double ValueAsFloat(const TDbValue& v);
 // Date-time form; null is 0, text must be a date in the short date format.
-nfe::model::TDateTime ValueAsDateTime(const TDbValue& v);
+runtime::TDateTime ValueAsDateTime(const TDbValue& v);
 // Text shown in a grid: numbers through the display format when one is set
 // (see FormatFloat), everything else as ValueAsString.
 std::string ValueDisplayText(const TDbValue& v, const std::string& displayFormat);

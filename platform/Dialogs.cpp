@@ -33,12 +33,12 @@ public:
         if (dir.isEmpty()) return std::nullopt;
         return dir.toStdString();
     }
-    std::optional<nfe::model::TDateTime> ExecuteCalendar(const TCalendarRequest& request) override {
+    std::optional<runtime::TDateTime> ExecuteCalendar(const TCalendarRequest& request) override {
         QDialog dialog(QApplication::activeWindow());
         auto* layout = new QVBoxLayout(&dialog);
         auto* calendar = new QCalendarWidget(&dialog);
         int y, m, d;
-        DecodeDate(request.Date, y, m, d);
+        runtime::DecodeDate(request.Date, y, m, d);
         calendar->setSelectedDate(QDate(y, m, d));
         layout->addWidget(calendar);
         auto* buttons = new QDialogButtonBox(&dialog);
@@ -51,7 +51,7 @@ public:
         QObject::connect(calendar, &QCalendarWidget::activated, &dialog, &QDialog::accept);
         if (dialog.exec() != QDialog::Accepted) return std::nullopt;
         const QDate chosen = calendar->selectedDate();
-        return EncodeDate(chosen.year(), chosen.month(), chosen.day());
+        return runtime::EncodeDate(chosen.year(), chosen.month(), chosen.day());
     }
 };
 

@@ -15,7 +15,7 @@ namespace platform {
 struct TCalendarRequest {
     std::string OKCaption;
     std::string CancelCaption;
-    nfe::model::TDateTime Date = 0;  // the date shown first
+    runtime::TDateTime Date = 0;  // the date shown first
 };
 
 class IDialogs {
@@ -29,7 +29,7 @@ public:
     virtual std::optional<std::string> SelectDirectory(const std::string& title,
                                                        const std::string& initialDir) = 0;
     // Calendar choice; nullopt when cancelled.
-    virtual std::optional<nfe::model::TDateTime> ExecuteCalendar(const TCalendarRequest& request) = 0;
+    virtual std::optional<runtime::TDateTime> ExecuteCalendar(const TCalendarRequest& request) = 0;
 };
 
 // The dialogs in force: the Qt ones unless a replacement is installed.
@@ -66,7 +66,7 @@ class TCalendarDialog {
 public:
     std::string OKCaption = "&OK";
     std::string CancelCaption = "Cancel";
-    nfe::model::TDateTime Date = 0;
+    runtime::TDateTime Date = 0;
     bool Execute();
 };
 

@@ -8,7 +8,7 @@ namespace platform {
 void ShowCurrentException() {
     try {
         throw;
-    } catch (const nfe::model::Exception& e) {
+    } catch (const runtime::Exception& e) {
         Dialogs().ShowError(e.Message());
     } catch (const std::exception& e) {
         Dialogs().ShowError(e.what());

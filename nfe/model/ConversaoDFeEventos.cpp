@@ -338,7 +338,7 @@ TSchemaDFe TextoParaSchemaDFe(std::string_view texto) {
     bool ok = false;
     const TSchemaDFe schema = LenientCodeToMember(TabelaNomesSchemaDFe, nome, ok);
     if (ok) return schema;
-    throw Exception("\"" + nome + "\" não é um valor TSchemaDFe válido.");
+    throw runtime::Exception("\"" + nome + "\" não é um valor TSchemaDFe válido.");
 }
 
 void RegistrarConversorTipoEvento(TStrToTpEventoDFe conversor, std::string_view familia) {

@@ -5,7 +5,7 @@
 
 namespace nfe::model {
 
-class EDFeException : public Exception {
+class EDFeException : public runtime::Exception {
 public:
     using Exception::Exception;
 };

@@ -14,7 +14,7 @@
 namespace nfe::model {
 
 // Raised by item access with an index outside 0..Count()-1.
-class EListError : public Exception {
+class EListError : public runtime::Exception {
 public:
     using Exception::Exception;
 };
@@ -56,7 +56,7 @@ public:
     template <class Compare>
     int BuscarObjeto(const T* objeto, Compare compare, bool pontoInsercao = false) const {
         if (!FSorted)
-            throw Exception("Lista de Objetos não foi ordenada por chamada ao método \"Sort\"");
+            throw runtime::Exception("Lista de Objetos não foi ordenada por chamada ao método \"Sort\"");
         int low = 0;
         int high = Count() - 1;
         int result = -1;

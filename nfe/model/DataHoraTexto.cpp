@@ -38,18 +38,18 @@ std::string AjustarData(std::string_view DataStr) {
     if (s.size() == 7) s = slash == 4 ? s + "/01" : "01/" + s;
     slash = s.find('/');
     if (slash == 4) {
-        int year = StrToInt(s.substr(0, 4));
+        int year = runtime::StrToInt(s.substr(0, 4));
         std::string rest = s.substr(5);
         std::size_t next = rest.find('/');
-        int month = StrToInt(rest.substr(0, next));
-        int day = next == std::string::npos ? 1 : StrToInt(rest.substr(next + 1));
+        int month = runtime::StrToInt(rest.substr(0, next));
+        int day = next == std::string::npos ? 1 : runtime::StrToInt(rest.substr(next + 1));
         return Digits(year, 4) + "/" + Digits(month, 2) + "/" + Digits(day, 2);
     }
-    int day = StrToInt(s.substr(0, slash == 2 ? 2 : 1));
+    int day = runtime::StrToInt(s.substr(0, slash == 2 ? 2 : 1));
     std::string rest = s.substr(slash + 1);
     std::size_t next = rest.find('/');
-    int month = StrToInt(rest.substr(0, next));
-    int year = StrToInt(next == std::string::npos ? std::string() : rest.substr(next + 1));
+    int month = runtime::StrToInt(rest.substr(0, next));
+    int year = runtime::StrToInt(next == std::string::npos ? std::string() : rest.substr(next + 1));
     if (year <= 99) year += 2000;
     return Digits(day, 2) + "/" + Digits(month, 2) + "/" + Digits(year, 4);
 }
@@ -112,9 +112,9 @@ std::string AjustarDateTimeString(std::string_view DataStr, char DateSeparator, 
     return s;
 }
 
-TDateTime TextoParaDataHora(std::string_view DataStr, std::string_view Formato) {
+runtime::TDateTime TextoParaDataHora(std::string_view DataStr, std::string_view Formato) {
     if (DataStr.empty() || DataStr == "0") return 0;
-    TFormatSettings fs;
+    runtime::TFormatSettings fs;
     ObterFormatoPadrao(fs);
     if (!Formato.empty()) {
         std::size_t blank = Formato.find(' ');
@@ -129,52 +129,52 @@ TDateTime TextoParaDataHora(std::string_view DataStr, std::string_view Formato) 
     else if (ds != '-' && has('-')) ds = '-';
     else if (ds != '.' && has('.')) ds = '.';
     fs.DateSeparator = ds;
-    return StrToDateTime(AjustarDateTimeString(DataStr, ds, fs.TimeSeparator), fs);
+    return runtime::StrToDateTime(AjustarDateTimeString(DataStr, ds, fs.TimeSeparator), fs);
 }
 
-TDateTime DataTextoParaDataHora(std::string_view DataStr, std::string_view Formato) {
+runtime::TDateTime DataTextoParaDataHora(std::string_view DataStr, std::string_view Formato) {
     std::string s = ParseDataHora(DataStr);
     if (s.empty()) return 0;
     std::string_view formato = Formato.empty() ? std::string_view("YYYY/MM/DD") : Formato;
-    if (s.size() == 6) s = FormatMaskText("!0000\\/00;0;_", s) + "/01";
+    if (s.size() == 6) s = runtime::FormatMaskText("!0000\\/00;0;_", s) + "/01";
     else if (s.size() == 7) s = s.find('/') == 2 ? "01/" + s : s + "/01";
-    else if (s.size() == 8) s = FormatMaskText("!0000\\/00\\/00;0;_", s);
+    else if (s.size() == 8) s = runtime::FormatMaskText("!0000\\/00\\/00;0;_", s);
     if (s.find("0000/") != std::string::npos || s.find("/0000") != std::string::npos) return 0;
     return TextoParaDataHora(s, formato);
 }
 
-std::string DateTimeTodh(TDateTime DataHora) {
+std::string DateTimeTodh(runtime::TDateTime DataHora) {
     int y, m, d, h, n, s, z;
-    DecodeDateTime(DataHora, y, m, d, h, n, s, z);
+    runtime::DecodeDateTime(DataHora, y, m, d, h, n, s, z);
     return Digits(y, 4) + "-" + Digits(m, 2) + "-" + Digits(d, 2) + "T" + Digits(h, 2) + ":" + Digits(n, 2) +
            ":" + Digits(s, 2);
 }
 
-std::string DateTimeTodhUTC(TDateTime DataHora, std::string_view TZD) {
+std::string DateTimeTodhUTC(runtime::TDateTime DataHora, std::string_view TZD) {
     return DateTimeTodh(DataHora) + std::string(TZD);
 }
 
-std::string FormatDateBr(TDateTime ADateTime, std::string_view AFormat) {
-    return FormatDateTimeBr(DateOf(ADateTime), AFormat);
+std::string FormatDateBr(runtime::TDateTime ADateTime, std::string_view AFormat) {
+    return FormatDateTimeBr(runtime::DateOf(ADateTime), AFormat);
 }
 
-std::string FormatDateTimeBr(TDateTime ADate, std::string_view AFormat) {
-    TFormatSettings fs;
+std::string FormatDateTimeBr(runtime::TDateTime ADate, std::string_view AFormat) {
+    runtime::TFormatSettings fs;
     ObterFormatoPadrao(fs);
     fs.DateSeparator = '/';
     fs.TimeSeparator = ':';
-    return FormatDateTime(AFormat, ADate, fs);
+    return runtime::FormatDateTime(AFormat, ADate, fs);
 }
 
-std::string DTtoS(TDateTime ADateTime) { return FormatDateTime("yyyymmddhhnnss", ADateTime); }
+std::string DTtoS(runtime::TDateTime ADateTime) { return runtime::FormatDateTime("yyyymmddhhnnss", ADateTime); }
 
-TDateTime CompactoParaDataHora(std::string_view ADataStr) {
+runtime::TDateTime CompactoParaDataHora(std::string_view ADataStr) {
     std::string s = Trim(ADataStr);
     auto part = [&](std::size_t from, std::size_t len) {
-        return from < s.size() ? StrToIntDef(s.substr(from, len), 0) : 0;
+        return from < s.size() ? runtime::StrToIntDef(s.substr(from, len), 0) : 0;
     };
-    TDateTime value = 0;
-    if (!TryEncodeDateTime(part(0, 4), part(4, 2), part(6, 2), part(8, 2), part(10, 2), part(12, 2), 0, value))
+    runtime::TDateTime value = 0;
+    if (!runtime::TryEncodeDateTime(part(0, 4), part(4, 2), part(6, 2), part(8, 2), part(10, 2), part(12, 2), 0, value))
         return 0;
     return value;
 }

@@ -18,24 +18,24 @@ bool OneOf(std::string_view uf, std::initializer_list<std::string_view> list) {
     return false;
 }
 
-TDateTime FirstSunday(int year, int month) {
+runtime::TDateTime FirstSunday(int year, int month) {
     for (int day = 1; day <= 7; ++day) {
-        TDateTime d = EncodeDate(year, month, day);
-        if (DayOfWeek(d) == 1) return d;
+        runtime::TDateTime d = runtime::EncodeDate(year, month, day);
+        if (runtime::DayOfWeek(d) == 1) return d;
     }
     return 0;  // unreachable: a week always holds a Sunday
 }
 
-TDateTime ThirdSunday(int year, int month) { return FirstSunday(year, month) + 14; }
+runtime::TDateTime ThirdSunday(int year, int month) { return FirstSunday(year, month) + 14; }
 
 // Gauss's rule, as the former daylight-saving decrees counted it.
-TDateTime Easter(int year) {
+runtime::TDateTime Easter(int year) {
     int b = (19 * (year % 19) + 24) % 30;
     int c = b + (2 * (year % 4) + 4 * (year % 7) + 6 * b + 5) % 7;
-    return c < 10 ? EncodeDate(year, 3, 22 + c) : EncodeDate(year, 4, c - 9);
+    return c < 10 ? runtime::EncodeDate(year, 3, 22 + c) : runtime::EncodeDate(year, 4, c - 9);
 }
 
-TDateTime InicioHorarioVerao(int year) {
+runtime::TDateTime InicioHorarioVerao(int year) {
     if (year > 2018) return 0;
     if (year == 2018) return FirstSunday(2018, 11);
     return ThirdSunday(year, 10);
@@ -43,17 +43,17 @@ TDateTime InicioHorarioVerao(int year) {
 
 // The end of the season that ends in `year`; the Carnival that can push it a
 // week is that same year's.
-TDateTime FimHorarioVerao(int year) {
+runtime::TDateTime FimHorarioVerao(int year) {
     if (year >= 2020) return 0;
-    TDateTime end = ThirdSunday(year, 2);
-    TDateTime carnivalSunday = Easter(year) - 49;
+    runtime::TDateTime end = ThirdSunday(year, 2);
+    runtime::TDateTime carnivalSunday = Easter(year) - 49;
     return end == carnivalSunday ? end + 7 : end;
 }
 
-bool EmHorarioVerao(std::string_view uf, TDateTime dataHora) {
+bool EmHorarioVerao(std::string_view uf, runtime::TDateTime dataHora) {
     if (!OneOf(uf, {"MT", "MS", "GO", "MG", "ES", "RJ", "SP", "PR", "SC", "RS", "DF"})) return false;
     int y, m, d;
-    DecodeDate(dataHora, y, m, d);
+    runtime::DecodeDate(dataHora, y, m, d);
     int start = m > 9 ? y : y - 1;
     return dataHora >= InicioHorarioVerao(start) && dataHora <= FimHorarioVerao(start + 1);
 }
@@ -76,7 +76,7 @@ std::string GetUTCSistema() {
     return OffsetText(local.tm_gmtoff);
 }
 
-std::string GetUTCUF(std::string_view UF, TDateTime dataHora) {
+std::string GetUTCUF(std::string_view UF, runtime::TDateTime dataHora) {
     std::string_view uf = (UF == "90" || UF == "91" || UF.empty()) ? std::string_view("DF") : UF;
     bool verao = EmHorarioVerao(uf, dataHora);
     if (OneOf(uf, {"AM", "RR", "RO", "MT", "MS"})) return verao ? "-03:00" : "-04:00";
@@ -87,7 +87,7 @@ std::string GetUTCUF(std::string_view UF, TDateTime dataHora) {
     return "-03:00";
 }
 
-std::string GetUTC(std::string_view UF, TDateTime dataHora) {
+std::string GetUTC(std::string_view UF, runtime::TDateTime dataHora) {
     const TTimeZoneConf& conf = ObterConfFusoHorario();
     switch (conf.ModoDeteccao()) {
         case tzUF: return GetUTCUF(UF, dataHora);
@@ -97,16 +97,16 @@ std::string GetUTC(std::string_view UF, TDateTime dataHora) {
     return GetUTCSistema();
 }
 
-std::string DateTimeWithTimeZone(TDateTime DataHora, std::string_view UF) {
+std::string DateTimeWithTimeZone(runtime::TDateTime DataHora, std::string_view UF) {
     return DateTimeTodhUTC(DataHora, GetUTC(UF, DataHora));
 }
 
-std::string DateTimeWithTimeZone(TDateTime DataHora, int cUF) {
+std::string DateTimeWithTimeZone(runtime::TDateTime DataHora, int cUF) {
     return DateTimeWithTimeZone(DataHora, CodigoUFparaUF(cUF));
 }
 
-TDateTime DataHoraDaUF(std::string_view, TDateTime DataHora) { return DataHora; }
-TDateTime DataHoraDaUF(int, TDateTime DataHora) { return DataHora; }
+runtime::TDateTime DataHoraDaUF(std::string_view, runtime::TDateTime DataHora) { return DataHora; }
+runtime::TDateTime DataHoraDaUF(int, runtime::TDateTime DataHora) { return DataHora; }
 
 void TTimeZoneConf::SetModoDeteccao(TTimeZoneModoDeteccao AValue) {
     if (AValue == FModoDeteccao) return;
@@ -125,13 +125,13 @@ void TTimeZoneConf::SetTimeZoneStr(std::string_view AValue) {
         FTimeZoneStr = GetUTCSistema();
         return;
     }
-    if (AValue.size() != 6) throw Exception("Tamanho de TimeZone deve ser 6. Ex: -03:00");
-    if (AValue[0] != '+' && AValue[0] != '-') throw Exception("Primeiro caractere deve ser \"+,-\". Ex: -03:00");
-    if (AValue[3] != ':') throw Exception("Quarto caractere deve ser \":\". Ex: -03:00");
-    int hours = StrToIntDef(AValue.substr(0, 3), -99);
-    if (hours < -11 || hours > 14) throw Exception("Hora deve estar entre -11 a +14. Ex: -03:00");
-    int minutes = StrToIntDef(AValue.substr(4, 2), -99);
-    if (minutes < 0 || minutes > 59) throw Exception("Minuto deve estar entre 0 a 59. Ex: -03:00");
+    if (AValue.size() != 6) throw runtime::Exception("Tamanho de TimeZone deve ser 6. Ex: -03:00");
+    if (AValue[0] != '+' && AValue[0] != '-') throw runtime::Exception("Primeiro caractere deve ser \"+,-\". Ex: -03:00");
+    if (AValue[3] != ':') throw runtime::Exception("Quarto caractere deve ser \":\". Ex: -03:00");
+    int hours = runtime::StrToIntDef(AValue.substr(0, 3), -99);
+    if (hours < -11 || hours > 14) throw runtime::Exception("Hora deve estar entre -11 a +14. Ex: -03:00");
+    int minutes = runtime::StrToIntDef(AValue.substr(4, 2), -99);
+    if (minutes < 0 || minutes > 59) throw runtime::Exception("Minuto deve estar entre 0 a 59. Ex: -03:00");
     FTimeZoneStr = std::string(AValue);
 }
 

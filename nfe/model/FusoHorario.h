@@ -31,13 +31,13 @@ private:
 
 TTimeZoneConf& ObterConfFusoHorario();
 
-std::string GetUTC(std::string_view UF, TDateTime dataHora);
-std::string GetUTCUF(std::string_view UF, TDateTime dataHora);
+std::string GetUTC(std::string_view UF, runtime::TDateTime dataHora);
+std::string GetUTCUF(std::string_view UF, runtime::TDateTime dataHora);
 std::string GetUTCSistema();
 
-std::string DateTimeWithTimeZone(TDateTime DataHora, std::string_view UF);
-std::string DateTimeWithTimeZone(TDateTime DataHora, int cUF);
-TDateTime DataHoraDaUF(std::string_view UF, TDateTime DataHora);
-TDateTime DataHoraDaUF(int cUF, TDateTime DataHora);
+std::string DateTimeWithTimeZone(runtime::TDateTime DataHora, std::string_view UF);
+std::string DateTimeWithTimeZone(runtime::TDateTime DataHora, int cUF);
+runtime::TDateTime DataHoraDaUF(std::string_view UF, runtime::TDateTime DataHora);
+runtime::TDateTime DataHoraDaUF(int cUF, runtime::TDateTime DataHora);
 
 }  // namespace nfe::model

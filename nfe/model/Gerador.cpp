@@ -17,7 +17,7 @@ void TGerador::wCampo(std::string_view ID, std::string_view TAG, int Minimo, int
         if (Ocorrencia > 0) wAlerta(ID, TAG, Descricao, ERR_MSG_VAZIO);
         if (Ocorrencia == 0) return;
     } else {
-        std::size_t n = Utf8Length(Valor);
+        std::size_t n = runtime::Utf8Length(Valor);
         if (Maximo > 0 && n > static_cast<std::size_t>(Maximo)) wAlerta(ID, TAG, Descricao, ERR_MSG_MAIOR);
         else if (Minimo > 0 && n < static_cast<std::size_t>(Minimo)) wAlerta(ID, TAG, Descricao, ERR_MSG_MENOR);
     }

@@ -12,17 +12,17 @@ namespace nfe::model {
 class TFat {
 public:
     std::string nFat;
-    Currency vOrig;
-    Currency vDesc;
-    Currency vLiq;
+    runtime::Currency vOrig;
+    runtime::Currency vDesc;
+    runtime::Currency vLiq;
 };
 
 // Instalment.
 class TDupCollectionItem {
 public:
     std::string nDup;
-    TDateTime dVenc = 0;
-    Currency vDup;
+    runtime::TDateTime dVenc = 0;
+    runtime::Currency vDup;
 };
 
 class TDupCollection : public TNFeLista<TDupCollectionItem> {};

@@ -28,12 +28,12 @@ class TDetCollectionItem {
 public:
     TProd prod;
     TImposto imposto;
-    Currency pDevol;     // percentage of goods returned (impostoDevol)
-    Currency vIPIDevol;  // IPI returned (impostoDevol/IPI)
+    runtime::Currency pDevol;     // percentage of goods returned (impostoDevol)
+    runtime::Currency vIPIDevol;  // IPI returned (impostoDevol/IPI)
     std::string infAdProd;
     TobsItem obsCont;
     TobsItem obsFisco;
-    Currency vItem;
+    runtime::Currency vItem;
     TDFeReferenciado DFeReferenciado;
 };
 

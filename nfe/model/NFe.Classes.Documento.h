@@ -37,7 +37,7 @@ public:
 class TForDiaCollectionItem {
 public:
     int dia = 0;  // day of the month
-    Currency qtde;
+    runtime::Currency qtde;
 };
 
 class TForDiaCollection : public TNFeLista<TForDiaCollectionItem> {};
@@ -45,7 +45,7 @@ class TForDiaCollection : public TNFeLista<TForDiaCollectionItem> {};
 class TDeducCollectionItem {
 public:
     std::string xDed;
-    Currency vDed;
+    runtime::Currency vDed;
 };
 
 class TDeducCollection : public TNFeLista<TDeducCollectionItem> {};
@@ -60,9 +60,9 @@ public:
     double qTotAnt = 0;
     double qTotGer = 0;
     TDeducCollection deduc;
-    Currency vFor;
-    Currency vTotDed;
-    Currency vLiqFor;
+    runtime::Currency vFor;
+    runtime::Currency vTotDed;
+    runtime::Currency vLiqFor;
 };
 
 // Pesticide prescription.

@@ -141,7 +141,7 @@ public:
 
 class TgAjusteCompet {
 public:
-    TDateTime competApur = 0;  // first day of the month of assessment
+    runtime::TDateTime competApur = 0;  // first day of the month of assessment
     double vCBS = 0;
     double vIBS = 0;
 };
@@ -170,7 +170,7 @@ public:
 
 class TCredPresIBSZFM {
 public:
-    TDateTime competApur = 0;  // first day of the month of assessment
+    runtime::TDateTime competApur = 0;  // first day of the month of assessment
     TTpCredPresIBSZFM tpCredPresIBSZFM{};
     double vCredPresIBSZFM = 0;
 };

@@ -84,9 +84,9 @@ public:
     int mod = 0;
     int serie = 0;
     int nNF = 0;
-    TDateTime dEmi = 0;     // issue date; with the time from layout 3.0 on
-    TDateTime dSaiEnt = 0;  // exit/entry date; with the time from layout 3.0 on
-    TDateTime hSaiEnt = 0;  // exit/entry time of the layouts before 3.0
+    runtime::TDateTime dEmi = 0;     // issue date; with the time from layout 3.0 on
+    runtime::TDateTime dSaiEnt = 0;  // exit/entry date; with the time from layout 3.0 on
+    runtime::TDateTime hSaiEnt = 0;  // exit/entry time of the layouts before 3.0
     TTipoNFe tpNF{};
     TIdDest idDest{};
     int cMunFG = 0;
@@ -101,14 +101,14 @@ public:
     TindIntermed indIntermed{};
     TDFeProcessoEmissao procEmi{};
     std::string verProc;
-    TDateTime dhCont = 0;
+    runtime::TDateTime dhCont = 0;
     std::string xJust;
     int cMunFGIBS = 0;
     TtpNFDebito tpNFDebito{};
     TtpNFCredito tpNFCredito{};
     TgCompraGov gCompraGov;
     TgPagAntecipadoCollection gPagAntecipado;
-    TDateTime dPrevEntrega = 0;
+    runtime::TDateTime dPrevEntrega = 0;
 };
 
 }  // namespace nfe::model

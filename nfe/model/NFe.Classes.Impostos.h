@@ -21,62 +21,62 @@ public:
     TCSTIcms CST{};
     TCSOSNIcms CSOSN{};
     TModBC modBC{};
-    Currency pRedBC;
-    Currency vBC;
-    Currency pICMS;
-    Currency vICMS;
+    runtime::Currency pRedBC;
+    runtime::Currency vBC;
+    runtime::Currency pICMS;
+    runtime::Currency vICMS;
     TModBCST modBCST{};
-    Currency pMVAST;
-    Currency pRedBCST;
-    Currency vBCST;
-    Currency pICMSST;
-    Currency vICMSST;
+    runtime::Currency pMVAST;
+    runtime::Currency pRedBCST;
+    runtime::Currency vBCST;
+    runtime::Currency pICMSST;
+    runtime::Currency vICMSST;
     std::string UFST;
-    Currency pBCOp;
-    Currency vBCSTRet;
-    Currency vICMSSTRet;
+    runtime::Currency pBCOp;
+    runtime::Currency vBCSTRet;
+    runtime::Currency vICMSSTRet;
     TMotDesICMS motDesICMS{};
-    Currency pCredSN;
-    Currency vCredICMSSN;
-    Currency vBCSTDest;
-    Currency vICMSSTDest;
-    Currency vICMSDeson;
-    Currency vICMSOp;
-    Currency pDif;
-    Currency vICMSDif;
-    Currency vBCFCP;
-    Currency pFCP;
-    Currency vFCP;
-    Currency vBCFCPST;
-    Currency pFCPST;
-    Currency vFCPST;
-    Currency vBCFCPSTRet;
-    Currency pFCPSTRet;
-    Currency vFCPSTRet;
-    Currency pST;
-    Currency pRedBCEfet;
-    Currency vBCEfet;
-    Currency pICMSEfet;
-    Currency vICMSEfet;
-    Currency vICMSSubstituto;
-    Currency vICMSSTDeson;
+    runtime::Currency pCredSN;
+    runtime::Currency vCredICMSSN;
+    runtime::Currency vBCSTDest;
+    runtime::Currency vICMSSTDest;
+    runtime::Currency vICMSDeson;
+    runtime::Currency vICMSOp;
+    runtime::Currency pDif;
+    runtime::Currency vICMSDif;
+    runtime::Currency vBCFCP;
+    runtime::Currency pFCP;
+    runtime::Currency vFCP;
+    runtime::Currency vBCFCPST;
+    runtime::Currency pFCPST;
+    runtime::Currency vFCPST;
+    runtime::Currency vBCFCPSTRet;
+    runtime::Currency pFCPSTRet;
+    runtime::Currency vFCPSTRet;
+    runtime::Currency pST;
+    runtime::Currency pRedBCEfet;
+    runtime::Currency vBCEfet;
+    runtime::Currency pICMSEfet;
+    runtime::Currency vICMSEfet;
+    runtime::Currency vICMSSubstituto;
+    runtime::Currency vICMSSTDeson;
     TMotDesICMS motDesICMSST{};
-    Currency vFCPDif;
-    Currency vFCPEfet;
-    Currency pFCPDif;
-    Currency adRemICMS;
-    Currency vICMSMono;
-    Currency adRemICMSReten;
-    Currency vICMSMonoReten;
-    Currency vICMSMonoDif;
-    Currency adRemICMSRet;
-    Currency vICMSMonoRet;
-    Currency qBCMono;
-    Currency qBCMonoReten;
-    Currency pRedAdRem;
+    runtime::Currency vFCPDif;
+    runtime::Currency vFCPEfet;
+    runtime::Currency pFCPDif;
+    runtime::Currency adRemICMS;
+    runtime::Currency vICMSMono;
+    runtime::Currency adRemICMSReten;
+    runtime::Currency vICMSMonoReten;
+    runtime::Currency vICMSMonoDif;
+    runtime::Currency adRemICMSRet;
+    runtime::Currency vICMSMonoRet;
+    runtime::Currency qBCMono;
+    runtime::Currency qBCMonoReten;
+    runtime::Currency pRedAdRem;
     TmotRedAdRem motRedAdRem{};
-    Currency vICMSMonoOp;
-    Currency qBCMonoRet;
+    runtime::Currency vICMSMonoOp;
+    runtime::Currency qBCMonoRet;
     // 0 no indication, 1 yes, 2 no: the member order of TIndicadorEx.
     std::uint8_t indDeduzDeson = 0;
     std::string cBenefRBC;
@@ -90,39 +90,39 @@ public:
     int qSelo = 0;
     std::string cEnq;
     TCSTIPI CST{};
-    Currency vBC;
-    Currency qUnid;
-    Currency vUnid;
-    Currency pIPI;
-    Currency vIPI;
+    runtime::Currency vBC;
+    runtime::Currency qUnid;
+    runtime::Currency vUnid;
+    runtime::Currency pIPI;
+    runtime::Currency vIPI;
 };
 
 // Import tax.
 class TII {
 public:
-    Currency vBC;
-    Currency vDespAdu;
-    Currency vII;
-    Currency vIOF;
+    runtime::Currency vBC;
+    runtime::Currency vDespAdu;
+    runtime::Currency vII;
+    runtime::Currency vIOF;
 };
 
 class TPIS {
 public:
     TCSTPis CST{};
-    Currency vBC;
-    Currency pPIS;
-    Currency vPIS;
-    Currency qBCProd;
-    Currency vAliqProd;
+    runtime::Currency vBC;
+    runtime::Currency pPIS;
+    runtime::Currency vPIS;
+    runtime::Currency qBCProd;
+    runtime::Currency vAliqProd;
 };
 
 class TPISST {
 public:
-    Currency vBC;
-    Currency pPIS;
-    Currency qBCProd;
-    Currency vAliqProd;
-    Currency vPIS;
+    runtime::Currency vBC;
+    runtime::Currency pPIS;
+    runtime::Currency qBCProd;
+    runtime::Currency vAliqProd;
+    runtime::Currency vPIS;
     TIndSomaPISST indSomaPISST{};
 };
 
@@ -130,36 +130,36 @@ public:
 class TCOFINS {
 public:
     TCSTCofins CST{};
-    Currency vBC;
-    Currency pCOFINS;
-    Currency vCOFINS;
-    Currency vAliqProd;
-    Currency qBCProd;
+    runtime::Currency vBC;
+    runtime::Currency pCOFINS;
+    runtime::Currency vCOFINS;
+    runtime::Currency vAliqProd;
+    runtime::Currency qBCProd;
 };
 
 class TCOFINSST {
 public:
-    Currency vBC;
-    Currency pCOFINS;
-    Currency qBCProd;
-    Currency vAliqProd;
-    Currency vCOFINS;
+    runtime::Currency vBC;
+    runtime::Currency pCOFINS;
+    runtime::Currency qBCProd;
+    runtime::Currency vAliqProd;
+    runtime::Currency vCOFINS;
     TIndSomaCOFINSST indSomaCOFINSST{};
 };
 
 class TISSQN {
 public:
-    Currency vBC;
-    Currency vAliq;
-    Currency vISSQN;
+    runtime::Currency vBC;
+    runtime::Currency vAliq;
+    runtime::Currency vISSQN;
     int cMunFG = 0;
     std::string cListServ;
     TCSitTrib cSitTrib{};
-    Currency vDeducao;
-    Currency vOutro;
-    Currency vDescIncond;
-    Currency vDescCond;
-    Currency vISSRet;
+    runtime::Currency vDeducao;
+    runtime::Currency vOutro;
+    runtime::Currency vDescIncond;
+    runtime::Currency vDescCond;
+    runtime::Currency vISSRet;
     TIndISS indISS{};
     std::string cServico;
     int cMun = 0;
@@ -170,15 +170,15 @@ public:
 
 class TICMSUFDest {
 public:
-    Currency vBCUFDest;
-    Currency vBCFCPUFDest;
-    Currency pFCPUFDest;
-    Currency pICMSUFDest;
-    Currency pICMSInter;
-    Currency pICMSInterPart;
-    Currency vFCPUFDest;
-    Currency vICMSUFDest;
-    Currency vICMSUFRemet;
+    runtime::Currency vBCUFDest;
+    runtime::Currency vBCFCPUFDest;
+    runtime::Currency pFCPUFDest;
+    runtime::Currency pICMSUFDest;
+    runtime::Currency pICMSInter;
+    runtime::Currency pICMSInterPart;
+    runtime::Currency vFCPUFDest;
+    runtime::Currency vICMSUFDest;
+    runtime::Currency vICMSUFRemet;
 };
 
 // Selective tax.
@@ -196,7 +196,7 @@ public:
 
 class TImposto {
 public:
-    Currency vTotTrib;
+    runtime::Currency vTotTrib;
     TICMS ICMS;
     TIPI IPI;
     TII II;

@@ -16,13 +16,13 @@ class TpagCollectionItem {
 public:
     TTPag tPag{};
     std::string xPag;
-    Currency vPag;
+    runtime::Currency vPag;
     TtpIntegra tpIntegra{};
     std::string CNPJ;  // card: CNPJ of the card company
     TTBand tBand = TTBand::tbVazio;
     std::string cAut;
     TIndicadorPagamento indPag = TIndicadorPagamento::ipNenhum;
-    TDateTime dPag = 0;
+    runtime::TDateTime dPag = 0;
     std::string CNPJPag;
     std::string UFPag;
     std::string CNPJReceb;
@@ -32,7 +32,7 @@ public:
 // The payments, with the change given, which belongs to the group as a whole.
 class TpagCollection : public TNFeLista<TpagCollectionItem> {
 public:
-    Currency vTroco;
+    runtime::Currency vTroco;
 };
 
 }  // namespace nfe::model

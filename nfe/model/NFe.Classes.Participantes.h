@@ -77,10 +77,10 @@ public:
     std::string fone;
     std::string UF;
     std::string nDAR;
-    TDateTime dEmi = 0;
-    Currency vDAR;
+    runtime::TDateTime dEmi = 0;
+    runtime::Currency vDAR;
     std::string repEmi;
-    TDateTime dPag = 0;
+    runtime::TDateTime dPag = 0;
 };
 
 class TDest {

@@ -19,7 +19,7 @@ public:
     int nAdicao = 0;
     int nSeqAdic = 0;
     std::string cFabricante;
-    Currency vDescDI;
+    runtime::Currency vDescDI;
     std::string nDraw;
 };
 
@@ -29,12 +29,12 @@ class TAdiCollection : public TNFeLista<TAdiCollectionItem> {};
 class TDICollectionItem {
 public:
     std::string nDI;
-    TDateTime dDI = 0;
+    runtime::TDateTime dDI = 0;
     std::string xLocDesemb;
     std::string UFDesemb;
-    TDateTime dDesemb = 0;
+    runtime::TDateTime dDesemb = 0;
     TTpViaTransp tpViaTransp{};
-    Currency vAFRMM;
+    runtime::Currency vAFRMM;
     TTpIntermedio tpIntermedio{};
     std::string CNPJCPF;
     std::string UFTerceiro;
@@ -49,7 +49,7 @@ public:
     std::string nDraw;
     std::string nRE;
     std::string chNFe;
-    Currency qExport;
+    runtime::Currency qExport;
 };
 
 class TdetExportCollection : public TNFeLista<TdetExportCollectionItem> {};
@@ -58,9 +58,9 @@ class TdetExportCollection : public TNFeLista<TdetExportCollectionItem> {};
 class TRastroCollectionItem {
 public:
     std::string nLote;
-    Currency qLote;
-    TDateTime dFab = 0;
-    TDateTime dVal = 0;
+    runtime::Currency qLote;
+    runtime::TDateTime dFab = 0;
+    runtime::TDateTime dVal = 0;
     std::string cAgreg;
 };
 
@@ -101,10 +101,10 @@ public:
     std::string cProdANVISA;
     std::string xMotivoIsencao;
     std::string nLote;
-    Currency qLote;
-    TDateTime dFab = 0;
-    TDateTime dVal = 0;
-    Currency vPMC;
+    runtime::Currency qLote;
+    runtime::TDateTime dFab = 0;
+    runtime::TDateTime dVal = 0;
+    runtime::Currency vPMC;
 };
 
 class TMedCollection : public TNFeLista<TMedCollectionItem> {};
@@ -122,29 +122,29 @@ class TArmaCollection : public TNFeLista<TArmaCollectionItem> {};
 
 class TCIDE {
 public:
-    Currency qBCProd;
-    Currency vAliqProd;
-    Currency vCIDE;
+    runtime::Currency qBCProd;
+    runtime::Currency vAliqProd;
+    runtime::Currency vCIDE;
 };
 
 class TICMSComb {
 public:
-    Currency vBCICMS;
-    Currency vICMS;
-    Currency vBCICMSST;
-    Currency vICMSST;
+    runtime::Currency vBCICMS;
+    runtime::Currency vICMS;
+    runtime::Currency vBCICMSST;
+    runtime::Currency vICMSST;
 };
 
 class TICMSInter {
 public:
-    Currency vBCICMSSTDest;
-    Currency vICMSSTDest;
+    runtime::Currency vBCICMSSTDest;
+    runtime::Currency vICMSSTDest;
 };
 
 class TICMSCons {
 public:
-    Currency vBCICMSSTCons;
-    Currency vICMSSTCons;
+    runtime::Currency vBCICMSSTCons;
+    runtime::Currency vICMSSTCons;
     std::string UFCons;
 };
 
@@ -154,8 +154,8 @@ public:
     int nBico = 0;
     int nBomba = 0;
     int nTanque = 0;
-    Currency vEncIni;
-    Currency vEncFin;
+    runtime::Currency vEncIni;
+    runtime::Currency vEncFin;
 };
 
 // Fuel origin.
@@ -163,7 +163,7 @@ class TorigCombCollectionItem {
 public:
     TindImport indImport{};
     int cUFOrig = 0;
-    Currency pOrig;
+    runtime::Currency pOrig;
 };
 
 class TorigCombCollection : public TNFeLista<TorigCombCollectionItem> {};
@@ -172,21 +172,21 @@ class TorigCombCollection : public TNFeLista<TorigCombCollectionItem> {};
 class TComb {
 public:
     int cProdANP = 0;
-    Currency qMixGN;
+    runtime::Currency qMixGN;
     std::string descANP;
-    Currency pGLP;
-    Currency pGNn;
-    Currency pGNi;
-    Currency vPart;
+    runtime::Currency pGLP;
+    runtime::Currency pGNn;
+    runtime::Currency pGNi;
+    runtime::Currency vPart;
     std::string CODIF;
-    Currency qTemp;
+    runtime::Currency qTemp;
     std::string UFCons;
     TCIDE CIDE;
     TICMSComb ICMSComb;
     TICMSInter ICMSInter;
     TICMSCons ICMSCons;
     Tencerrante encerrante;
-    Currency pBio;
+    runtime::Currency pBio;
     // Held by reference so that DefinirOrigComb can put another list in its
     // place; the constructor gives it an empty list, so it is never missing.
     std::unique_ptr<TorigCombCollection> origComb;
@@ -225,17 +225,17 @@ public:
     std::string EXTIPI;
     std::string CFOP;  // written through DefinirCFOP
     std::string uCom;
-    Currency qCom;
+    runtime::Currency qCom;
     double vUnCom = 0;
-    Currency vProd;
+    runtime::Currency vProd;
     std::string cEANTrib;
     std::string uTrib;
-    Currency qTrib;
+    runtime::Currency qTrib;
     double vUnTrib = 0;
-    Currency vFrete;
-    Currency vSeg;
-    Currency vDesc;
-    Currency vOutro;
+    runtime::Currency vFrete;
+    runtime::Currency vSeg;
+    runtime::Currency vDesc;
+    runtime::Currency vOutro;
     TIndTot indTot{};
     TDICollection DI;
     std::string xPed;

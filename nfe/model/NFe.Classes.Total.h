@@ -11,63 +11,63 @@ namespace nfe::model {
 
 class TICMSTot {
 public:
-    Currency vBC;
-    Currency vICMS;
-    Currency vICMSDeson;
-    Currency vFCPUFDest;
-    Currency vICMSUFDest;
-    Currency vICMSUFRemet;
-    Currency vFCP;
-    Currency vBCST;
-    Currency vST;
-    Currency vFCPST;
-    Currency vFCPSTRet;
-    Currency vProd;
-    Currency vFrete;
-    Currency vSeg;
-    Currency vDesc;
-    Currency vII;
-    Currency vIPI;
-    Currency vIPIDevol;
-    Currency vPIS;
-    Currency vCOFINS;
-    Currency vOutro;
-    Currency vNF;
-    Currency vTotTrib;
-    Currency vICMSMono;
-    Currency vICMSMonoReten;
-    Currency vICMSMonoRet;
-    Currency qBCMono;
-    Currency qBCMonoReten;
-    Currency qBCMonoRet;
+    runtime::Currency vBC;
+    runtime::Currency vICMS;
+    runtime::Currency vICMSDeson;
+    runtime::Currency vFCPUFDest;
+    runtime::Currency vICMSUFDest;
+    runtime::Currency vICMSUFRemet;
+    runtime::Currency vFCP;
+    runtime::Currency vBCST;
+    runtime::Currency vST;
+    runtime::Currency vFCPST;
+    runtime::Currency vFCPSTRet;
+    runtime::Currency vProd;
+    runtime::Currency vFrete;
+    runtime::Currency vSeg;
+    runtime::Currency vDesc;
+    runtime::Currency vII;
+    runtime::Currency vIPI;
+    runtime::Currency vIPIDevol;
+    runtime::Currency vPIS;
+    runtime::Currency vCOFINS;
+    runtime::Currency vOutro;
+    runtime::Currency vNF;
+    runtime::Currency vTotTrib;
+    runtime::Currency vICMSMono;
+    runtime::Currency vICMSMonoReten;
+    runtime::Currency vICMSMonoRet;
+    runtime::Currency qBCMono;
+    runtime::Currency qBCMonoReten;
+    runtime::Currency qBCMonoRet;
 };
 
 class TISSQNtot {
 public:
-    Currency vServ;
-    Currency vBC;
-    Currency vISS;
-    Currency vPIS;
-    Currency vCOFINS;
-    TDateTime dCompet = 0;
-    Currency vDeducao;
-    Currency vOutro;
-    Currency vDescIncond;
-    Currency vDescCond;
-    Currency vISSRet;
+    runtime::Currency vServ;
+    runtime::Currency vBC;
+    runtime::Currency vISS;
+    runtime::Currency vPIS;
+    runtime::Currency vCOFINS;
+    runtime::TDateTime dCompet = 0;
+    runtime::Currency vDeducao;
+    runtime::Currency vOutro;
+    runtime::Currency vDescIncond;
+    runtime::Currency vDescCond;
+    runtime::Currency vISSRet;
     TRegTribISSQN cRegTrib{};
 };
 
 // Withheld taxes.
 class TretTrib {
 public:
-    Currency vRetPIS;
-    Currency vRetCOFINS;
-    Currency vRetCSLL;
-    Currency vBCIRRF;
-    Currency vIRRF;
-    Currency vBCRetPrev;
-    Currency vRetPrev;
+    runtime::Currency vRetPIS;
+    runtime::Currency vRetCOFINS;
+    runtime::Currency vRetCSLL;
+    runtime::Currency vBCIRRF;
+    runtime::Currency vIRRF;
+    runtime::Currency vBCRetPrev;
+    runtime::Currency vRetPrev;
 };
 
 class TISTot {

@@ -25,10 +25,10 @@ public:
 // ICMS withheld on transport.
 class TretTransp {
 public:
-    Currency vServ;
-    Currency vBCRet;
-    Currency pICMSRet;
-    Currency vICMSRet;
+    runtime::Currency vServ;
+    runtime::Currency vBCRet;
+    runtime::Currency pICMSRet;
+    runtime::Currency vICMSRet;
     std::string CFOP;
     int cMunFG = 0;
 };
@@ -63,8 +63,8 @@ public:
     std::string esp;
     std::string marca;
     std::string nVol;
-    Currency pesoL;
-    Currency pesoB;
+    runtime::Currency pesoL;
+    runtime::Currency pesoB;
     TLacresCollection lacres;
 };
 

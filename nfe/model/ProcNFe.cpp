@@ -81,7 +81,7 @@ bool TProcNFe::MontarNfeProc() {
         } else if (CaminhoRetornoRecibo.empty()) {
             if (auto retorno = LerArquivo(CaminhoRetornoSituacao)) {
                 const std::string& r = *retorno;
-                int status = StrToIntDef(Entre(r, "cStat"), 0);
+                int status = runtime::StrToIntDef(Entre(r, "cStat"), 0);
                 std::string conteudo = (status == 101 || status == 151 || status == 155)
                                            ? RetornarConteudoEntre(r, "<infCanc", "</infCanc>")
                                            : RetornarConteudoEntre(r, "<infProt", "</infProt>");
@@ -100,7 +100,7 @@ bool TProcNFe::MontarNfeProc() {
 
         if (dosCampos) {
             std::string uf = verAplic.substr(0, 2);
-            if (uf == "SV") uf = CodigoUFparaUF(StrToIntDef(chNFe.substr(0, 2), 0));
+            if (uf == "SV") uf = CodigoUFparaUF(runtime::StrToIntDef(chNFe.substr(0, 2), 0));
             std::string id = nProt.find("ID") != std::string::npos ? nProt : "ID" + nProt;
             std::string recebimento = DateTimeTodh(dhRecbto);
             if (Versao >= "3.10") recebimento += GetUTC(uf, dhRecbto);
@@ -108,8 +108,8 @@ bool TProcNFe::MontarNfeProc() {
                         ParseText(id, false) + "\">" + Elemento("tpAmb", TpAmbParaCodigo(tpAmb)) +
                         Elemento("verAplic", verAplic) + Elemento("chNFe", chNFe) +
                         Elemento("dhRecbto", recebimento) + Elemento("nProt", nProt) + Elemento("digVal", digVal) +
-                        Elemento("cStat", IntToStr(cStat)) + Elemento("xMotivo", xMotivo) +
-                        Elemento("cMsg", IntToStr(cMsg)) + Elemento("xMsg", xMsg) + "</infProt></protNFe>";
+                        Elemento("cStat", runtime::IntToStr(cStat)) + Elemento("xMotivo", xMotivo) +
+                        Elemento("cMsg", runtime::IntToStr(cMsg)) + Elemento("xMsg", xMsg) + "</infProt></protNFe>";
         }
         XmlNFe = std::move(nfe);
         XmlProtocolo = std::move(protocolo);

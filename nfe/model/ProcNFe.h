@@ -19,7 +19,7 @@ public:
     TDFeTipoAmbiente tpAmb{};
     std::string verAplic;
     std::string chNFe;
-    TDateTime dhRecbto = 0;
+    runtime::TDateTime dhRecbto = 0;
     std::string nProt;
     std::string digVal;
     int cStat = 0;

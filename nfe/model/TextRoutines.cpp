@@ -1,7 +1,6 @@
 #include "TextRoutines.h"
 
 #include "CodePage.h"
-#include "UtilXmlTexto.h"
 
 #include <algorithm>
 
@@ -38,22 +37,22 @@ std::string TrimRight(std::string_view S) {
     return std::string(S);
 }
 
-std::string LeftStrNativeString(std::string_view AString, std::size_t ALen) { return Utf8Left(AString, ALen); }
+std::string LeftStrNativeString(std::string_view AString, std::size_t ALen) { return runtime::Utf8Left(AString, ALen); }
 
 std::string PadRight(std::string_view AString, int nLen, char Caracter) {
     if (nLen <= 0) return {};
-    std::size_t n = Utf8Length(AString);
+    std::size_t n = runtime::Utf8Length(AString);
     std::size_t len = static_cast<std::size_t>(nLen);
     if (n < len) return std::string(AString) + std::string(len - n, Caracter);
-    return Utf8Left(AString, len);
+    return runtime::Utf8Left(AString, len);
 }
 
 std::string PadLeft(std::string_view AString, int nLen, char Caracter) {
     if (nLen <= 0) return {};
-    std::size_t n = Utf8Length(AString);
+    std::size_t n = runtime::Utf8Length(AString);
     std::size_t len = static_cast<std::size_t>(nLen);
     if (n < len) return std::string(len - n, Caracter) + std::string(AString);
-    return Utf8Left(AString, len);
+    return runtime::Utf8Left(AString, len);
 }
 
 std::string IfEmptyThen(std::string_view AValue, std::string_view DefaultValue, bool DoTrim) {
@@ -115,14 +114,14 @@ bool TextoBase64(std::string_view S) {
 }
 
 std::string TiraAcentos(std::string_view AString) {
-    std::string ansi = NativeStringToAnsi(AString);
+    std::string ansi = runtime::NativeStringToAnsi(AString);
     for (char& ch : ansi) {
         unsigned char b = static_cast<unsigned char>(ch);
         if (b >= 0xC0) b = static_cast<unsigned char>(AccentFree[b - 0xC0]);
         bool keep = b == 8 || b == 10 || b == 13 || (b >= 32 && b <= 126);
         ch = keep ? static_cast<char>(b) : ' ';
     }
-    return DFeStr(ansi);
+    return runtime::DFeStr(ansi);
 }
 
 std::string AjustaLinhas(std::string_view Texto, int Colunas, int NumMaxLinhas, bool PadLinhas) {
@@ -237,6 +236,46 @@ std::string RetornarConteudoEntre(std::string_view Frase, std::string_view Inici
     std::string_view rest = Frase.substr(p);
     std::size_t f = rest.find(Fim);
     return f == std::string_view::npos ? std::string() : std::string(rest.substr(0, f + Fim.size()));
+}
+
+std::string FastStringReplace(std::string_view S, std::string_view OldPattern, std::string_view NewPattern,
+                              TReplaceFlags Flags) {
+    if (S.empty()) return {};
+    std::string pattern(OldPattern);
+    std::string upperSearch;
+    std::string_view search = S;
+    if (Flags & rfIgnoreCase) {
+        pattern = runtime::AnsiUpperCase(OldPattern);
+        if (pattern != runtime::AnsiLowerCase(OldPattern)) {
+            upperSearch = runtime::AnsiUpperCase(S);
+            search = upperSearch;
+        }
+    }
+    std::vector<std::size_t> matches;
+    matches.reserve(32);
+    if (!pattern.empty()) {
+        for (std::size_t p = search.find(pattern); p != std::string_view::npos;
+             p = search.find(pattern, p + pattern.size())) {
+            matches.push_back(p);
+            if (!(Flags & rfReplaceAll)) break;
+        }
+    }
+    if (matches.empty()) return std::string(S);
+    std::string result;
+    if (NewPattern.size() == OldPattern.size()) {
+        result.assign(S);
+        for (std::size_t p : matches) result.replace(p, NewPattern.size(), NewPattern);
+        return result;
+    }
+    result.reserve(S.size() + (NewPattern.size() - OldPattern.size()) * matches.size());
+    std::size_t from = 0;
+    for (std::size_t p : matches) {
+        result.append(S.substr(from, p - from));
+        result.append(NewPattern);
+        from = p + OldPattern.size();
+    }
+    result.append(S.substr(from));
+    return result;
 }
 
 }  // namespace nfe::model

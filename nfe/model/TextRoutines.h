@@ -10,6 +10,15 @@
 
 namespace nfe::model {
 
+// The replacement flag set: the empty set replaces the first occurrence only,
+// case-sensitively.
+enum TReplaceFlag : unsigned { rfReplaceAll = 1u, rfIgnoreCase = 2u };
+using TReplaceFlags = unsigned;
+
+std::string FastStringReplace(std::string_view S, std::string_view OldPattern,
+                              std::string_view NewPattern, TReplaceFlags Flags);
+
+
 std::string LeftStrNativeString(std::string_view AString, std::size_t ALen);
 // Pad to nLen characters, or cut to the first nLen (both cut on the right).
 std::string PadRight(std::string_view AString, int nLen, char Caracter = ' ');

@@ -6,7 +6,7 @@
 
 namespace nfe::model {
 
-void ObterFormatoPadrao(TFormatSettings& AFormatSettings) { AFormatSettings = FormatSettings(); }
+void ObterFormatoPadrao(runtime::TFormatSettings& AFormatSettings) { AFormatSettings = runtime::FormatSettings(); }
 
 void CopiarPChar(char* ADestino, const char* ASource, std::size_t AMaxLen) {
     if (ADestino == nullptr) return;

@@ -8,7 +8,7 @@
 
 namespace nfe::model {
 
-void ObterFormatoPadrao(TFormatSettings& AFormatSettings);
+void ObterFormatoPadrao(runtime::TFormatSettings& AFormatSettings);
 // Copies at most AMaxLen bytes of the zero-terminated ASource and terminates
 // ADestino, which must hold AMaxLen + 1 bytes.
 void CopiarPChar(char* ADestino, const char* ASource, std::size_t AMaxLen);

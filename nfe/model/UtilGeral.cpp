@@ -53,7 +53,7 @@ bool DecimalSimples(std::string_view t, char ds, double& valor) {
 
 double TextoParaDecimal(std::string_view Texto) {
     const std::string_view t = TrimView(Texto);
-    const char ds = FormatSettings().DecimalSeparator;
+    const char ds = runtime::FormatSettings().DecimalSeparator;
     if (double simples = 0; DecimalSimples(t, ds, simples)) return simples;
     // Every mark ('.' or ',') becomes the decimal separator, and every one but
     // the last was a thousands separator. The separator itself counts as a
@@ -79,7 +79,7 @@ double TextoParaDecimal(std::string_view Texto) {
         if (!marca(c)) destino[n++] = c;
         else if (i == ultima) destino[n++] = ds;
     }
-    return StrToFloat(std::string_view(destino, n));
+    return runtime::StrToFloat(std::string_view(destino, n));
 }
 
 double TextoParaDecimalDef(std::string_view Texto, double ValorPadrao) {
@@ -93,12 +93,12 @@ double TextoParaDecimalDef(std::string_view Texto, double ValorPadrao) {
 
 double TextoParaDecimalImplicito(std::string_view Texto, std::uint16_t Decimais) {
     std::string s(Texto);
-    if (Utf8Length(s) < Decimais) s = PadLeft(s, Decimais, '0');
+    if (runtime::Utf8Length(s) < Decimais) s = PadLeft(s, Decimais, '0');
     // Bytes equal characters here unless the text holds non-ASCII, which does
     // not convert either way.
     std::size_t at = s.size() >= Decimais ? s.size() - Decimais : 0;
-    s.insert(at, 1, FormatSettings().DecimalSeparator);
-    return StrToFloat(s);
+    s.insert(at, 1, runtime::FormatSettings().DecimalSeparator);
+    return runtime::StrToFloat(s);
 }
 
 bool TextoVazio(std::string_view Texto) { return Texto.empty(); }
@@ -107,7 +107,7 @@ bool ValorZerado(int Valor) { return Valor == 0; }
 bool ValorNaoZerado(int Valor) { return Valor != 0; }
 
 std::string IntToStrZero(std::int64_t NumInteiro, int Tamanho) {
-    return PadLeft(Trim(IntToStr(NumInteiro)), Tamanho, '0');
+    return PadLeft(Trim(runtime::IntToStr(NumInteiro)), Tamanho, '0');
 }
 
 std::string FloatMask(std::uint16_t DecimalDigits, bool UseThousandSeparator) {
@@ -118,16 +118,16 @@ std::string FloatMask(std::uint16_t DecimalDigits, bool UseThousandSeparator) {
 std::string FormatFloatBr(double AValue) { return FormatFloatBr(AValue, FloatMask()); }
 
 std::string FormatFloatBr(double AValue, std::string_view AFormat) {
-    TFormatSettings fs;
+    runtime::TFormatSettings fs;
     ObterFormatoPadrao(fs);
     fs.DecimalSeparator = ',';
     fs.ThousandSeparator = '.';
-    return FormatFloat(AFormat, AValue, fs);
+    return runtime::FormatFloat(AFormat, AValue, fs);
 }
 
 std::string FloatToString(double AValue, char SeparadorDecimal, std::string_view AFormat) {
-    const TFormatSettings& fs = FormatSettings();
-    std::string s = AFormat.empty() ? FloatToStr(AValue, fs) : FormatFloat(AFormat, AValue, fs);
+    const runtime::TFormatSettings& fs = runtime::FormatSettings();
+    std::string s = AFormat.empty() ? runtime::FloatToStr(AValue, fs) : runtime::FormatFloat(AFormat, AValue, fs);
     std::string result;
     for (char c : s) {
         if (c == fs.ThousandSeparator && fs.ThousandSeparator != fs.DecimalSeparator) continue;
@@ -139,7 +139,7 @@ std::string FloatToString(double AValue, char SeparadorDecimal, std::string_view
 std::string CodigoUFparaUF(int codigo) {
     // Built by appending: GCC 12 at -O3 warns falsely on "." + text + ".".
     std::string chave(1, '.');
-    chave.append(IntToStr(codigo)).push_back('.');
+    chave.append(runtime::IntToStr(codigo)).push_back('.');
     std::size_t p = TabelaCodigosUF.find(chave);
     if (p == std::string_view::npos || chave.size() != 4) return {};
     return std::string(TabelaSiglasUF.substr(p + 1, 2));
@@ -150,7 +150,7 @@ int UFparaCodigoUF(std::string_view UF) {
     chave.append(UF).push_back('.');
     std::size_t p = TabelaSiglasUF.find(chave);
     if (p == std::string_view::npos || chave.size() != 4) return 0;
-    return StrToIntDef(TabelaCodigosUF.substr(p + 1, 2), 0);
+    return runtime::StrToIntDef(TabelaCodigosUF.substr(p + 1, 2), 0);
 }
 
 double CompararVersoes(std::string_view VersaoA, std::string_view VersaoB, char Separador) {

@@ -103,7 +103,7 @@ std::string ReplaceAllExact(std::string_view s, std::string_view from, std::stri
 
 // The value of the encoding attribute of a "<?xml" declaration, lower-cased.
 std::string DeclaredEncoding(std::string_view declaracao) {
-    std::string lower = AnsiLowerCase(declaracao);
+    std::string lower = runtime::AnsiLowerCase(declaracao);
     if (lower.rfind("<?xml", 0) != 0) return {};
     std::size_t p = lower.find("encoding");
     if (p == std::string::npos) return {};
@@ -118,50 +118,10 @@ std::string DeclaredEncoding(std::string_view declaracao) {
 
 }  // namespace
 
-std::string FastStringReplace(std::string_view S, std::string_view OldPattern, std::string_view NewPattern,
-                              TReplaceFlags Flags) {
-    if (S.empty()) return {};
-    std::string pattern(OldPattern);
-    std::string upperSearch;
-    std::string_view search = S;
-    if (Flags & rfIgnoreCase) {
-        pattern = AnsiUpperCase(OldPattern);
-        if (pattern != AnsiLowerCase(OldPattern)) {
-            upperSearch = AnsiUpperCase(S);
-            search = upperSearch;
-        }
-    }
-    std::vector<std::size_t> matches;
-    matches.reserve(32);
-    if (!pattern.empty()) {
-        for (std::size_t p = search.find(pattern); p != std::string_view::npos;
-             p = search.find(pattern, p + pattern.size())) {
-            matches.push_back(p);
-            if (!(Flags & rfReplaceAll)) break;
-        }
-    }
-    if (matches.empty()) return std::string(S);
-    std::string result;
-    if (NewPattern.size() == OldPattern.size()) {
-        result.assign(S);
-        for (std::size_t p : matches) result.replace(p, NewPattern.size(), NewPattern);
-        return result;
-    }
-    result.reserve(S.size() + (NewPattern.size() - OldPattern.size()) * matches.size());
-    std::size_t from = 0;
-    for (std::size_t p : matches) {
-        result.append(S.substr(from, p - from));
-        result.append(NewPattern);
-        from = p + OldPattern.size();
-    }
-    result.append(S.substr(from));
-    return result;
-}
-
 bool IniciaComBOMUTF8(std::string_view AXML) { return AXML.substr(0, 3) == CUTF8BOM; }
 
 bool XMLDeclaraUTF8(std::string_view AXML) {
-    std::string head = Utf8Left(AXML, 50);
+    std::string head = runtime::Utf8Left(AXML, 50);
     for (char& c : head)
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
     std::size_t p = head.find("encoding");
@@ -197,14 +157,14 @@ std::string ConverteXMLtoUTF8(std::string_view AXML) {
     std::string encoding = DeclaredEncoding(ObtemDeclaracaoXML(AXML));
     std::string body = RemoverDeclaracaoXML(AXML, false);
     if (encoding == "iso-8859-1" || encoding == "iso8859-1" || encoding == "iso_8859-1" || encoding == "latin1")
-        body = Latin1ToUtf8(body);
+        body = runtime::Latin1ToUtf8(body);
     else if (encoding == "windows-1252" || encoding == "cp1252")
-        body = DFeStr(body);
-    return std::string(CUTF8DeclaracaoXML) + NativeStringToUTF8(body);
+        body = runtime::DFeStr(body);
+    return std::string(CUTF8DeclaracaoXML) + runtime::NativeStringToUTF8(body);
 }
 
 std::string ConverteXMLtoNativeString(std::string_view AXML) {
-    return XMLDeclaraUTF8(AXML) ? UTF8ToNativeString(AXML) : std::string(AXML);
+    return XMLDeclaraUTF8(AXML) ? runtime::UTF8ToNativeString(AXML) : std::string(AXML);
 }
 
 std::string ParseText(std::string_view Texto, bool Decode, bool IsUTF8) {
@@ -215,9 +175,9 @@ std::string ParseText(std::string_view Texto, bool Decode, bool IsUTF8) {
         s = ReplaceAllExact(s, "\"", "&quot;");
         return ReplaceAllExact(s, "'", "&#39;");
     }
-    std::string native = IsUTF8 ? std::string(Texto) : DecodeToString(Texto, false);
+    std::string native = IsUTF8 ? std::string(Texto) : runtime::DecodeToString(Texto, false);
     std::string decoded = DecodeOnce(native, ParseTextEntities);
-    return IsUTF8 ? NativeStringToUTF8(decoded) : decoded;
+    return IsUTF8 ? runtime::NativeStringToUTF8(decoded) : decoded;
 }
 
 std::string SeparaDados(std::string_view AString, std::string_view Chave, bool MantemChave, bool PermitePrefixo,
@@ -225,8 +185,8 @@ std::string SeparaDados(std::string_view AString, std::string_view Chave, bool M
     std::string upperText, upperName;
     std::string_view text = AString, name = Chave;
     if (AIgnoreCase) {
-        upperText = AnsiUpperCase(AString);
-        upperName = AnsiUpperCase(Chave);
+        upperText = runtime::AnsiUpperCase(AString);
+        upperName = runtime::AnsiUpperCase(Chave);
         text = upperText;
         name = upperName;
     }
@@ -305,7 +265,7 @@ std::string ReverterFiltroTextoXML(std::string_view aTexto) {
                 std::size_t stop = semi == std::string::npos ? s.size() : semi;
                 std::string code = Trim(std::string_view(s).substr(i + 3, stop - i - 3));
                 auto cp = ParseCodePoint(code, 16);
-                result += cp ? Utf8Encode(*cp) : code;
+                result += cp ? runtime::Utf8Encode(*cp) : code;
                 i = semi == std::string::npos ? stop : stop + 1;
                 continue;
             }
@@ -339,7 +299,7 @@ std::string DecodeHTMLEntities(std::string_view S) {
             bool hex = ref.size() >= 4 && (ref[2] == 'x' || ref[2] == 'X');
             std::string_view digits = ref.substr(hex ? 3 : 2, ref.size() - (hex ? 4 : 3));
             auto cp = ParseCodePoint(digits, hex ? 16 : 10);
-            result += cp ? Utf8Encode(*cp) : std::string(ref);
+            result += cp ? runtime::Utf8Encode(*cp) : std::string(ref);
         } else {
             result += GetNamedEntity(ref);
         }

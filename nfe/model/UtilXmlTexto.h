@@ -6,18 +6,12 @@
 #include <string_view>
 #include <vector>
 
-namespace nfe::model {
+#include "TextRoutines.h"
 
-// The replacement flag set: the empty set replaces the first occurrence only,
-// case-sensitively.
-enum TReplaceFlag : unsigned { rfReplaceAll = 1u, rfIgnoreCase = 2u };
-using TReplaceFlags = unsigned;
+namespace nfe::model {
 
 inline constexpr std::string_view CUTF8BOM = "\xEF\xBB\xBF";
 inline constexpr std::string_view CUTF8DeclaracaoXML = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
-
-std::string FastStringReplace(std::string_view S, std::string_view OldPattern,
-                              std::string_view NewPattern, TReplaceFlags Flags);
 
 bool IniciaComBOMUTF8(std::string_view AXML);
 // True when the first 50 characters declare the UTF-8 encoding.

@@ -33,7 +33,7 @@
 namespace nfe::xml {
 
 // Raised for XML parse failures and misuse of the wrappers.
-class EDFeXmlException : public nfe::model::Exception {
+class EDFeXmlException : public runtime::Exception {
 public:
     using Exception::Exception;
 };

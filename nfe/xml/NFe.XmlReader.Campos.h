@@ -77,7 +77,7 @@ inline void Atribuir(const TValorTipado& v, TTipoValorXml, int& destino) { desti
 inline void Atribuir(const TValorTipado& v, TTipoValorXml tipo, double& destino) {
     destino = EhDataHora(tipo) ? v.ComoDataHora() : v.ComoDecimal();
 }
-inline void Atribuir(const TValorTipado& v, TTipoValorXml, nfe::model::Currency& destino) {
+inline void Atribuir(const TValorTipado& v, TTipoValorXml, runtime::Currency& destino) {
     destino = v.ComoCurrency();
 }
 
@@ -144,7 +144,7 @@ inline void Ler(No no, TTipoValorXml tipo, std::initializer_list<TAlvo<int>> alv
 inline void Ler(No no, TTipoValorXml tipo, std::initializer_list<TAlvo<double>> alvos) {
     LerTodos(no, tipo, alvos);
 }
-inline void Ler(No no, TTipoValorXml tipo, std::initializer_list<TAlvo<nfe::model::Currency>> alvos) {
+inline void Ler(No no, TTipoValorXml tipo, std::initializer_list<TAlvo<runtime::Currency>> alvos) {
     LerTodos(no, tipo, alvos);
 }
 

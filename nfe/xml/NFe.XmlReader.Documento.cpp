@@ -58,7 +58,7 @@ void TNFeXmlReader::LerGrupoCana(No no) {
         // The day is required; a missing attribute converts like any text
         // that is not an integer.
         const TDFeXmlAttribute* atributo = dia->Attributes().FindByName("dia");
-        item.dia = StrToInt(atributo ? atributo->GetValue() : std::string());
+        item.dia = runtime::StrToInt(atributo ? atributo->GetValue() : std::string());
         Ler(dia, "qtde", tvDecimal10, item.qtde);
     }
     c.deduc.Clear();

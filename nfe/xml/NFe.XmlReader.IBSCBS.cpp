@@ -17,7 +17,7 @@ using namespace leitura;
 namespace {
 
 // A year and month of assessment ("2026-03") is the first day of that month.
-TDateTime LerCompetApur(No no) {
+runtime::TDateTime LerCompetApur(No no) {
     return TextoParaDataHora(Texto(no, "competApur") + "-01", "YYYY-MM-DD");
 }
 

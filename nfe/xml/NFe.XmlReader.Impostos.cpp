@@ -192,7 +192,7 @@ void TNFeXmlReader::LerGrupoICMS(No icms, const char* variante, TICMS& d) {
         {{"vICMSMonoRet", &d.vICMSMonoRet}, {"qBCMono", &d.qBCMono}, {"qBCMonoReten", &d.qBCMonoReten},
          {"pRedAdRem", &d.pRedAdRem}});
     // The reason of the reduction only counts where there is a reduction.
-    if (d.pRedAdRem != Currency{}) LerCodigo(no, "motRedAdRem", d.motRedAdRem, CodigoParaMotRedAdRem);
+    if (d.pRedAdRem != runtime::Currency{}) LerCodigo(no, "motRedAdRem", d.motRedAdRem, CodigoParaMotRedAdRem);
     Ler(no, tvDecimal2, {{"qBCMonoRet", &d.qBCMonoRet}, {"vICMSMonoOp", &d.vICMSMonoOp}});
 
     // The member order of TIndicadorEx: 0 no indication, 1 yes, 2 no.

@@ -13,8 +13,8 @@ using namespace nfe::model;
 using namespace leitura;
 
 bool TNFeXmlReader::LerDocumento() {
-    if (!NFe) throw Exception("Destino não informado, informe a classe [TNFe] de destino.");
-    if (TextoVazio(TextoXml)) throw Exception("Arquivo xml da Nfe não carregado.");
+    if (!NFe) throw runtime::Exception("Destino não informado, informe a classe [TNFe] de destino.");
+    if (TextoVazio(TextoXml)) throw runtime::Exception("Arquivo xml da Nfe não carregado.");
 
     Documento.ReleaseRoot();
     Documento.ParseXml(TextoXml);
@@ -32,14 +32,14 @@ bool TNFeXmlReader::LerDocumento() {
     if (!documento) return true;
 
     No infNFe = Filho(documento, "infNFe");
-    if (!infNFe) throw Exception("Arquivo xml incorreto.");
+    if (!infNFe) throw runtime::Exception("Arquivo xml incorreto.");
 
     const TDFeXmlAttribute* id = infNFe->Attributes().FindByName("Id");
-    if (!id) throw Exception("Não encontrei o atributo: Id");
+    if (!id) throw runtime::Exception("Não encontrei o atributo: Id");
     NFe->infNFe.Id = id->GetValue();
 
     const TDFeXmlAttribute* versao = infNFe->Attributes().FindByName("versao");
-    if (!versao) throw Exception("Não encontrei o atributo: versao");
+    if (!versao) throw runtime::Exception("Não encontrei o atributo: versao");
     NFe->infNFe.versao = TextoParaDecimal(versao->GetValue());
 
     LerGrupoInfNFe(infNFe);

@@ -28,7 +28,7 @@ public:
     explicit TNFeXmlReader(nfe::model::TNFe* destino) : NFe(destino) {}
 
     // Parses TextoXml and fills NFe; returns true whenever it returns.
-    // Raises nfe::model::Exception "Destino não informado, informe a classe
+    // Raises runtime::Exception "Destino não informado, informe a classe
     // [TNFe] de destino." without destination, "Arquivo xml da Nfe não
     // carregado." for an empty text, "Arquivo xml incorreto." without infNFe,
     // "Não encontrei o atributo: Id" / "Não encontrei o atributo: versao".

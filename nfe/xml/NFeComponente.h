@@ -13,7 +13,7 @@
 namespace nfe::xml {
 
 // The exception class of the NF-e component family.
-class ENFeException : public nfe::model::Exception {
+class ENFeException : public runtime::Exception {
 public:
     using Exception::Exception;
 };

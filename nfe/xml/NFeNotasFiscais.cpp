@@ -25,7 +25,7 @@ const char* const MensagemRegerarRecusado =
 std::string LerArquivoInteiro(const std::string& caminho) {
     std::ifstream arquivo(caminho, std::ios::binary);
     if (!arquivo)
-        throw Exception("Cannot open file \"" + caminho + "\". " + std::strerror(errno));
+        throw runtime::Exception("Cannot open file \"" + caminho + "\". " + std::strerror(errno));
     // Read in one block into a text sized from the file: the files reach
     // several MB. Whatever the size said, reading goes on to the end.
     std::string conteudo;
@@ -42,7 +42,7 @@ std::string LerArquivoInteiro(const std::string& caminho) {
         conteudo.append(bloco, static_cast<std::size_t>(arquivo.gcount()));
     }
     if (arquivo.bad())
-        throw Exception("Cannot read file \"" + caminho + "\". " + std::strerror(errno));
+        throw runtime::Exception("Cannot read file \"" + caminho + "\". " + std::strerror(errno));
     return conteudo;
 }
 
@@ -183,7 +183,7 @@ NotaFiscal::NotaFiscal(TNotasFiscais& colecao) : Configuracao(colecao.Configurac
     NFe.emit.enderEmit.nro = "SEM NUMERO";
     NFe.dest.enderDest.xPais = "BRASIL";
     NFe.dest.enderDest.cPais = 1058;
-    NFe.ide.mod = StrToInt(ModeloDFParaCodigo(Configuracao.Geral.ModeloDF));
+    NFe.ide.mod = runtime::StrToInt(ModeloDFParaCodigo(Configuracao.Geral.ModeloDF));
     NFe.infNFe.versao = VersaoDFParaNumero(Configuracao.Geral.VersaoDF);
     NFe.ide.tpAmb = Configuracao.WebServices.Ambiente;
     NFe.ide.tpEmis = Configuracao.Geral.FormaEmissao;

@@ -36,10 +36,10 @@ std::string TValorTipado::ComoTexto() const& {
     return std::visit(Visitante{
                           [](TVazio) { return std::string("0"); },
                           [](const std::string& s) { return s; },
-                          [](std::int32_t v) { return IntToStr(v); },
-                          [](std::int64_t v) { return IntToStr(v); },
-                          [](double v) { return FloatToStr(v); },
-                          [](TDataHora v) { return FloatToStr(v.Valor); },
+                          [](std::int32_t v) { return runtime::IntToStr(v); },
+                          [](std::int64_t v) { return runtime::IntToStr(v); },
+                          [](double v) { return runtime::FloatToStr(v); },
+                          [](TDataHora v) { return runtime::FloatToStr(v.Valor); },
                           [](bool v) { return std::string(v ? "True" : "False"); },
                       },
                       FConteudo);
@@ -48,7 +48,7 @@ std::string TValorTipado::ComoTexto() const& {
 std::int64_t TValorTipado::ComoInteiro64() const {
     return std::visit(Visitante{
                           [](TVazio) { return std::int64_t{0}; },
-                          [](const std::string& s) { return StrToInt64(s); },
+                          [](const std::string& s) { return runtime::StrToInt64(s); },
                           [](std::int32_t v) { return std::int64_t{v}; },
                           [](std::int64_t v) { return v; },
                           [](double v) { return static_cast<std::int64_t>(std::llround(v)); },
@@ -60,7 +60,7 @@ std::int64_t TValorTipado::ComoInteiro64() const {
 
 std::int32_t TValorTipado::ComoInteiro() const {
     if (const auto* s = std::get_if<std::string>(&FConteudo))
-        return StrToInt(*s);
+        return runtime::StrToInt(*s);
     if (const auto* b = std::get_if<bool>(&FConteudo))
         return *b ? -1 : 0;
     return static_cast<std::int32_t>(ComoInteiro64());
@@ -69,7 +69,7 @@ std::int32_t TValorTipado::ComoInteiro() const {
 double TValorTipado::ComoDecimal() const {
     return std::visit(Visitante{
                           [](TVazio) { return 0.0; },
-                          [](const std::string& s) { return StrToFloat(s); },
+                          [](const std::string& s) { return runtime::StrToFloat(s); },
                           [](std::int32_t v) { return static_cast<double>(v); },
                           [](std::int64_t v) { return static_cast<double>(v); },
                           [](double v) { return v; },
@@ -79,9 +79,9 @@ double TValorTipado::ComoDecimal() const {
                       FConteudo);
 }
 
-TDateTime TValorTipado::ComoDataHora() const {
+runtime::TDateTime TValorTipado::ComoDataHora() const {
     if (const auto* s = std::get_if<std::string>(&FConteudo))
-        return StrToDateTime(*s);
+        return runtime::StrToDateTime(*s);
     return ComoDecimal();
 }
 
@@ -98,7 +98,7 @@ bool TValorTipado::ComoBooleano() const {
                       FConteudo);
 }
 
-Currency TValorTipado::ComoCurrency() const { return Currency::FromDouble(ComoDecimal()); }
+runtime::Currency TValorTipado::ComoCurrency() const { return runtime::Currency::FromDouble(ComoDecimal()); }
 
 // ---- LerValorTipado ----
 
@@ -121,13 +121,13 @@ bool SoDigitos(std::string_view t) {
 // OnlyNumber's copy is only made when the text holds something besides digits.
 TValorTipado LerInteiro(std::string_view t) {
     int v = 0;
-    const bool ok = SoDigitos(t) ? TryStrToInt(t, v) : TryStrToInt(OnlyNumber(t), v);
+    const bool ok = SoDigitos(t) ? runtime::TryStrToInt(t, v) : runtime::TryStrToInt(OnlyNumber(t), v);
     return TValorTipado::Inteiro(ok ? v : 0);
 }
 
 TValorTipado LerInteiro64(std::string_view t) {
     std::int64_t v = 0;
-    const bool ok = SoDigitos(t) ? TryStrToInt64(t, v) : TryStrToInt64(OnlyNumber(t), v);
+    const bool ok = SoDigitos(t) ? runtime::TryStrToInt64(t, v) : runtime::TryStrToInt64(OnlyNumber(t), v);
     return TValorTipado::Inteiro64(ok ? v : 0);
 }
 
@@ -147,10 +147,10 @@ int CasasImplicitas(TTipoValorXml tipo) {
 
 // Hour and minute must be integers, the second defaults to 0.
 TValorTipado LerHora(std::string_view t, std::size_t pMin, std::size_t pSeg) {
-    int h = StrToInt(Copiar(t, 1, 2));
-    int m = StrToInt(Copiar(t, pMin, 2));
-    int s = StrToIntDef(Copiar(t, pSeg, 2), 0);
-    return TValorTipado::DataHora(EncodeTime(h, m, s, 0));
+    int h = runtime::StrToInt(Copiar(t, 1, 2));
+    int m = runtime::StrToInt(Copiar(t, pMin, 2));
+    int s = runtime::StrToIntDef(Copiar(t, pSeg, 2), 0);
+    return TValorTipado::DataHora(runtime::EncodeTime(h, m, s, 0));
 }
 
 }  // namespace
@@ -220,10 +220,10 @@ TValorTipado LerValorTipado(const TDFeXmlNode* node, TTipoValorXml tipo) {
     case tvHoraCompacta: return LerHora(t, 3, 5);
 
     case tvDataCompacta: {
-        int d = StrToInt(Copiar(t, 1, 2));
-        int m = StrToInt(Copiar(t, 3, 2));
-        int a = StrToInt(Copiar(t, 5, 4));
-        return TValorTipado::DataHora(EncodeDate(a, m, d));
+        int d = runtime::StrToInt(Copiar(t, 1, 2));
+        int m = runtime::StrToInt(Copiar(t, 3, 2));
+        int a = runtime::StrToInt(Copiar(t, 5, 4));
+        return TValorTipado::DataHora(runtime::EncodeDate(a, m, d));
     }
 
     default: return TValorTipado::Vazio();

@@ -55,7 +55,7 @@ public:
         friend bool operator==(TVazio, TVazio) = default;
     };
     struct TDataHora {
-        nfe::model::TDateTime Valor = 0;
+        runtime::TDateTime Valor = 0;
         friend bool operator==(TDataHora, TDataHora) = default;
     };
     using TConteudo =
@@ -67,7 +67,7 @@ public:
     static TValorTipado Inteiro(std::int32_t v) { return TValorTipado(v); }
     static TValorTipado Inteiro64(std::int64_t v) { return TValorTipado(v); }
     static TValorTipado Decimal(double v) { return TValorTipado(v); }
-    static TValorTipado DataHora(nfe::model::TDateTime v) { return TValorTipado(TDataHora{v}); }
+    static TValorTipado DataHora(runtime::TDateTime v) { return TValorTipado(TDataHora{v}); }
     static TValorTipado Booleano(bool v) { return TValorTipado(v); }
 
     const TConteudo& Conteudo() const { return FConteudo; }
@@ -83,10 +83,10 @@ public:
     std::int32_t ComoInteiro() const;
     std::int64_t ComoInteiro64() const;
     double ComoDecimal() const;
-    nfe::model::TDateTime ComoDataHora() const;
+    runtime::TDateTime ComoDataHora() const;
     bool ComoBooleano() const;
     // A decimal rounded to four places, as a currency field takes it.
-    nfe::model::Currency ComoCurrency() const;
+    runtime::Currency ComoCurrency() const;
 
     friend bool operator==(const TValorTipado&, const TValorTipado&) = default;
 

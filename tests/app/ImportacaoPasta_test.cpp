@@ -54,7 +54,7 @@ std::string Texto(const platform::TDbField& f) {
     if (f.DataType() == platform::TFieldType::ftDate || f.DataType() == platform::TFieldType::ftDateTime) {
         const double dia = f.AsDateTime();
         int a, m, d;
-        nfe::model::DecodeDate(dia, a, m, d);
+        runtime::DecodeDate(dia, a, m, d);
         char s[32];
         std::snprintf(s, sizeof s, "%04d-%02d-%02d%s", a, m, d, dia == static_cast<double>(static_cast<long>(dia)) ? "" : "+time");
         return s;
@@ -261,7 +261,7 @@ TEST_F(ImportacaoPastaTest, CancelledFolderChoiceDoesNothing) {
 TEST_F(ImportacaoPastaTest, UnreachableDatabaseFailsBeforeTheRunAndReachesTheCaller) {
     Copiar("formas/nfe.xml", Pasta);
     conexao.SetDatabase(db.MissingPath());
-    EXPECT_THROW(Importar(), nfe::model::Exception);
+    EXPECT_THROW(Importar(), runtime::Exception);
     EXPECT_EQ(Memo, std::vector<std::string>{Pasta.string() + "/"});
     EXPECT_TRUE(dialogs.Messages.empty());
     EXPECT_FALSE(conexao.InTransaction());

@@ -31,7 +31,7 @@ namespace nfe::test {
 struct TItem {
     int Numero = 1;
     std::string Chave = "K1";
-    nfe::model::TDateTime Data = platform::EncodeDate(2026, 2, 7);
+    runtime::TDateTime Data = runtime::EncodeDate(2026, 2, 7);
     std::string Ncm = "12345678";
     std::string Cfop = "5102";
     double Valor = 10.0;
@@ -44,15 +44,15 @@ class TelasPeriodo : public ::testing::Test {
 protected:
     void SetUp() override {
         EnsureQtApp();
-        FSettings = nfe::model::FormatSettings();
-        auto& fs = nfe::model::FormatSettings();
+        FSettings = runtime::FormatSettings();
+        auto& fs = runtime::FormatSettings();
         fs.ShortDateFormat = "dd/mm/yyyy";
         fs.DateSeparator = '/';
         fs.DecimalSeparator = '.';
         fs.ThousandSeparator = ',';
         db.Configure(conexao);
     }
-    void TearDown() override { nfe::model::FormatSettings() = FSettings; }
+    void TearDown() override { runtime::FormatSettings() = FSettings; }
 
     void Inserir(const TItem& item) {
         platform::TDbQuery q(&conexao);
@@ -103,7 +103,7 @@ protected:
     TFakeDialogs dialogs;
 
 private:
-    nfe::model::TFormatSettings FSettings;
+    runtime::TFormatSettings FSettings;
 };
 
 }  // namespace nfe::test

@@ -30,7 +30,7 @@ std::vector<std::string> MemoLines(const app::TFImportacao& form) {
 }
 
 std::vector<std::string> StartupLog(int count) {
-    return {"=== Sistema Iniciado ===", "Data: " + platform::DateToStr(platform::Date()),
+    return {"=== Sistema Iniciado ===", "Data: " + platform::DateToStr(runtime::Date()),
             "Registros encontrados  " + std::to_string(count), std::string(50, '-')};
 }
 

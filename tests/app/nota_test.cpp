@@ -11,7 +11,7 @@
 namespace nfe::test {
 namespace {
 
-using platform::EncodeDate;
+using runtime::EncodeDate;
 using Linha = std::vector<std::string>;
 
 // What the detail screen showed while it was open.
@@ -28,11 +28,11 @@ protected:
         TelasPeriodo::SetUp();
         // Two notes share number 100; note 101 is issued on the period's last day,
         // note 102 the day after.
-        Inserir({.Numero = 100, .Chave = "KA", .Data = EncodeDate(2026, 2, 1), .Valor = 10.0, .Sequencia = 1});
-        Inserir({.Numero = 100, .Chave = "KA", .Data = EncodeDate(2026, 2, 1), .Valor = 5.5, .Sequencia = 2});
-        Inserir({.Numero = 100, .Chave = "KB", .Data = EncodeDate(2026, 2, 3), .Valor = 7.0, .Sequencia = 3});
-        Inserir({.Numero = 101, .Chave = "KC", .Data = EncodeDate(2026, 2, 5), .Valor = 1.25});
-        Inserir({.Numero = 102, .Chave = "KD", .Data = EncodeDate(2026, 2, 6), .Valor = 99.0});
+        Inserir({.Numero = 100, .Chave = "KA", .Data = runtime::EncodeDate(2026, 2, 1), .Valor = 10.0, .Sequencia = 1});
+        Inserir({.Numero = 100, .Chave = "KA", .Data = runtime::EncodeDate(2026, 2, 1), .Valor = 5.5, .Sequencia = 2});
+        Inserir({.Numero = 100, .Chave = "KB", .Data = runtime::EncodeDate(2026, 2, 3), .Valor = 7.0, .Sequencia = 3});
+        Inserir({.Numero = 101, .Chave = "KC", .Data = runtime::EncodeDate(2026, 2, 5), .Valor = 1.25});
+        Inserir({.Numero = 102, .Chave = "KD", .Data = runtime::EncodeDate(2026, 2, 6), .Valor = 99.0});
     }
 
     // Clicks the grid and records the detail screen that opens, closing it.
@@ -67,7 +67,7 @@ TEST_F(NotaTest, ListsTheNotesOfTheInclusivePeriodOneLinePerAccessKey) {
 }
 
 TEST_F(NotaTest, ReadsTheDatesInTheUsersShortDateFormat) {
-    auto& fs = nfe::model::FormatSettings();
+    auto& fs = runtime::FormatSettings();
     fs.ShortDateFormat = "yyyy-mm-dd";
     fs.DateSeparator = '-';
     app::TFNota form(conexao);
@@ -138,8 +138,8 @@ TEST_F(NotaTest, AClickOpensTheItemsOfTheCurrentLinesNote) {
 
 TEST_F(NotaTest, EachCalendarStartsOnTheStoredDateAndKeepsTheLastChoice) {
     app::TFNota form(conexao);
-    const auto inicial = EncodeDate(2026, 2, 7);
-    dialogs.Dates = {EncodeDate(2026, 3, 10), std::nullopt, EncodeDate(2026, 1, 2)};
+    const auto inicial = runtime::EncodeDate(2026, 2, 7);
+    dialogs.Dates = {runtime::EncodeDate(2026, 3, 10), std::nullopt, runtime::EncodeDate(2026, 1, 2)};
 
     // A mouse click on the edit opens its calendar.
     const QPointF ponto(5, 5);
@@ -159,7 +159,7 @@ TEST_F(NotaTest, EachCalendarStartsOnTheStoredDateAndKeepsTheLastChoice) {
         EXPECT_EQ(r.CancelCaption, "Cancelar");
     }
     EXPECT_EQ(dialogs.CalendarRequests[0].Date, inicial);
-    EXPECT_EQ(dialogs.CalendarRequests[1].Date, EncodeDate(2026, 3, 10));
+    EXPECT_EQ(dialogs.CalendarRequests[1].Date, runtime::EncodeDate(2026, 3, 10));
     EXPECT_EQ(dialogs.CalendarRequests[2].Date, inicial);
 
     // A fresh form starts over from the stored date.

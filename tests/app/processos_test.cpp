@@ -9,7 +9,7 @@
 namespace nfe::test {
 namespace {
 
-using platform::EncodeDate;
+using runtime::EncodeDate;
 using Linha = std::vector<std::string>;
 
 struct TClassificacao {
@@ -35,7 +35,7 @@ const TClassificacao Intocado{"N", "", "", ""};
 class ProcessosTest : public TelasPeriodo {
 protected:
     // One row per NCM, keyed by its item number.
-    void InserirNcm(int sequencia, const std::string& ncm, nfe::model::TDateTime data = EncodeDate(2026, 2, 3)) {
+    void InserirNcm(int sequencia, const std::string& ncm, runtime::TDateTime data = runtime::EncodeDate(2026, 2, 3)) {
         Inserir({.Data = data, .Ncm = ncm, .Sequencia = sequencia});
     }
 
@@ -77,9 +77,9 @@ TEST_F(ProcessosTest, ClassifiesByRangeWithLaterEntriesWinning) {
     };
     for (size_t i = 0; i < casos.size(); ++i) InserirNcm(static_cast<int>(i + 1), casos[i].Ncm);
     // Outside the period, whatever the NCM.
-    InserirNcm(100, "87089999", EncodeDate(2026, 2, 6));
-    InserirNcm(101, "87089999", EncodeDate(2026, 1, 31));
-    InserirNcm(102, "87089999", EncodeDate(2026, 2, 5));  // the end date is included
+    InserirNcm(100, "87089999", runtime::EncodeDate(2026, 2, 6));
+    InserirNcm(101, "87089999", runtime::EncodeDate(2026, 1, 31));
+    InserirNcm(102, "87089999", runtime::EncodeDate(2026, 2, 5));  // the end date is included
 
     app::TFProcessos form(conexao);
     Filtrar(form, "01/02/2026", "05/02/2026");

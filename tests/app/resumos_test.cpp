@@ -10,7 +10,7 @@
 namespace nfe::test {
 namespace {
 
-using platform::EncodeDate;
+using runtime::EncodeDate;
 using Linha = std::vector<std::string>;
 using Tabela = std::vector<Linha>;
 
@@ -18,11 +18,11 @@ class ResumosTest : public TelasPeriodo {
 protected:
     void SetUp() override {
         TelasPeriodo::SetUp();
-        Inserir({.Data = EncodeDate(2026, 2, 1), .Ncm = "11111111", .Cfop = "5102", .Valor = 10.0});
-        Inserir({.Data = EncodeDate(2026, 2, 5), .Ncm = "11111111", .Cfop = "5102", .Valor = 2.5});
-        Inserir({.Data = EncodeDate(2026, 2, 3), .Ncm = "11111111", .Cfop = "6102", .Valor = 1.0});
-        Inserir({.Data = EncodeDate(2026, 2, 3), .Ncm = "22222222", .Cfop = "5102", .Valor = 1234.5});
-        Inserir({.Data = EncodeDate(2026, 2, 6), .Ncm = "22222222", .Cfop = "5102", .Valor = 100.0});
+        Inserir({.Data = runtime::EncodeDate(2026, 2, 1), .Ncm = "11111111", .Cfop = "5102", .Valor = 10.0});
+        Inserir({.Data = runtime::EncodeDate(2026, 2, 5), .Ncm = "11111111", .Cfop = "5102", .Valor = 2.5});
+        Inserir({.Data = runtime::EncodeDate(2026, 2, 3), .Ncm = "11111111", .Cfop = "6102", .Valor = 1.0});
+        Inserir({.Data = runtime::EncodeDate(2026, 2, 3), .Ncm = "22222222", .Cfop = "5102", .Valor = 1234.5});
+        Inserir({.Data = runtime::EncodeDate(2026, 2, 6), .Ncm = "22222222", .Cfop = "5102", .Valor = 100.0});
     }
 };
 
@@ -64,7 +64,7 @@ TEST_F(ResumosTest, PerNcmAndCfopSumsThePeriodWithDateTimeParameters) {
 }
 
 TEST_F(ResumosTest, MonophasicSummaryGroupsByFlagAndLawLargestTotalFirst) {
-    Inserir({.Data = EncodeDate(2026, 2, 2), .Ncm = "11111111", .Cfop = "5405", .Valor = 50.0, .Extipi = "01",
+    Inserir({.Data = runtime::EncodeDate(2026, 2, 2), .Ncm = "11111111", .Cfop = "5405", .Valor = 50.0, .Extipi = "01",
              .Mono = "S"});
     app::TFResumoMonoNcmCfop form(conexao);
     Filtrar(form, "01/02/2026", "05/02/2026");
@@ -77,7 +77,7 @@ TEST_F(ResumosTest, MonophasicSummaryGroupsByFlagAndLawLargestTotalFirst) {
 }
 
 TEST_F(ResumosTest, MonophasicTotalsFollowTheUsersSeparators) {
-    auto& fs = nfe::model::FormatSettings();
+    auto& fs = runtime::FormatSettings();
     fs.DecimalSeparator = ',';
     fs.ThousandSeparator = '.';
     app::TFResumoMonoNcmCfop form(conexao);
@@ -88,7 +88,7 @@ TEST_F(ResumosTest, MonophasicTotalsFollowTheUsersSeparators) {
 }
 
 TEST_F(ResumosTest, MonophasicEmptyOrMalformedEditsMeanToday) {
-    const auto hoje = platform::Date();
+    const auto hoje = runtime::Date();
     Inserir({.Data = hoje, .Ncm = "33333333", .Valor = 4.0});
     Inserir({.Data = hoje - 1, .Ncm = "44444444", .Valor = 8.0});
     app::TFResumoMonoNcmCfop form(conexao);

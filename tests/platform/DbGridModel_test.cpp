@@ -22,10 +22,10 @@ protected:
         Query.SQL().SetText("SELECT CFOP, SUM(VALOR_LIQUIDO) AS TOTAL FROM IMPORTACAO_NOTAS "
                             "WHERE CFOP LIKE :c GROUP BY CFOP ORDER BY CFOP");
         Query.ParamByName("c").SetAsString("%");
-        nfe::model::FormatSettings().DecimalSeparator = ',';
-        nfe::model::FormatSettings().ThousandSeparator = '.';
+        runtime::FormatSettings().DecimalSeparator = ',';
+        runtime::FormatSettings().ThousandSeparator = '.';
     }
-    ~DbGridTest() override { nfe::model::FormatSettings() = nfe::model::TFormatSettings{}; }
+    ~DbGridTest() override { runtime::FormatSettings() = runtime::TFormatSettings{}; }
 
     QString Cell(int row, int column) { return Grid.Columns().index(row, column).data().toString(); }
     QString Title(int column) { return Grid.Columns().headerData(column, Qt::Horizontal).toString(); }

@@ -54,7 +54,7 @@ TEST_F(DbQueryTest, EveryParameterKindRoundTrips) {
     q.ParamByName("num").SetAsInteger(123456789);
     q.ParamByName("des").SetAsString("Peça de reposição — ç ã é € 日本");
     q.ParamByName("val").SetAsFloat(1234.5678);
-    q.ParamByName("dat").SetAsDate(platform::EncodeDate(2026, 2, 7) + 0.75);  // the time is not sent
+    q.ParamByName("dat").SetAsDate(runtime::EncodeDate(2026, 2, 7) + 0.75);  // the time is not sent
     q.ParamByName("ser").SetAsString("1");
     q.ExecSQL();
     EXPECT_EQ(q.RowsAffected(), 1);
@@ -69,7 +69,7 @@ TEST_F(DbQueryTest, EveryParameterKindRoundTrips) {
     // Stored as characters, not as the bytes of another character set.
     EXPECT_EQ(q.FieldByName("LEN").AsInteger(), 30);
     EXPECT_DOUBLE_EQ(q.FieldByName("VALOR_LIQUIDO").AsFloat(), 1234.5678);
-    EXPECT_EQ(q.FieldByName("DATA_EMISSAO").AsDateTime(), platform::EncodeDate(2026, 2, 7));
+    EXPECT_EQ(q.FieldByName("DATA_EMISSAO").AsDateTime(), runtime::EncodeDate(2026, 2, 7));
     EXPECT_TRUE(q.FieldByName("EXTIPI_PRODUTO").IsNull());
     EXPECT_EQ(q.FieldByName("EXTIPI_PRODUTO").AsString(), "");
 }
@@ -88,7 +88,7 @@ TEST_F(DbQueryTest, DatesAreDaysFrom30December1899) {
     } dates[] = {{1899, 12, 30, 0}, {1900, 3, 1, 61}, {2026, 2, 7, 46060}, {1858, 11, 17, -15018}};
     for (const auto& d : dates) {
         q.Close();
-        const nfe::model::TDateTime value = platform::EncodeDate(d.Y, d.M, d.D);
+        const runtime::TDateTime value = runtime::EncodeDate(d.Y, d.M, d.D);
         EXPECT_EQ(value, d.Days);
         q.ParamByName("d").SetAsDate(value);
         q.ParamByName("t").SetAsDateTime(value + 0.25);

@@ -35,7 +35,7 @@ public:
 
     // Scripted answers, taken from the front.
     std::deque<std::optional<std::string>> Directories;
-    std::deque<std::optional<nfe::model::TDateTime>> Dates;
+    std::deque<std::optional<runtime::TDateTime>> Dates;
 
     void ShowMessage(const std::string& text) override { Messages.push_back(text); }
     void ShowError(const std::string& message) override { Errors.push_back(message); }
@@ -43,7 +43,7 @@ public:
         DirectoryTitles.push_back(title);
         return Take(Directories);
     }
-    std::optional<nfe::model::TDateTime> ExecuteCalendar(const platform::TCalendarRequest& request) override {
+    std::optional<runtime::TDateTime> ExecuteCalendar(const platform::TCalendarRequest& request) override {
         CalendarRequests.push_back(request);
         return Take(Dates);
     }

@@ -205,7 +205,7 @@ std::string MensagemDe(std::string_view texto) {
         TextoParaSchemaDFe(texto);
     } catch (const EDFeException& e) {
         return "wrong class: " + e.Message();
-    } catch (const Exception& e) {
+    } catch (const runtime::Exception& e) {
         return e.Message();
     }
     return "nothing raised";

@@ -60,7 +60,7 @@ TEST_F(ListaOrdenada, AddingAfterSortMakesTheNextSearchRaise) {
         FAIL() << "search on an unsorted list must raise";
     } catch (const EListError&) {
         FAIL() << "wrong exception class";
-    } catch (const Exception& e) {
+    } catch (const runtime::Exception& e) {
         EXPECT_EQ(e.Message(), "Lista de Objetos não foi ordenada por chamada ao método \"Sort\"");
     }
     lista.Sort(PorChave);
@@ -70,7 +70,7 @@ TEST_F(ListaOrdenada, AddingAfterSortMakesTheNextSearchRaise) {
 TEST(DFeObjectList, SearchRaisesOnANewListEvenWhenEmpty) {
     TDFeObjectList<Item> lista;
     Item alvo{1};
-    EXPECT_THROW(lista.BuscarObjeto(&alvo, PorChave, false), Exception);
+    EXPECT_THROW(lista.BuscarObjeto(&alvo, PorChave, false), runtime::Exception);
     lista.Sort(PorChave);
     EXPECT_EQ(lista.BuscarObjeto(&alvo, PorChave, false), -1);
     EXPECT_EQ(lista.BuscarObjeto(&alvo, PorChave, true), 0);

@@ -5,12 +5,12 @@
 using namespace nfe::model;
 
 namespace {
-TDateTime D(int y, int m, int d) { return EncodeDate(y, m, d); }
+runtime::TDateTime D(int y, int m, int d) { return runtime::EncodeDate(y, m, d); }
 
 std::string Rejection(TTimeZoneConf& conf, const char* value) {
     try {
         conf.SetTimeZoneStr(value);
-    } catch (const Exception& e) {
+    } catch (const runtime::Exception& e) {
         return e.Message();
     }
     return "";
@@ -18,7 +18,7 @@ std::string Rejection(TTimeZoneConf& conf, const char* value) {
 }  // namespace
 
 TEST(GetUTCUF, FixedOffsetsAndTheFormerDaylightSavingRules) {
-    struct { const char* uf; TDateTime when; const char* tz; } cases[] = {
+    struct { const char* uf; runtime::TDateTime when; const char* tz; } cases[] = {
         {"SP", D(2018, 1, 15), "-02:00"},
         {"SP", D(2020, 1, 15), "-03:00"},
         {"SP", D(2018, 7, 1), "-03:00"},

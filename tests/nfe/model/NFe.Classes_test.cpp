@@ -27,7 +27,7 @@ TEST(TNFe, NewDocumentHoldsTheModelDefaults) {
     EXPECT_EQ(nfe.ide.gCompraGov.tpEnteGov, tcgNenhum);
     EXPECT_EQ(nfe.agropecuario.guiaTransito.tpGuia, tpgNenhum);
     EXPECT_EQ(nfe.total.ISSQNtot.cRegTrib, RTISSMicroempresaMunicipal);
-    EXPECT_EQ(nfe.pag.vTroco, Currency{});
+    EXPECT_EQ(nfe.pag.vTroco, runtime::Currency{});
     EXPECT_EQ(nfe.procNFe.cStat, 0);
     EXPECT_EQ(nfe.Signature.URI, "");
 
@@ -50,7 +50,7 @@ TEST(TNFe, NewItemHoldsTheWholeTreeAtItsDefaults) {
     EXPECT_EQ(item.prod.indEscala, ieNenhum);
     EXPECT_EQ(static_cast<int>(item.prod.indEscala), 2);
     EXPECT_EQ(item.prod.nItem, 0);
-    EXPECT_EQ(item.prod.vProd, Currency{});
+    EXPECT_EQ(item.prod.vProd, runtime::Currency{});
     EXPECT_EQ(item.prod.indBemMovelUsado, tieNenhum);
     ASSERT_NE(item.prod.comb.origComb, nullptr);
     const int counts[] = {
@@ -78,7 +78,7 @@ TEST(TpagCollection, NewPaymentStartsAtTheMembersOfTheEmptyCode) {
     EXPECT_EQ(static_cast<int>(item.tBand), 255);
     EXPECT_EQ(item.tBand, tbVazio);
     EXPECT_EQ(item.tPag, tpag01);
-    EXPECT_EQ(item.vPag, Currency{});
+    EXPECT_EQ(item.vPag, runtime::Currency{});
     EXPECT_EQ(item.CNPJ, "");
 }
 
@@ -86,12 +86,12 @@ TEST(TpagCollection, NewPaymentStartsAtTheMembersOfTheEmptyCode) {
 // "pag" group and keeps the change given: emptying must not touch vTroco.
 TEST(TpagCollection, ChangeBelongsToTheListNotToItsItems) {
     TpagCollection pag;
-    pag.vTroco = Currency::FromScaled(50000);
-    pag.NovoItem().vPag = Currency::FromScaled(100000);
+    pag.vTroco = runtime::Currency::FromScaled(50000);
+    pag.NovoItem().vPag = runtime::Currency::FromScaled(100000);
     pag.NovoItem();
     pag.Clear();
     EXPECT_EQ(pag.Count(), 0);
-    EXPECT_EQ(pag.vTroco, Currency::FromScaled(50000));
+    EXPECT_EQ(pag.vTroco, runtime::Currency::FromScaled(50000));
 }
 
 // Every repeating group of the model must behave as the same owning list.

@@ -98,7 +98,7 @@ TEST_F(TempFiles, MontarNfeProcFromOwnFieldsWritesTheZoneFromVersion310) {
         p.Versao = versao;
         p.verAplic = "SP_NFE_4.0";
         p.nProt = "135240000000001";
-        p.dhRecbto = EncodeDateTime(2024, 5, 1, 10, 20, 30, 0);
+        p.dhRecbto = runtime::EncodeDateTime(2024, 5, 1, 10, 20, 30, 0);
         p.cStat = 100;
         p.xMotivo = "Autorizado o uso da NF-e & cia";
         p.tpAmb = taHomologacao;

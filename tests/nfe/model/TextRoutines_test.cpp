@@ -5,28 +5,28 @@
 using namespace nfe::model;
 
 TEST(CodePage, Windows1252ConvertsBothWaysIncludingThe80To9FBlock) {
-    EXPECT_EQ(DFeStr("A\xE7\xE3o \x80\x96\x9F"), "Ação €–Ÿ");
+    EXPECT_EQ(runtime::DFeStr("A\xE7\xE3o \x80\x96\x9F"), "Ação €–Ÿ");
     // Bytes without a character keep their number as code point.
-    EXPECT_EQ(DFeStr("\x81\x8D"), "\xC2\x81\xC2\x8D");
-    EXPECT_EQ(DFeStrToAnsi("Ação €–Ÿ"), "A\xE7\xE3o \x80\x96\x9F");
-    EXPECT_EQ(DFeStrToAnsi("\xC2\x81"), "\x81");
-    EXPECT_EQ(DFeStrToAnsi("日\xFF"), "??");
+    EXPECT_EQ(runtime::DFeStr("\x81\x8D"), "\xC2\x81\xC2\x8D");
+    EXPECT_EQ(runtime::DFeStrToAnsi("Ação €–Ÿ"), "A\xE7\xE3o \x80\x96\x9F");
+    EXPECT_EQ(runtime::DFeStrToAnsi("\xC2\x81"), "\x81");
+    EXPECT_EQ(runtime::DFeStrToAnsi("日\xFF"), "??");
     std::string all;
     for (int b = 1; b < 256; ++b) all += static_cast<char>(b);
-    EXPECT_EQ(DFeStrToAnsi(DFeStr(all)), all);
-    EXPECT_EQ(NativeStringToUTF8("ação"), "ação");
-    EXPECT_EQ(DecodeToString("ação", true), "ação");
+    EXPECT_EQ(runtime::DFeStrToAnsi(runtime::DFeStr(all)), all);
+    EXPECT_EQ(runtime::NativeStringToUTF8("ação"), "ação");
+    EXPECT_EQ(runtime::DecodeToString("ação", true), "ação");
 }
 
 TEST(CodePage, SystemAnsiEncodingIsNeverUtf8) {
-    std::string name = GetSysANSIencoding();
+    std::string name = runtime::GetSysANSIencoding();
     EXPECT_NE(name, "utf8");
     EXPECT_NE(name, "ansi");
 }
 
 TEST(CodePage, CasingKeepsBytePositions) {
-    EXPECT_EQ(AnsiUpperCase("ação<x÷>"), "AÇÃO<X÷>");
-    EXPECT_EQ(AnsiLowerCase("AÇÃO×"), "ação×");
+    EXPECT_EQ(runtime::AnsiUpperCase("ação<x÷>"), "AÇÃO<X÷>");
+    EXPECT_EQ(runtime::AnsiLowerCase("AÇÃO×"), "ação×");
 }
 
 TEST(TextRoutines, PaddingCountsCharactersAndCutsOnTheRight) {
@@ -117,11 +117,11 @@ TEST(UtilCompat, CopiesBoundedAndTerminates) {
     EXPECT_STREQ(buf, "abc");
     CopiarPChar(buf, "a", 3);
     EXPECT_STREQ(buf, "a");
-    TFormatSettings fs;
-    FormatSettings().DateSeparator = '-';
+    runtime::TFormatSettings fs;
+    runtime::FormatSettings().DateSeparator = '-';
     ObterFormatoPadrao(fs);
     EXPECT_EQ(fs.DateSeparator, '-');
     fs.DateSeparator = '.';
-    EXPECT_EQ(FormatSettings().DateSeparator, '-');
-    FormatSettings().DateSeparator = '/';
+    EXPECT_EQ(runtime::FormatSettings().DateSeparator, '-');
+    runtime::FormatSettings().DateSeparator = '/';
 }

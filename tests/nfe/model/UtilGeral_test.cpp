@@ -25,7 +25,7 @@ TEST_P(UtilGeralNumbers, TextoParaDecimalTakesTheLastMarkAsDecimal) {
         try {
             TextoParaDecimal(text);
             ADD_FAILURE() << text;
-        } catch (const EConvertError& e) {
+        } catch (const runtime::EConvertError& e) {
             EXPECT_EQ(e.Message(), "\"" + expected + "\" is an invalid float") << text;
         }
     }
@@ -57,7 +57,7 @@ TEST_P(UtilGeralNumbers, DefaultAndImpliedDecimals) {
     EXPECT_DOUBLE_EQ(TextoParaDecimalImplicito("12345", 2), 123.45);
     EXPECT_DOUBLE_EQ(TextoParaDecimalImplicito("5", 2), 0.05);
     EXPECT_DOUBLE_EQ(TextoParaDecimalImplicito("5", 0), 5.0);
-    EXPECT_THROW(TextoParaDecimalImplicito("1a", 1), EConvertError);
+    EXPECT_THROW(TextoParaDecimalImplicito("1a", 1), runtime::EConvertError);
 }
 
 TEST_P(UtilGeralNumbers, FormattingIsBrazilianOrAsAsked) {
@@ -123,7 +123,7 @@ TEST_P(UtilGeralNumbers, LongTextsConvertLikeShortOnes) {
     EXPECT_DOUBLE_EQ(TextoParaDecimal(zeros + "1.234.567,5"), 1234567.5);
     EXPECT_DOUBLE_EQ(TextoParaDecimal("  12.5" + zeros + "  "), 12.5);
     double v = 0;
-    EXPECT_TRUE(nfe::model::TryStrToFloat(zeros + "42", v));
+    EXPECT_TRUE(runtime::TryStrToFloat(zeros + "42", v));
     EXPECT_DOUBLE_EQ(v, 42);
-    EXPECT_FALSE(nfe::model::TryStrToFloat(zeros + "4x2", v));
+    EXPECT_FALSE(runtime::TryStrToFloat(zeros + "4x2", v));
 }

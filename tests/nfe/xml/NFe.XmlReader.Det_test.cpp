@@ -32,9 +32,9 @@ TEST(NFeXmlReaderDet, ImportacaoExportacaoRastroENVE) {
     ASSERT_EQ(p.DI.Count(), 2);
     const TDICollectionItem& di = p.DI.ObterItem(0);
     EXPECT_EQ(di.nDI, "2412345678");
-    EXPECT_DOUBLE_EQ(di.dDI, EncodeDate(2024, 4, 10));
+    EXPECT_DOUBLE_EQ(di.dDI, runtime::EncodeDate(2024, 4, 10));
     EXPECT_EQ(di.xLocDesemb, "Porto de Santos");
-    EXPECT_DOUBLE_EQ(di.dDesemb, EncodeDate(2024, 4, 12));
+    EXPECT_DOUBLE_EQ(di.dDesemb, runtime::EncodeDate(2024, 4, 12));
     EXPECT_EQ(di.tpViaTransp, tvt1);  // "01" converts like "1"
     EXPECT_EQ(di.vAFRMM, Cur(120.5));
     EXPECT_EQ(di.tpIntermedio, tim3);
@@ -51,13 +51,13 @@ TEST(NFeXmlReaderDet, ImportacaoExportacaoRastroENVE) {
 
     ASSERT_EQ(p.detExport.Count(), 2);
     EXPECT_EQ(p.detExport.ObterItem(0).nRE, "240001112223");
-    EXPECT_EQ(p.detExport.ObterItem(0).qExport, Currency::FromScaled(1001235));  // rounded to 4 places
+    EXPECT_EQ(p.detExport.ObterItem(0).qExport, runtime::Currency::FromScaled(1001235));  // rounded to 4 places
     EXPECT_EQ(p.detExport.ObterItem(1).nDraw, "20230100");
     EXPECT_EQ(p.detExport.ObterItem(1).chNFe, "");
 
     ASSERT_EQ(p.rastro.Count(), 1);
     EXPECT_EQ(p.rastro.ObterItem(0).qLote, Cur(100.125));
-    EXPECT_DOUBLE_EQ(p.rastro.ObterItem(0).dFab, EncodeDate(2023, 8, 1));
+    EXPECT_DOUBLE_EQ(p.rastro.ObterItem(0).dFab, runtime::EncodeDate(2023, 8, 1));
     EXPECT_EQ(p.rastro.ObterItem(0).cAgreg, "AG1");
 }
 
@@ -90,7 +90,7 @@ TEST(NFeXmlReaderDet, VeiculoMedicamentoEArma) {
     ASSERT_EQ(p.med.Count(), 2);
     EXPECT_EQ(p.med.ObterItem(0).cProdANVISA, "1234567890123");
     EXPECT_EQ(p.med.ObterItem(0).qLote, Cur(5));
-    EXPECT_DOUBLE_EQ(p.med.ObterItem(0).dVal, EncodeDate(2026, 1, 1));
+    EXPECT_DOUBLE_EQ(p.med.ObterItem(0).dVal, runtime::EncodeDate(2026, 1, 1));
     EXPECT_EQ(p.med.ObterItem(0).vPMC, Cur(7.35));
     EXPECT_EQ(p.med.ObterItem(1).xMotivoIsencao, "Medicamento manipulado");
     ASSERT_EQ(p.arma.Count(), 1);
@@ -141,7 +141,7 @@ TEST(NFeXmlReaderDet, ReformaDevolucaoObservacoesEReferenciado) {
     EXPECT_DOUBLE_EQ(p.gCred.ObterItem(1).vCredPresumido, 5.0);
     EXPECT_EQ(p.tpCredPresIBSZFM, tcpBensCapital);
     EXPECT_EQ(p.indBemMovelUsado, tieNao);
-    EXPECT_EQ(p.qCom, Currency::FromScaled(21235));  // five decimals rounded to four
+    EXPECT_EQ(p.qCom, runtime::Currency::FromScaled(21235));  // five decimals rounded to four
     EXPECT_DOUBLE_EQ(p.vUnCom, 1999.1234567891);
 
     EXPECT_EQ(item.pDevol, Cur(50));
@@ -158,14 +158,14 @@ TEST(NFeXmlReaderDet, ReformaDevolucaoObservacoesEReferenciado) {
 TEST(NFeXmlReaderDet, DevolucaoSemIPIPreservaValor) {
     auto nota = LerTexto(Nota("<det><impostoDevol><pDevol>12.5</pDevol></impostoDevol></det>"));
     EXPECT_EQ(nota->NFe.det.ObterItem(0).pDevol, Cur(12.5));
-    EXPECT_EQ(nota->NFe.det.ObterItem(0).vIPIDevol, Currency{});
+    EXPECT_EQ(nota->NFe.det.ObterItem(0).vIPIDevol, runtime::Currency{});
 }
 
 TEST(NFeXmlReaderDet, DatasInvalidasDoProdutoFalham) {
     for (const char* grupo : {"<DI><dDI>2024-02-30</dDI></DI>", "<rastro><dVal>xx</dVal></rastro>",
                               "<med><dFab>2024-13-01</dFab></med>"}) {
         TNotaLida nota(Nota(std::string("<det><prod><cProd>A</cProd>") + grupo + "</prod></det>"));
-        EXPECT_THROW(nota.Ler(), EConvertError) << grupo;
+        EXPECT_THROW(nota.Ler(), runtime::EConvertError) << grupo;
         ASSERT_EQ(nota.NFe.det.Count(), 1);
         EXPECT_EQ(nota.NFe.det.ObterItem(0).prod.cProd, "A");
     }
@@ -188,7 +188,7 @@ TEST(NFeXmlReaderDet, TextosECodigosAparadosEmQualquerForma) {
     EXPECT_EQ(item.prod.uCom, "");
     EXPECT_EQ(item.prod.cEAN, "");
     EXPECT_EQ(item.prod.qCom, Cur(2.5));
-    EXPECT_EQ(item.prod.vProd, Currency{});
+    EXPECT_EQ(item.prod.vProd, runtime::Currency{});
     EXPECT_EQ(item.imposto.ICMS.orig, TOrigemMercadoria::oeEstrangeiraImportacaoDireta);
     EXPECT_EQ(item.imposto.ICMS.CST, TCSTIcms::cst00);
     EXPECT_EQ(item.imposto.PIS.CST, TCSTPis::pis01);

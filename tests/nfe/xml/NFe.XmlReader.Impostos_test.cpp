@@ -18,8 +18,8 @@ using namespace nfe::xml::teste;
 
 // Every currency field of TICMS by its tag, so a case lists only what its
 // group carries and every other field must be zero.
-const std::map<std::string, Currency TICMS::*>& CamposICMS() {
-    static const std::map<std::string, Currency TICMS::*> campos = {
+const std::map<std::string, runtime::Currency TICMS::*>& CamposICMS() {
+    static const std::map<std::string, runtime::Currency TICMS::*> campos = {
         {"pRedBC", &TICMS::pRedBC}, {"vBC", &TICMS::vBC}, {"pICMS", &TICMS::pICMS}, {"vICMS", &TICMS::vICMS},
         {"pMVAST", &TICMS::pMVAST}, {"pRedBCST", &TICMS::pRedBCST}, {"vBCST", &TICMS::vBCST},
         {"pICMSST", &TICMS::pICMSST}, {"vICMSST", &TICMS::vICMSST}, {"pBCOp", &TICMS::pBCOp},
@@ -165,7 +165,7 @@ TEST(NFeXmlReaderICMS, MotivoDaReducaoSoComReducao) {
 TEST(NFeXmlReaderICMS, BaseComSeisDecimaisArredondadaAQuatro) {
     auto nota = LerFixture("nfe_400_ibscbs.xml");
     const TImposto& imp = nota->NFe.det.ObterItem(0).imposto;
-    EXPECT_EQ(imp.ICMS.vBC, Currency::FromScaled(40001235));
+    EXPECT_EQ(imp.ICMS.vBC, runtime::Currency::FromScaled(40001235));
     EXPECT_DOUBLE_EQ(imp.IBSCBS.gIBSCBS.vBC, 4000.123456);
 }
 
@@ -231,7 +231,7 @@ TEST(NFeXmlReaderImpostos, PISNaoTributadoSoMudaOCST) {
     nota.Ler();
     const TImposto& imp = nota.NFe.det.ObterItem(0).imposto;
     EXPECT_EQ(imp.PIS.CST, pis06);
-    EXPECT_EQ(imp.PIS.vBC, Currency{});
+    EXPECT_EQ(imp.PIS.vBC, runtime::Currency{});
     EXPECT_EQ(imp.COFINS.CST, cof06);
 }
 
@@ -295,7 +295,7 @@ TEST(NFeXmlReaderIBSCBS, ItemComTodosOsSubgrupos) {
 
     EXPECT_DOUBLE_EQ(t.gTransfCred.vIBS, 2.4);
     EXPECT_DOUBLE_EQ(t.gTransfCred.vCBS, 14.4);
-    EXPECT_DOUBLE_EQ(t.gAjusteCompet.competApur, EncodeDate(2026, 3, 1));
+    EXPECT_DOUBLE_EQ(t.gAjusteCompet.competApur, runtime::EncodeDate(2026, 3, 1));
     EXPECT_DOUBLE_EQ(t.gAjusteCompet.vCBS, 0.7);
     EXPECT_DOUBLE_EQ(t.gEstornoCred.vCBSEstCred, 0.07);
     EXPECT_DOUBLE_EQ(t.gCredPresOper.vBCCredPres, 4000);
@@ -303,7 +303,7 @@ TEST(NFeXmlReaderIBSCBS, ItemComTodosOsSubgrupos) {
     EXPECT_DOUBLE_EQ(t.gCredPresOper.gIBSCredPres.vCredPres, 40);
     EXPECT_DOUBLE_EQ(t.gCredPresOper.gCBSCredPres.pCredPres, 2);
     EXPECT_DOUBLE_EQ(t.gCredPresOper.gCBSCredPres.vCredPresCondSus, 8);
-    EXPECT_DOUBLE_EQ(t.gCredPresIBSZFM.competApur, EncodeDate(2026, 2, 1));
+    EXPECT_DOUBLE_EQ(t.gCredPresIBSZFM.competApur, runtime::EncodeDate(2026, 2, 1));
     EXPECT_EQ(t.gCredPresIBSZFM.tpCredPresIBSZFM, tcpBensIntermediarios);
     EXPECT_DOUBLE_EQ(t.gCredPresIBSZFM.vCredPresIBSZFM, 9.99);
 }
@@ -341,7 +341,7 @@ TEST(NFeXmlReaderIBSCBS, CodigosEstritosEDataDeApuracao) {
     EXPECT_THROW(
         TNotaLida(NotaComImposto("<IBSCBS><gAjusteCompet><competApur>2026-13</competApur></gAjusteCompet></IBSCBS>"))
             .Ler(),
-        EConvertError);
+        runtime::EConvertError);
 }
 
 }  // namespace

@@ -30,9 +30,9 @@ TEST(NFeXmlReaderTotal, NotaCompletaTotaisTransporteCobrancaEPagamentos) {
     EXPECT_EQ(t.vCOFINS, Cur(37.62));
     EXPECT_EQ(t.vNF, Cur(616.75));
     EXPECT_EQ(t.vTotTrib, Cur(150));
-    EXPECT_EQ(t.qBCMono, Currency{});
+    EXPECT_EQ(t.qBCMono, runtime::Currency{});
     // No ISSQNtot: the group stays at zero; no vNFTot: 0.
-    EXPECT_EQ(n.total.ISSQNtot.vServ, Currency{});
+    EXPECT_EQ(n.total.ISSQNtot.vServ, runtime::Currency{});
     EXPECT_DOUBLE_EQ(n.total.vNFTot, 0);
 
     const TTransp& tr = n.transp;
@@ -59,7 +59,7 @@ TEST(NFeXmlReaderTotal, NotaCompletaTotaisTransporteCobrancaEPagamentos) {
     EXPECT_EQ(n.cobr.fat.vLiq, Cur(616.75));
     ASSERT_EQ(n.cobr.dup.Count(), 2);
     EXPECT_EQ(n.cobr.dup.ObterItem(0).nDup, "001");
-    EXPECT_DOUBLE_EQ(n.cobr.dup.ObterItem(0).dVenc, EncodeDate(2024, 6, 13));
+    EXPECT_DOUBLE_EQ(n.cobr.dup.ObterItem(0).dVenc, runtime::EncodeDate(2024, 6, 13));
     EXPECT_EQ(n.cobr.dup.ObterItem(1).vDup, Cur(308.37));
 
     ASSERT_EQ(n.pag.Count(), 2);
@@ -126,7 +126,7 @@ TEST(NFeXmlReaderTotal, TotaisDaReformaRetencoesETransporteRetido) {
     const TpagCollectionItem& p = nota->NFe.pag.ObterItem(0);
     EXPECT_EQ(p.tPag, tpag15);
     EXPECT_EQ(p.xPag, "Empenho");
-    EXPECT_DOUBLE_EQ(p.dPag, EncodeDate(2026, 4, 10));
+    EXPECT_DOUBLE_EQ(p.dPag, runtime::EncodeDate(2026, 4, 10));
     EXPECT_EQ(p.CNPJPag, "46395000000139");
     EXPECT_EQ(p.UFPag, "SP");
 }
@@ -136,7 +136,7 @@ TEST(NFeXmlReaderTotal, ISSQNtotPorVersao) {
     const TISSQNtot& i = v310->NFe.total.ISSQNtot;
     EXPECT_EQ(i.vServ, Cur(60));
     EXPECT_EQ(i.vISS, Cur(1.2));
-    EXPECT_DOUBLE_EQ(i.dCompet, EncodeDate(2019, 3, 20));
+    EXPECT_DOUBLE_EQ(i.dCompet, runtime::EncodeDate(2019, 3, 20));
     EXPECT_EQ(i.cRegTrib, RTISSNenhum);  // absent regime
 
     TNotaLida v200(TextoFixture("nfe_200.xml"));
@@ -203,7 +203,7 @@ TEST(NFeXmlReaderPag, CobrancaSemFaturaEObservacaoSemCampo) {
     EXPECT_EQ(nota.NFe.infAdic.obsCont.ObterItem(0).xCampo, "");
     EXPECT_EQ(nota.NFe.infAdic.obsCont.ObterItem(0).xTexto, "Sem campo");
 
-    EXPECT_THROW(TNotaLida(Nota("<cobr><dup><dVenc>31/31/2024</dVenc></dup></cobr>")).Ler(), EConvertError);
+    EXPECT_THROW(TNotaLida(Nota("<cobr><dup><dVenc>31/31/2024</dVenc></dup></cobr>")).Ler(), runtime::EConvertError);
 }
 
 }  // namespace

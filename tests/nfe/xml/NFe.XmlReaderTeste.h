@@ -12,7 +12,7 @@
 namespace nfe::xml::teste {
 
 // The amount as a currency field holds it, for comparing with EXPECT_EQ.
-inline nfe::model::Currency Cur(double v) { return nfe::model::Currency::FromDouble(v); }
+inline runtime::Currency Cur(double v) { return runtime::Currency::FromDouble(v); }
 
 inline std::string TextoFixture(const std::string& nome) {
     std::ifstream f(std::string(NFE_FIXTURE_DIR) + "/reader/" + nome, std::ios::binary);

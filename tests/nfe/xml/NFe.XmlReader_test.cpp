@@ -27,8 +27,8 @@ void ConferirNotaBase(const TNFe& n) {
     EXPECT_EQ(ide.mod, 55);
     EXPECT_EQ(ide.serie, 1);
     EXPECT_EQ(ide.nNF, 12345);
-    EXPECT_DOUBLE_EQ(ide.dEmi, EncodeDateTime(2024, 5, 14, 9, 32, 10, 0));
-    EXPECT_DOUBLE_EQ(ide.dSaiEnt, EncodeDateTime(2024, 5, 14, 15, 0, 0, 0));
+    EXPECT_DOUBLE_EQ(ide.dEmi, runtime::EncodeDateTime(2024, 5, 14, 9, 32, 10, 0));
+    EXPECT_DOUBLE_EQ(ide.dSaiEnt, runtime::EncodeDateTime(2024, 5, 14, 15, 0, 0, 0));
     EXPECT_EQ(ide.tpNF, tnSaida);
     EXPECT_EQ(ide.idDest, idd2);
     EXPECT_EQ(ide.cMunFG, 3550308);
@@ -97,7 +97,7 @@ void ConferirNotaBase(const TNFe& n) {
     ASSERT_EQ(p1.rastro.Count(), 1);
     EXPECT_EQ(p1.rastro.ObterItem(0).nLote, "L2404A");
     EXPECT_EQ(p1.rastro.ObterItem(0).qLote, Cur(10));
-    EXPECT_DOUBLE_EQ(p1.rastro.ObterItem(0).dVal, EncodeDate(2027, 4, 1));
+    EXPECT_DOUBLE_EQ(p1.rastro.ObterItem(0).dVal, runtime::EncodeDate(2027, 4, 1));
     EXPECT_EQ(n.det.ObterItem(1).prod.indEscala, ieNenhum);  // absent: the empty code
     EXPECT_EQ(n.det.ObterItem(1).prod.vFrete, Cur(10));
     EXPECT_EQ(n.det.ObterItem(2).infAdProd, "Garantia de 6 meses");
@@ -124,7 +124,7 @@ TEST(NFeXmlReaderDocumento, NfeProcDaMesmaNotaDaOMesmoModeloEOProtocolo) {
     EXPECT_EQ(p.tpAmb, taProducao);
     EXPECT_EQ(p.verAplic, "SP_NFE_PL009_V4");
     EXPECT_EQ(p.chNFe, "35240512345678000195550010000123451876543210");
-    EXPECT_DOUBLE_EQ(p.dhRecbto, EncodeDateTime(2024, 5, 14, 9, 33, 2, 0));
+    EXPECT_DOUBLE_EQ(p.dhRecbto, runtime::EncodeDateTime(2024, 5, 14, 9, 33, 2, 0));
     EXPECT_EQ(p.nProt, "135240001234567");
     EXPECT_EQ(p.digVal, "q1hYk0mWvF5YpQ9yN3t8cK2mZ1s=");
     EXPECT_EQ(p.cStat, 100);
@@ -140,7 +140,7 @@ TEST(NFeXmlReaderDocumento, ProcNFeDoLayout310) {
     EXPECT_EQ(n.ide.cNF, 1234);
     EXPECT_EQ(n.ide.indPag, ipPrazo);
     EXPECT_EQ(n.ide.nNF, 789);
-    EXPECT_DOUBLE_EQ(n.ide.dEmi, EncodeDateTime(2019, 3, 20, 14, 5, 0, 0));
+    EXPECT_DOUBLE_EQ(n.ide.dEmi, runtime::EncodeDateTime(2019, 3, 20, 14, 5, 0, 0));
     EXPECT_EQ(n.ide.tpAmb, taHomologacao);
     EXPECT_EQ(n.ide.indFinal, ifin1);
     EXPECT_EQ(n.ide.indIntermed, iiSemOperacao);  // a 4.0 tag: not read
@@ -164,7 +164,7 @@ TEST(NFeXmlReaderDocumento, ProcNFeDoLayout310) {
 
     EXPECT_EQ(n.procNFe.nProt, "135190000789012");
     EXPECT_EQ(n.procNFe.tpAmb, taHomologacao);
-    EXPECT_DOUBLE_EQ(n.procNFe.dhRecbto, EncodeDateTime(2019, 3, 20, 14, 5, 41, 0));
+    EXPECT_DOUBLE_EQ(n.procNFe.dhRecbto, runtime::EncodeDateTime(2019, 3, 20, 14, 5, 41, 0));
 }
 
 TEST(NFeXmlReaderDocumento, Layout200LeDatasSemHoraEPulaTagsNovas) {
@@ -172,9 +172,9 @@ TEST(NFeXmlReaderDocumento, Layout200LeDatasSemHoraEPulaTagsNovas) {
     const TNFe& n = nota->NFe;
     EXPECT_DOUBLE_EQ(n.infNFe.versao, 2.0);
     EXPECT_EQ(n.ide.indPag, ipVista);
-    EXPECT_DOUBLE_EQ(n.ide.dEmi, EncodeDate(2010, 5, 3));  // dhEmi of the file is ignored
-    EXPECT_DOUBLE_EQ(n.ide.dSaiEnt, EncodeDate(2010, 5, 4));
-    EXPECT_DOUBLE_EQ(n.ide.hSaiEnt, EncodeTime(8, 15, 30, 0));
+    EXPECT_DOUBLE_EQ(n.ide.dEmi, runtime::EncodeDate(2010, 5, 3));  // dhEmi of the file is ignored
+    EXPECT_DOUBLE_EQ(n.ide.dSaiEnt, runtime::EncodeDate(2010, 5, 4));
+    EXPECT_DOUBLE_EQ(n.ide.hSaiEnt, runtime::EncodeTime(8, 15, 30, 0));
     EXPECT_EQ(n.ide.tpNF, tnEntrada);
     EXPECT_EQ(n.ide.procEmi, peContribuinteAplicativoFisco);
     // idDest, indFinal, indPres and the dest tags of 3.0 keep their defaults.
@@ -235,7 +235,7 @@ TEST(NFeXmlReaderDocumento, Mensagens) {
             ADD_FAILURE() << "no error for " << c.Texto;
         } catch (const EDFeException&) {
             ADD_FAILURE() << "wrong class for " << c.Texto;
-        } catch (const Exception& e) {
+        } catch (const runtime::Exception& e) {
             EXPECT_EQ(e.Message(), c.Mensagem) << c.Texto;
         }
     }
@@ -245,19 +245,19 @@ TEST(NFeXmlReaderDocumento, Mensagens) {
     try {
         semDestino.LerDocumento();
         ADD_FAILURE();
-    } catch (const Exception& e) {
+    } catch (const runtime::Exception& e) {
         EXPECT_EQ(e.Message(), "Destino não informado, informe a classe [TNFe] de destino.");
     }
     TNotaLida vazia("");
     try {
         vazia.Ler();
         ADD_FAILURE();
-    } catch (const Exception& e) {
+    } catch (const runtime::Exception& e) {
         EXPECT_EQ(e.Message(), "Arquivo xml da Nfe não carregado.");
     }
     EXPECT_THROW(TNotaLida("<NFe><infNFe>").Ler(), EDFeXmlException);
-    EXPECT_THROW(TNotaLida(Nota("", "quatro")).Ler(), EConvertError);
-    EXPECT_THROW(TNotaLida(Nota("<ide><dEmi>2024-13-45</dEmi></ide>", "2.00")).Ler(), EConvertError);
+    EXPECT_THROW(TNotaLida(Nota("", "quatro")).Ler(), runtime::EConvertError);
+    EXPECT_THROW(TNotaLida(Nota("<ide><dEmi>2024-13-45</dEmi></ide>", "2.00")).Ler(), runtime::EConvertError);
 }
 
 // A strict code raises with its message and leaves the model filled up to it.
@@ -329,7 +329,7 @@ TEST(NFeXmlReaderIde, ReferenciasCompraGovernamentalEPagamentoAntecipado) {
     const TIde& ide = nota->NFe.ide;
     EXPECT_EQ(ide.cNF, 42);
     EXPECT_EQ(ide.xJust, "Falha de comunicacao com a SEFAZ autorizadora");
-    EXPECT_DOUBLE_EQ(ide.dhCont, EncodeDateTime(2024, 5, 14, 8, 0, 0, 0));
+    EXPECT_DOUBLE_EQ(ide.dhCont, runtime::EncodeDateTime(2024, 5, 14, 8, 0, 0, 0));
     ASSERT_EQ(ide.NFref.Count(), 4);
     const TRefNFP& nfp = ide.NFref.ObterItem(0).refNFP;
     EXPECT_EQ(nfp.cUF, 35);
@@ -353,7 +353,7 @@ TEST(NFeXmlReaderIde, ReferenciasCompraGovernamentalEPagamentoAntecipado) {
     EXPECT_EQ(i2.tpNFDebito, tdPagamentoAntecipado);
     EXPECT_EQ(i2.tpNFCredito, tcApropriacaoCreditoPresumido);
     EXPECT_EQ(i2.indIntermed, iiOperacaoComIntermediador);
-    EXPECT_DOUBLE_EQ(i2.dPrevEntrega, EncodeDate(2026, 3, 20));
+    EXPECT_DOUBLE_EQ(i2.dPrevEntrega, runtime::EncodeDate(2026, 3, 20));
     EXPECT_EQ(i2.gCompraGov.tpEnteGov, tcgMunicipios);
     EXPECT_DOUBLE_EQ(i2.gCompraGov.pRedutor, 12.3456);
     EXPECT_EQ(i2.gCompraGov.tpOperGov, togFornecimento);
@@ -392,7 +392,7 @@ TEST(NFeXmlReaderParticipantes, DestinatarioEstrangeiroAvulsaERetirada) {
     EXPECT_EQ(n.avulsa.CNPJ, "46377222000129");
     EXPECT_EQ(n.avulsa.xAgente, "Joao Fiscal");
     EXPECT_EQ(n.avulsa.nDAR, "DAR-77");
-    EXPECT_DOUBLE_EQ(n.avulsa.dEmi, EncodeDate(2024, 5, 13));
+    EXPECT_DOUBLE_EQ(n.avulsa.dEmi, runtime::EncodeDate(2024, 5, 13));
     EXPECT_EQ(n.avulsa.vDAR, Cur(150.75));
     EXPECT_EQ(n.avulsa.repEmi, "DRT-02");
     EXPECT_EQ(n.retirada.xNome, "Deposito");
@@ -416,7 +416,7 @@ TEST(NFeXmlReaderDocumentoGrupos, ExportaCompraCanaAgropecuarioESuplementar) {
     EXPECT_EQ(n.cana.vLiqFor, Cur(1487.50));
     ASSERT_EQ(n.cana.forDia.Count(), 2);
     EXPECT_EQ(n.cana.forDia.ObterItem(0).dia, 1);
-    EXPECT_EQ(n.cana.forDia.ObterItem(0).qtde, Currency::FromScaled(1001235));  // rounded to 4 places
+    EXPECT_EQ(n.cana.forDia.ObterItem(0).qtde, runtime::Currency::FromScaled(1001235));  // rounded to 4 places
     EXPECT_EQ(n.cana.forDia.ObterItem(1).dia, 2);
     ASSERT_EQ(n.cana.deduc.Count(), 1);
     EXPECT_EQ(n.cana.deduc.ObterItem(0).vDed, Cur(12.5));
@@ -449,8 +449,8 @@ TEST(NFeXmlReaderDocumentoGrupos, ListasDaCanaSaoEsvaziadasEDiaInvalidoFalha) {
     EXPECT_EQ(nota.NFe.cana.forDia.ObterItem(0).dia, 3);
     EXPECT_EQ(nota.NFe.cana.deduc.Count(), 0);
 
-    EXPECT_THROW(TNotaLida(Nota("<cana><forDia dia=\"x\"/></cana>")).Ler(), EConvertError);
-    EXPECT_THROW(TNotaLida(Nota("<cana><forDia/></cana>")).Ler(), EConvertError);
+    EXPECT_THROW(TNotaLida(Nota("<cana><forDia dia=\"x\"/></cana>")).Ler(), runtime::EConvertError);
+    EXPECT_THROW(TNotaLida(Nota("<cana><forDia/></cana>")).Ler(), runtime::EConvertError);
 }
 
 }  // namespace

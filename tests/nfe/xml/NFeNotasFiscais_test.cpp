@@ -235,7 +235,7 @@ TEST_F(Colecao, MalformedDocumentRaisesLibxml2sMessageAndStays) {
 }
 
 TEST_F(Colecao, FailureInSecondDocumentKeepsBothAndStops) {
-    EXPECT_THROW(notas.CarregarArquivo(Fixture("segunda_falha.xml")), nfe::model::EConvertError);
+    EXPECT_THROW(notas.CarregarArquivo(Fixture("segunda_falha.xml")), runtime::EConvertError);
     ASSERT_EQ(notas.Count(), 2);
     EXPECT_EQ(Chave(0), Chave1);
     EXPECT_EQ(notas.ObterItem(0).NFe.emit.xNome, "Comércio de Peças Ltda");
@@ -271,7 +271,7 @@ TEST_F(Colecao, HostileDocumentTypesAreRefusedWithoutReadingAnything) {
 }
 
 TEST_F(Colecao, MissingFilePassesItsErrorThrough) {
-    EXPECT_THROW(notas.CarregarArquivo(Fixture("nao_existe.xml")), nfe::model::Exception);
+    EXPECT_THROW(notas.CarregarArquivo(Fixture("nao_existe.xml")), runtime::Exception);
     EXPECT_EQ(notas.Count(), 0);
 }
 

@@ -7,10 +7,10 @@
 #include <cmath>
 
 using namespace nfe::xml;
-using nfe::model::EConvertError;
-using nfe::model::EncodeDate;
-using nfe::model::EncodeDateTime;
-using nfe::model::EncodeTime;
+using runtime::EConvertError;
+using runtime::EncodeDate;
+using runtime::EncodeDateTime;
+using runtime::EncodeTime;
 using enum TTipoValorXml;
 
 namespace {
@@ -81,7 +81,7 @@ TEST(LerValorTipado, IntegersTakeTheDigitsOnly) {
 }
 
 TEST(LerValorTipado, DecimalsAcceptEitherMarkUnderAnyLocale) {
-    auto& fs = nfe::model::FormatSettings();
+    auto& fs = runtime::FormatSettings();
     const auto salvo = fs;
     for (char marca : {'.', ','}) {
         fs.DecimalSeparator = marca;
@@ -102,42 +102,42 @@ TEST(LerValorTipado, ImplicitDecimalsUseTheKindsPlaces) {
     EXPECT_DOUBLE_EQ(v.Ler(tvDecimal4).ComoDecimal(), 1.2345);
     Valor ruim("x1");
     ruim.No()->DecimaisImplicitos = true;
-    EXPECT_THROW(ruim.Ler(tvDecimal2), EConvertError);
+    EXPECT_THROW(ruim.Ler(tvDecimal2), runtime::EConvertError);
 }
 
 TEST(LerValorTipado, DatesInTheirOrders) {
     EXPECT_DOUBLE_EQ(Valor("2024-05-01T10:20:30-03:00").Ler(tvDataHora).ComoDataHora(),
-                     EncodeDateTime(2024, 5, 1, 10, 20, 30, 0));
-    EXPECT_DOUBLE_EQ(Valor("2024-05-01").Ler(tvData).ComoDataHora(), EncodeDate(2024, 5, 1));
-    EXPECT_DOUBLE_EQ(Valor("2024-05-01").Ler(tvData3).ComoDataHora(), EncodeDate(2024, 5, 1));
-    EXPECT_DOUBLE_EQ(Valor("01/05/2024").Ler(tvDataDiaMesAno).ComoDataHora(), EncodeDate(2024, 5, 1));
-    EXPECT_DOUBLE_EQ(Valor("05/01/2024").Ler(tvDataMesDiaAno).ComoDataHora(), EncodeDate(2024, 5, 1));
-    EXPECT_DOUBLE_EQ(Valor("01052024").Ler(tvDataCompacta).ComoDataHora(), EncodeDate(2024, 5, 1));
+                     runtime::EncodeDateTime(2024, 5, 1, 10, 20, 30, 0));
+    EXPECT_DOUBLE_EQ(Valor("2024-05-01").Ler(tvData).ComoDataHora(), runtime::EncodeDate(2024, 5, 1));
+    EXPECT_DOUBLE_EQ(Valor("2024-05-01").Ler(tvData3).ComoDataHora(), runtime::EncodeDate(2024, 5, 1));
+    EXPECT_DOUBLE_EQ(Valor("01/05/2024").Ler(tvDataDiaMesAno).ComoDataHora(), runtime::EncodeDate(2024, 5, 1));
+    EXPECT_DOUBLE_EQ(Valor("05/01/2024").Ler(tvDataMesDiaAno).ComoDataHora(), runtime::EncodeDate(2024, 5, 1));
+    EXPECT_DOUBLE_EQ(Valor("01052024").Ler(tvDataCompacta).ComoDataHora(), runtime::EncodeDate(2024, 5, 1));
     EXPECT_EQ(Valor("0000-00-00").Ler(tvData).ComoDataHora(), 0.0);
     // "0" and a zero year are no date in every order, not a conversion error.
     for (TTipoValorXml tipo : {tvData, tvDataHora, tvData2, tvData3, tvDataDiaMesAno, tvDataMesDiaAno}) {
         EXPECT_EQ(Valor("0").Ler(tipo).ComoDataHora(), 0.0) << static_cast<int>(tipo);
         EXPECT_EQ(Valor("0000-05-01").Ler(tipo).ComoDataHora(), 0.0) << static_cast<int>(tipo);
     }
-    EXPECT_THROW(Valor("2024-13-45").Ler(tvData), EConvertError);
-    EXPECT_THROW(Valor("31022024").Ler(tvDataCompacta), EConvertError);
-    EXPECT_THROW(Valor("0x052024").Ler(tvDataCompacta), EConvertError);
+    EXPECT_THROW(Valor("2024-13-45").Ler(tvData), runtime::EConvertError);
+    EXPECT_THROW(Valor("31022024").Ler(tvDataCompacta), runtime::EConvertError);
+    EXPECT_THROW(Valor("0x052024").Ler(tvDataCompacta), runtime::EConvertError);
 }
 
 TEST(LerValorTipado, TimesOfDay) {
-    EXPECT_DOUBLE_EQ(Valor("10:20:30").Ler(tvHora).ComoDataHora(), EncodeTime(10, 20, 30, 0));
-    EXPECT_DOUBLE_EQ(Valor("10:20").Ler(tvHora).ComoDataHora(), EncodeTime(10, 20, 0, 0));
-    EXPECT_DOUBLE_EQ(Valor("102030").Ler(tvHoraCompacta).ComoDataHora(), EncodeTime(10, 20, 30, 0));
+    EXPECT_DOUBLE_EQ(Valor("10:20:30").Ler(tvHora).ComoDataHora(), runtime::EncodeTime(10, 20, 30, 0));
+    EXPECT_DOUBLE_EQ(Valor("10:20").Ler(tvHora).ComoDataHora(), runtime::EncodeTime(10, 20, 0, 0));
+    EXPECT_DOUBLE_EQ(Valor("102030").Ler(tvHoraCompacta).ComoDataHora(), runtime::EncodeTime(10, 20, 30, 0));
     try {
         Valor("1x:20:30").Ler(tvHora);
         ADD_FAILURE() << "no error";
-    } catch (const EConvertError& e) {
+    } catch (const runtime::EConvertError& e) {
         EXPECT_EQ(e.Message(), "\"1x\" is an invalid integer");
     }
     try {
         Valor("25:00:00").Ler(tvHora);
         ADD_FAILURE() << "no error";
-    } catch (const EConvertError& e) {
+    } catch (const runtime::EConvertError& e) {
         EXPECT_EQ(e.Message(), "25:0:0.0 is not a valid time");
     }
 }

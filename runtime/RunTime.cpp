@@ -8,7 +8,7 @@
 #include <locale.h>
 #include <vector>
 
-namespace nfe::model {
+namespace runtime {
 
 Currency Currency::FromDouble(double value) {
     return Currency{static_cast<std::int64_t>(std::llround(value * 10000.0))};
@@ -531,4 +531,4 @@ std::string FormatMaskText(std::string_view mask, std::string_view value) {
     return result;
 }
 
-}  // namespace nfe::model
+}  // namespace runtime

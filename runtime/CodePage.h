@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace nfe::model {
+namespace runtime {
 
 // Windows-1252 bytes to UTF-8; the five bytes without a character in the
 // 0x80-0x9F block become the code point of the same number.
@@ -40,9 +40,13 @@ std::size_t Utf8Length(std::string_view text);
 // The first count code points.
 std::string Utf8Left(std::string_view text, std::size_t count);
 
+// Well-formed UTF-8: no stray continuation, overlong form, surrogate or value
+// beyond U+10FFFF.
+bool Utf8Valido(std::string_view s);
+
 // Upper- and lower-casing that keeps every byte position: ASCII letters and the
 // Latin-1 letters of UTF-8 (U+00C0-U+00FE), whose two-byte forms have equal length.
 std::string AnsiUpperCase(std::string_view text);
 std::string AnsiLowerCase(std::string_view text);
 
-}  // namespace nfe::model
+}  // namespace runtime

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <gtest/gtest.h>
 
-using namespace nfe::model;
+using namespace runtime;
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <ctime>
 #include <vector>
 
-namespace nfe::model {
+namespace runtime {
 
 namespace {
 
@@ -339,4 +339,4 @@ TDateTime StrToDateTime(std::string_view text, const TFormatSettings& settings) 
     return Combine(d, StrToTime(s.substr(blank + 1), settings));
 }
 
-}  // namespace nfe::model
+}  // namespace runtime

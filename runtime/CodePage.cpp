@@ -4,7 +4,7 @@
 #include <langinfo.h>
 #include <locale.h>
 
-namespace nfe::model {
+namespace runtime {
 
 namespace {
 
@@ -197,4 +197,40 @@ std::string AnsiLowerCase(std::string_view text) {
     return s;
 }
 
-}  // namespace nfe::model
+bool Utf8Valido(std::string_view s) {
+    std::size_t i = 0;
+    while (i < s.size()) {
+        const auto c = static_cast<unsigned char>(s[i]);
+        std::size_t seguintes;
+        char32_t ponto;
+        if (c < 0x80) {
+            ++i;
+            continue;
+        } else if (c >= 0xC2 && c <= 0xDF) {
+            seguintes = 1;
+            ponto = c & 0x1F;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            seguintes = 2;
+            ponto = c & 0x0F;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            seguintes = 3;
+            ponto = c & 0x07;
+        } else {
+            return false;
+        }
+        if (i + seguintes >= s.size()) return false;
+        for (std::size_t k = 1; k <= seguintes; ++k) {
+            const auto d = static_cast<unsigned char>(s[i + k]);
+            if ((d & 0xC0) != 0x80) return false;
+            ponto = (ponto << 6) | (d & 0x3F);
+        }
+        // Overlong forms, surrogates and values beyond Unicode.
+        if ((seguintes == 2 && ponto < 0x800) || (seguintes == 3 && (ponto < 0x10000 || ponto > 0x10FFFF)) ||
+            (ponto >= 0xD800 && ponto <= 0xDFFF))
+            return false;
+        i += seguintes + 1;
+    }
+    return true;
+}
+
+}  // namespace runtime

@@ -1,6 +1,7 @@
-// Run-time services every NF-e module stands on: the general exception class,
-// the conversion error, the date-time value, the four-decimal currency value and
-// the user's format settings.
+// The ground floor every other library stands on (NF-e model, database layer,
+// spreadsheet): the general exception class, the conversion error, the date-time
+// value, the four-decimal currency value and the user's format settings. Nothing
+// here knows of NF-e or of any layer above.
 #pragma once
 
 #include <cstdint>
@@ -8,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-namespace nfe::model {
+namespace runtime {
 
 // The general exception class: carries a UTF-8 message.
 class Exception : public std::exception {
@@ -141,4 +142,4 @@ std::string FormatMsg(std::string_view format, std::string_view text);
 std::string FormatMsg(std::string_view format, int a, int b, int c);
 std::string FormatMsg(std::string_view format, int a, int b, int c, int d);
 
-}  // namespace nfe::model
+}  // namespace runtime

@@ -9,14 +9,14 @@
 class DecimalSeparatorTest : public ::testing::TestWithParam<char> {
 protected:
     void SetUp() override {
-        saved = nfe::model::FormatSettings();
-        nfe::model::FormatSettings().DecimalSeparator = GetParam();
-        nfe::model::FormatSettings().ThousandSeparator = GetParam() == ',' ? '.' : ',';
+        saved = runtime::FormatSettings();
+        runtime::FormatSettings().DecimalSeparator = GetParam();
+        runtime::FormatSettings().ThousandSeparator = GetParam() == ',' ? '.' : ',';
     }
-    void TearDown() override { nfe::model::FormatSettings() = saved; }
+    void TearDown() override { runtime::FormatSettings() = saved; }
 
 private:
-    nfe::model::TFormatSettings saved;
+    runtime::TFormatSettings saved;
 };
 
 #define NFE_BOTH_DECIMAL_SEPARATORS(Suite)                                        \
