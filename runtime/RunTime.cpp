@@ -89,11 +89,55 @@ std::string TimeFormatFromPosix(std::string_view posix, char& separator) {
     return result;
 }
 
+// The negative currency form from the locale's symbol position, blank and sign
+// position (0 parentheses, 1 before both, 2 after both, 3 before the symbol,
+// 4 after the symbol), by [precedes][blank][sign position].
+constexpr std::uint8_t NegCurrFormats[2][2][5] = {
+    {{4, 5, 7, 6, 7}, {15, 8, 10, 13, 10}},
+    {{0, 1, 3, 1, 2}, {14, 9, 11, 9, 12}},
+};
+
+void LoadNamesAndCurrency(TFormatSettings& fs, locale_t loc) {
+    for (int i = 0; i < 12; ++i) {
+        std::string_view abbr = nl_langinfo_l(ABMON_1 + i, loc);
+        std::string_view full = nl_langinfo_l(MON_1 + i, loc);
+        if (!abbr.empty()) fs.ShortMonthNames[i] = abbr;
+        if (!full.empty()) fs.LongMonthNames[i] = full;
+    }
+    for (int i = 0; i < 7; ++i) {
+        std::string_view abbr = nl_langinfo_l(ABDAY_1 + i, loc);
+        std::string_view full = nl_langinfo_l(DAY_1 + i, loc);
+        if (!abbr.empty()) fs.ShortDayNames[i] = abbr;
+        if (!full.empty()) fs.LongDayNames[i] = full;
+    }
+    std::string_view am = nl_langinfo_l(AM_STR, loc);
+    std::string_view pm = nl_langinfo_l(PM_STR, loc);
+    if (!am.empty() && !pm.empty()) {
+        fs.TimeAMString = am;
+        fs.TimePMString = pm;
+    }
+    std::string_view symbol = nl_langinfo_l(CURRENCY_SYMBOL, loc);
+    if (symbol.empty()) return;
+    fs.CurrencyString = symbol;
+    // The C locale answers CHAR_MAX (unknown) for the positions: keep the defaults.
+    auto flag = [&](nl_item item) { return static_cast<unsigned char>(*nl_langinfo_l(item, loc)); };
+    unsigned char precedes = flag(P_CS_PRECEDES), blank = flag(P_SEP_BY_SPACE);
+    if (precedes <= 1 && blank <= 2)
+        fs.CurrencyFormat = static_cast<std::uint8_t>((precedes ? 0 : 1) + (blank ? 2 : 0));
+    unsigned char negPrecedes = flag(N_CS_PRECEDES), negBlank = flag(N_SEP_BY_SPACE),
+                  signPos = flag(N_SIGN_POSN);
+    if (negPrecedes <= 1 && negBlank <= 2 && signPos <= 4)
+        fs.NegCurrFormat = NegCurrFormats[negPrecedes][negBlank ? 1 : 0][signPos];
+    unsigned char decimals = flag(FRAC_DIGITS);
+    if (decimals <= 9) fs.CurrencyDecimals = decimals;
+}
+
 }  // namespace
 
 void LoadFormatSettingsFromLocale() {
     // A locale object of our own: the process's C locale is never switched.
-    locale_t loc = newlocale(LC_NUMERIC_MASK | LC_TIME_MASK, "", static_cast<locale_t>(0));
+    locale_t loc = newlocale(LC_NUMERIC_MASK | LC_TIME_MASK | LC_MONETARY_MASK | LC_CTYPE_MASK, "",
+                             static_cast<locale_t>(0));
     if (loc == static_cast<locale_t>(0)) return;
     TFormatSettings& fs = FormatSettings();
     std::string_view radix = nl_langinfo_l(RADIXCHAR, loc);
@@ -123,6 +167,8 @@ void LoadFormatSettingsFromLocale() {
         }
         fs.ShortTimeFormat = shortTime;
     }
+    // Names and the currency symbol only from a UTF-8 locale: every text is UTF-8.
+    if (std::string_view(nl_langinfo_l(CODESET, loc)) == "UTF-8") LoadNamesAndCurrency(fs, loc);
     freelocale(loc);
 }
 

@@ -4,6 +4,7 @@
 // here knows of NF-e or of any layer above.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <exception>
 #include <string>
@@ -56,6 +57,29 @@ struct TFormatSettings {
     std::string ShortDateFormat = "dd/mm/yyyy";
     std::string LongTimeFormat = "hh:nn:ss";
     std::string ShortTimeFormat = "hh:nn";
+    // The long date form; the locale has no such pattern, so it keeps this default.
+    std::string LongDateFormat = "dd mmmm yyyy";
+    // Currency: the symbol, where it stands for positive amounts (0 "$1", 1 "1$",
+    // 2 "$ 1", 3 "1 $"), the negative form (0 "($1)", 1 "-$1", 2 "$-1", 3 "$1-",
+    // 4 "(1$)", 5 "-1$", 6 "1-$", 7 "1$-", 8 "-1 $", 9 "-$ 1", 10 "1 $-",
+    // 11 "$ 1-", 12 "$ -1", 13 "1- $", 14 "($ 1)", 15 "(1 $)") and its decimals.
+    std::string CurrencyString = "$";
+    std::uint8_t CurrencyFormat = 0;
+    std::uint8_t NegCurrFormat = 0;
+    std::uint8_t CurrencyDecimals = 2;
+    // Month names January first, day names Sunday first; UTF-8.
+    std::array<std::string, 12> ShortMonthNames{"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                                "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    std::array<std::string, 12> LongMonthNames{"January", "February", "March",     "April",
+                                               "May",     "June",     "July",      "August",
+                                               "September", "October", "November", "December"};
+    std::array<std::string, 7> ShortDayNames{"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+    std::array<std::string, 7> LongDayNames{"Sunday",   "Monday", "Tuesday", "Wednesday",
+                                            "Thursday", "Friday", "Saturday"};
+    std::string TimeAMString = "AM";
+    std::string TimePMString = "PM";
+    // Two-digit years fall within this many years either side of the current one.
+    int TwoDigitYearCenturyWindow = 50;
 };
 
 // The process-wide settings in force.

@@ -283,11 +283,12 @@ bool TryStrToDatePart(std::string_view text, const TFormatSettings& settings, TD
     if (!yearGiven) {
         year = CurrentYear();
     } else if (yearText.size() <= 2) {
-        // Two-digit years fall in the fifty years either side of now.
+        // Two-digit years fall in the settings' window either side of now.
         int now = CurrentYear();
         year += (now / 100) * 100;
-        if (year > now + 50) year -= 100;
-        else if (year <= now - 50) year += 100;
+        int window = settings.TwoDigitYearCenturyWindow;
+        if (year > now + window) year -= 100;
+        else if (year <= now - window) year += 100;
     }
     return TryEncodeDate(year, month, day, value);
 }

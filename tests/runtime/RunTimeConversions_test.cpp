@@ -140,3 +140,22 @@ TEST(FormatSettings, LoadingFromTheLocaleLeavesTheProcessLocaleAlone) {
     EXPECT_FALSE(fs.ShortDateFormat.empty());
     FormatSettings() = saved;
 }
+
+TEST(FormatSettings, BrazilianLocaleGivesItsCurrencyAndNames) {
+    TFormatSettings saved = FormatSettings();
+    const char* was = std::getenv("LC_ALL");
+    std::string before = was ? was : "";
+    setenv("LC_ALL", "pt_BR.UTF-8", 1);
+    FormatSettings() = TFormatSettings{};
+    LoadFormatSettingsFromLocale();
+    TFormatSettings fs = FormatSettings();
+    if (was) setenv("LC_ALL", before.c_str(), 1); else unsetenv("LC_ALL");
+    FormatSettings() = saved;
+    EXPECT_EQ(fs.CurrencyString, "R$");
+    EXPECT_EQ(fs.CurrencyFormat, 2);   // "R$ 1"
+    EXPECT_EQ(fs.NegCurrFormat, 9);    // "-R$ 1"
+    EXPECT_EQ(fs.CurrencyDecimals, 2);
+    EXPECT_EQ(fs.LongMonthNames[2], "março");
+    EXPECT_EQ(fs.ShortDayNames[0], "dom");
+    EXPECT_EQ(fs.DecimalSeparator, ',');
+}
