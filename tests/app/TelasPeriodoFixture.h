@@ -4,11 +4,13 @@
 // grid shows.
 #pragma once
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -96,6 +98,34 @@ protected:
             linhas.push_back(linha);
         }
         return linhas;
+    }
+
+    // Every column shows its title and each of its texts whole, as far as Qt's own
+    // measure of the column goes, or is as wide as the cap and tells a cut text
+    // whole as its tooltip.
+    static void EsperarColunasLegiveis(platform::TDBGrid& grid) {
+        auto& model = grid.Columns();
+        const int limite = grid.MaxColumnWidth();
+        for (int c = 0; c < model.columnCount(); ++c) {
+            SCOPED_TRACE(model.ColumnTitle(c));
+            const int largura = grid.columnWidth(c);
+            EXPECT_LE(largura, limite);
+            EXPECT_GE(largura, std::min(grid.horizontalHeader()->sectionSizeHint(c), limite));
+            EXPECT_GE(largura, std::min(static_cast<QAbstractItemView&>(grid).sizeHintForColumn(c), limite));
+            for (int r = 0; r < model.rowCount(); ++r) {
+                const QString dica = grid.CellToolTip(model.index(r, c));
+                if (!dica.isEmpty()) {
+                    EXPECT_EQ(largura, limite);
+                    EXPECT_EQ(dica, model.DisplayText(r, c));
+                }
+            }
+        }
+    }
+
+    // The horizontal alignment of a column's cells.
+    static Qt::Alignment Alinhamento(platform::TDBGrid& grid, int coluna) {
+        const QVariant a = grid.Columns().index(0, coluna).data(Qt::TextAlignmentRole);
+        return Qt::Alignment(a.toInt()) & Qt::AlignHorizontal_Mask;
     }
 
     TTempDatabase db;

@@ -3,6 +3,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 
+#include "TabelaMonofasica.h"
 #include "TelaModal.h"
 #include "TelasPeriodoFixture.h"
 #include "nota.h"
@@ -57,8 +58,8 @@ TEST_F(NotaTest, ListsTheNotesOfTheInclusivePeriodOneLinePerAccessKey) {
     EXPECT_EQ(Titulos(*form.DBGrid1),
               (Linha{"MODELO", "DATA_EMISSAO", "CHAVE_ACESSO", "NUMERO_NOTA", "SERIE", "TOTAL_SOMA"}));
     EXPECT_EQ(Linhas(*form.DBGrid1), (std::vector<Linha>{
-                                         {"55", "01/02/2026", "KA", "100", "1", "15.5"},
-                                         {"55", "03/02/2026", "KB", "100", "1", "7"},
+                                         {"55", "01/02/2026", "KA", "100", "1", "15.50"},
+                                         {"55", "03/02/2026", "KB", "100", "1", "7.00"},
                                          {"55", "05/02/2026", "KC", "101", "1", "1.25"},
                                      }));
     EXPECT_EQ(form.Query1.SQL().Count(), 11);
@@ -167,6 +168,34 @@ TEST_F(NotaTest, EachCalendarStartsOnTheStoredDateAndKeepsTheLastChoice) {
     outra.Edit_Data_IClick();
     EXPECT_EQ(dialogs.CalendarRequests.back().Date, inicial);
     EXPECT_TRUE(outra.Edit_Data_I->text().isEmpty());
+}
+
+TEST_F(NotaTest, TheListShowsAccessKeysWholeAndTheDetailCapsALongLaw) {
+    const std::string chave(44, '3');
+    const std::string lei = app::TabelaMonofasica[51].Lei;  // the longest legal-basis text
+    Inserir({.Numero = 200, .Chave = chave, .Data = runtime::EncodeDate(2026, 2, 4), .Valor = 84471.4});
+    db.Exec("UPDATE IMPORTACAO_NOTAS SET LEI = '" + lei + "' WHERE CHAVE_ACESSO = '" + chave + "'");
+    app::TFNota form(conexao);
+    Filtrar(form, "01/02/2026", "05/02/2026");
+    EsperarColunasLegiveis(*form.DBGrid1);
+    ASSERT_EQ(Linhas(*form.DBGrid1)[2], (Linha{"55", "04/02/2026", chave, "200", "1", "84,471.40"}));
+    EXPECT_TRUE(form.DBGrid1->CellToolTip(form.DBGrid1->Columns().index(2, 2)).isEmpty());
+    for (int c : {0, 3, 5}) EXPECT_EQ(Alinhamento(*form.DBGrid1, c), Qt::AlignRight) << c;
+    for (int c : {1, 2, 4}) EXPECT_EQ(Alinhamento(*form.DBGrid1, c), Qt::AlignLeft) << c;
+
+    form.DBGrid1->setCurrentIndex(form.DBGrid1->Columns().index(2, 0));
+    bool visto = false;
+    OlharTelaModal<app::TFNotaDetalhada>([&] { form.DBGrid1CellClick(); }, [&](app::TFNotaDetalhada& detalhe) {
+        visto = true;
+        platform::TDBGrid& grid = *detalhe.DBGrid1;
+        EsperarColunasLegiveis(grid);
+        const int coluna = 16;
+        ASSERT_EQ(grid.Columns().ColumnFieldName(coluna), "LEI");
+        EXPECT_EQ(grid.columnWidth(coluna), grid.MaxColumnWidth());
+        EXPECT_EQ(grid.CellToolTip(grid.Columns().index(0, coluna)).toStdString(), lei);
+        EXPECT_EQ(grid.Columns().DisplayText(0, 10).toStdString(), "84,471.40");  // VALOR_LIQUIDO
+    });
+    EXPECT_TRUE(visto);
 }
 
 TEST(NotaForms, CaptionsAndComponents) {

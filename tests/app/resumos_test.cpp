@@ -32,7 +32,7 @@ TEST_F(ResumosTest, PerCfopSumsTheInclusivePeriodUnderItsOwnTitles) {
     EXPECT_TRUE(dialogs.Errors.empty());
     EXPECT_EQ(Titulos(*form.DBGrid1), (Linha{"CFOP", "Valor Total (R$)"}));
     EXPECT_EQ(form.DBGrid1->Columns().ColumnFieldName(1), "TOTAL_POR_CFOP");
-    EXPECT_EQ(Linhas(*form.DBGrid1), (Tabela{{"5102", "1247"}, {"6102", "1"}}));
+    EXPECT_EQ(Linhas(*form.DBGrid1), (Tabela{{"5102", "1,247.00"}, {"6102", "1.00"}}));
 
     Filtrar(form, "05/02/2026", "01/02/2026");
     EXPECT_TRUE(Linhas(*form.DBGrid1).empty());
@@ -53,9 +53,9 @@ TEST_F(ResumosTest, PerNcmAndCfopSumsThePeriodWithDateTimeParameters) {
     Filtrar(form, "01/02/2026", "05/02/2026");
     EXPECT_TRUE(dialogs.Messages.empty());
     EXPECT_EQ(Titulos(*form.DBGrid1), (Linha{"NCM", "CFOP", "Valor Total"}));
-    EXPECT_EQ(Linhas(*form.DBGrid1), (Tabela{{"11111111", "5102", "12.5"},
-                                             {"11111111", "6102", "1"},
-                                             {"22222222", "5102", "1234.5"}}));
+    EXPECT_EQ(Linhas(*form.DBGrid1), (Tabela{{"11111111", "5102", "12.50"},
+                                             {"11111111", "6102", "1.00"},
+                                             {"22222222", "5102", "1,234.50"}}));
     EXPECT_EQ(form.Query1.ParamByName("DATA_F").Value().Kind, platform::TFieldType::ftDateTime);
 
     Filtrar(form, "", "05/02/2026");
@@ -108,6 +108,26 @@ TEST_F(ResumosTest, MonophasicDatabaseErrorIsShownAsAFilterError) {
     ASSERT_EQ(dialogs.Messages.size(), 1u);
     EXPECT_EQ(dialogs.Messages[0].rfind("Erro ao filtrar: ", 0), 0u) << dialogs.Messages[0];
     EXPECT_TRUE(dialogs.Errors.empty());
+}
+
+TEST_F(ResumosTest, EverySummaryShowsItsTitlesAndAmountsWholeAndRightAligned) {
+    Inserir({.Data = runtime::EncodeDate(2026, 2, 4), .Ncm = "33333333", .Cfop = "5405", .Valor = 1234567.891});
+    app::TFResumoCfop cfop(conexao);
+    app::TFResumoCfopNcm ncm(conexao);
+    app::TFResumoMonoNcmCfop mono(conexao);
+    for (app::TFormRelatorio* form : std::initializer_list<app::TFormRelatorio*>{&cfop, &ncm, &mono}) {
+        SCOPED_TRACE(form->windowTitle().toStdString());
+        Filtrar(*form, "01/02/2026", "05/02/2026");
+        platform::TDBGrid& grid = *form->DBGrid1;
+        EsperarColunasLegiveis(grid);
+        EXPECT_EQ(Alinhamento(grid, grid.Columns().ColumnCount() - 1), Qt::AlignRight);
+        EXPECT_EQ(Alinhamento(grid, 0), Qt::AlignLeft);
+    }
+    EXPECT_EQ(Linhas(*cfop.DBGrid1)[1], (Linha{"5405", "1,234,567.89"}));
+    EXPECT_EQ(Linhas(*ncm.DBGrid1)[3], (Linha{"33333333", "5405", "1,234,567.89"}));
+    EXPECT_EQ(Linhas(*mono.DBGrid1)[3][5], "R$ 1,234,567.89");
+    cfop.Query1.SetRecNo(1);
+    EXPECT_EQ(cfop.Query1.FieldByName("TOTAL_POR_CFOP").AsString(), "1234567.891");  // what the export reads
 }
 
 TEST(ResumosForms, CaptionsAndComponents) {
