@@ -1,0 +1,556 @@
+#include "SpreadStreams.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+
+#include "SpreadFormat.h"
+
+namespace spreadsheet::model {
+
+namespace {
+
+std::string Reason() { return std::strerror(errno); }
+
+[[noreturn]] void RaiseIO(std::string_view what) {
+    throw EStreamError(std::string(what) + ": " + Reason());
+}
+
+// A base name fit for one path component.
+std::string SafeBaseName(std::string_view baseName) {
+    std::string base(baseName.empty() ? std::string_view("tmp") : baseName);
+    for (char& c : base)
+        if (c == '/' || c == '\\') c = '_';
+    return base;
+}
+
+// Creates "<dir>/<base>XXXXXX<ext>" exclusively; returns the open descriptor.
+int CreateExclusive(const std::filesystem::path& dir, std::string_view baseName,
+                    std::string_view extension, std::string& name) {
+    std::string pattern = (dir / (SafeBaseName(baseName) + "XXXXXX")).string();
+    pattern += extension;
+    std::vector<char> buffer(pattern.begin(), pattern.end());
+    buffer.push_back('\0');
+    int fd = mkostemps(buffer.data(), static_cast<int>(extension.size()), O_CLOEXEC);
+    if (fd < 0)
+        throw EFCreateError(Format("Unable to create file \"%s\": %s", pattern, Reason()));
+    name.assign(buffer.data());
+    return fd;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- TStream
+
+int64_t TStream::SeekTarget(int64_t offset, TSeekOrigin origin) {
+    int64_t base = 0;
+    if (origin == soFromCurrent) base = CurrentPosition();
+    else if (origin == soFromEnd) base = TotalSize();
+    return std::max<int64_t>(0, base + offset);
+}
+
+void TStream::ReadBuffer(void* buffer, int64_t count) {
+    auto* p = static_cast<uint8_t*>(buffer);
+    while (count > 0) {
+        int64_t got = ReadData(p, count);
+        if (got <= 0) throw EStreamError("Stream read error");
+        p += got;
+        count -= got;
+    }
+}
+
+void TStream::WriteBuffer(const void* buffer, int64_t count) {
+    if (count > 0 && WriteData(buffer, count) != count) throw EStreamError("Stream write error");
+}
+
+int64_t TStream::CopyFrom(TStream& source, int64_t count) {
+    if (count == 0) {
+        source.SetPosition(0);
+        count = source.TotalSize();
+    }
+    std::vector<uint8_t> chunk(static_cast<size_t>(std::min<int64_t>(count, 65536)));
+    int64_t done = 0;
+    while (done < count) {
+        int64_t n = std::min<int64_t>(count - done, static_cast<int64_t>(chunk.size()));
+        source.ReadBuffer(chunk.data(), n);
+        WriteBuffer(chunk.data(), n);
+        done += n;
+    }
+    return done;
+}
+
+// ---------------------------------------------------------------- TMemoryStream
+
+int64_t TMemoryStream::ReadData(void* buffer, int64_t count) {
+    const int64_t available = TotalSize() - FPosition;
+    const int64_t n = std::min(count, available);
+    if (n <= 0) return 0;
+    std::memcpy(buffer, FData.data() + FPosition, static_cast<size_t>(n));
+    FPosition += n;
+    return n;
+}
+
+int64_t TMemoryStream::WriteData(const void* buffer, int64_t count) {
+    if (count <= 0) return 0;
+    const size_t end = static_cast<size_t>(FPosition + count);
+    if (end > FData.size()) FData.resize(end);
+    std::memcpy(FData.data() + FPosition, buffer, static_cast<size_t>(count));
+    FPosition += count;
+    return count;
+}
+
+int64_t TMemoryStream::SeekTo(int64_t offset, TSeekOrigin origin) {
+    FPosition = SeekTarget(offset, origin);
+    return FPosition;
+}
+
+void TMemoryStream::Clear() {
+    FData.clear();
+    FPosition = 0;
+}
+
+void TMemoryStream::SetSize(int64_t size) {
+    FData.resize(static_cast<size_t>(std::max<int64_t>(0, size)));
+    FPosition = std::min(FPosition, TotalSize());
+}
+
+void TMemoryStream::SaveToFile(const std::string& fileName) const {
+    const std::filesystem::path target(fileName);
+    std::filesystem::path dir = target.parent_path();
+    if (dir.empty()) dir = ".";
+    std::string tempName;
+    const int fd = CreateExclusive(dir, target.filename().string() + ".", "", tempName);
+    struct TGuard {
+        int fd;
+        const std::string& name;
+        bool done = false;
+        ~TGuard() {
+            if (fd >= 0) ::close(fd);
+            if (!done) std::remove(name.c_str());
+        }
+    } guard{fd, tempName};
+    // The temporary file is private; the saved file gets the usual rights.
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    ::fchmod(fd, 0666 & ~mask);
+    size_t done = 0;
+    while (done < FData.size()) {
+        ssize_t n = ::write(fd, FData.data() + done, FData.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) throw EFCreateError(Format("Unable to create file \"%s\": %s", fileName, Reason()));
+        done += static_cast<size_t>(n);
+    }
+    const int closed = ::close(guard.fd);
+    guard.fd = -1;
+    if (closed != 0 || std::rename(tempName.c_str(), fileName.c_str()) != 0)
+        throw EFCreateError(Format("Unable to create file \"%s\": %s", fileName, Reason()));
+    guard.done = true;
+}
+
+// ---------------------------------------------------------------- TFileStream
+
+TFileStream::TFileStream(const std::string& fileName, uint16_t mode) : FFileName(fileName) {
+    int flags = O_CLOEXEC;
+    if (mode == fmCreate) flags |= O_CREAT | O_TRUNC | O_RDWR;
+    else if ((mode & 3) == fmOpenWrite) flags |= O_WRONLY;
+    else if ((mode & 3) == fmOpenReadWrite) flags |= O_RDWR;
+    else flags |= O_RDONLY;
+    FHandle = ::open(fileName.c_str(), flags, 0644);
+    if (FHandle < 0) {
+        if (mode == fmCreate)
+            throw EFCreateError(Format("Unable to create file \"%s\": %s", fileName, Reason()));
+        throw EFOpenError(Format("Unable to open file \"%s\": %s", fileName, Reason()));
+    }
+}
+
+TFileStream::TFileStream(int fd, std::string fileName) : FHandle(fd), FFileName(std::move(fileName)) {}
+
+TFileStream::~TFileStream() {
+    if (FHandle >= 0) ::close(FHandle);
+}
+
+int64_t TFileStream::ReadData(void* buffer, int64_t count) {
+    auto* p = static_cast<uint8_t*>(buffer);
+    int64_t done = 0;
+    while (done < count) {
+        ssize_t n = ::read(FHandle, p + done, static_cast<size_t>(count - done));
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            RaiseIO("Stream read error");
+        }
+        if (n == 0) break;
+        done += n;
+    }
+    return done;
+}
+
+int64_t TFileStream::WriteData(const void* buffer, int64_t count) {
+    const auto* p = static_cast<const uint8_t*>(buffer);
+    int64_t done = 0;
+    while (done < count) {
+        ssize_t n = ::write(FHandle, p + done, static_cast<size_t>(count - done));
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            RaiseIO("Stream write error");
+        }
+        done += n;
+    }
+    return done;
+}
+
+int64_t TFileStream::SeekTo(int64_t offset, TSeekOrigin origin) {
+    off_t at = ::lseek(FHandle, static_cast<off_t>(SeekTarget(offset, origin)), SEEK_SET);
+    if (at < 0) RaiseIO("Stream seek error");
+    return at;
+}
+
+int64_t TFileStream::CurrentPosition() {
+    off_t at = ::lseek(FHandle, 0, SEEK_CUR);
+    if (at < 0) RaiseIO("Stream seek error");
+    return at;
+}
+
+int64_t TFileStream::TotalSize() {
+    struct stat st;
+    if (::fstat(FHandle, &st) != 0) RaiseIO("Stream size error");
+    return st.st_size;
+}
+
+// ---------------------------------------------------------------- temporary files
+
+std::string CreateTempFileName(std::string_view baseName, std::string_view extension) {
+    std::string name;
+    ::close(CreateExclusive(std::filesystem::temp_directory_path(), baseName, extension, name));
+    return name;
+}
+
+TTempFileStream::TCreated TTempFileStream::MakeFile(std::string_view baseName,
+                                                    std::string_view extension) {
+    TCreated created;
+    created.fd = CreateExclusive(std::filesystem::temp_directory_path(), baseName, extension,
+                                 created.name);
+    return created;
+}
+
+TTempFileStream::TTempFileStream(std::string_view baseName, std::string_view extension)
+    : TTempFileStream(MakeFile(baseName, extension)) {}
+
+TTempFileStream::TTempFileStream(TCreated created)
+    : TFileStream(created.fd, std::move(created.name)) {}
+
+TTempFileStream::~TTempFileStream() { std::remove(FileName().c_str()); }
+
+// ---------------------------------------------------------------- TBufStream
+
+TBufStream::TBufStream(const std::string& fileName, bool keepFile, int64_t bufferSize)
+    : FBufferSize(bufferSize == -1 ? DefaultBufferSize : std::max<int64_t>(1, bufferSize)),
+      FKeepFile(keepFile),
+      FFileName(fileName) {}
+
+std::unique_ptr<TBufStream> TBufStream::CreateBuffered(int64_t bufferSize) {
+    return std::make_unique<TBufStream>("", false, bufferSize);
+}
+
+std::unique_ptr<TBufStream> TBufStream::CreateWithMode(const std::string& fileName, uint16_t mode,
+                                                       int64_t bufferSize) {
+    auto stream = std::make_unique<TBufStream>(fileName, (mode & 0xFF01) != 0, bufferSize);
+    stream->FFileMode = mode;
+    return stream;
+}
+
+TBufStream::~TBufStream() {
+    if (FKeepFile) {
+        try {
+            FlushBuffer();
+        } catch (...) {
+            // A destructor cannot report; the caller flushes by seeking or
+            // reading when it needs to know.
+        }
+    }
+    FFile.reset();
+    if (!FKeepFile && IsWritingMode() && !FFileName.empty()) std::remove(FFileName.c_str());
+}
+
+void TBufStream::OpenFile() {
+    if (FFile) return;
+    if (FFileName.empty()) {
+        FFileName = CreateTempFileName("buf", ".~abc");
+        FOwnsName = true;
+    }
+    FFile = std::make_unique<TFileStream>(FFileName, FFileMode);
+    FFileSize = FFile->TotalSize();
+}
+
+void TBufStream::FlushBuffer() {
+    if (FDirty && !FMem.empty()) {
+        OpenFile();
+        FFile->SetPosition(FBufStart);
+        FFile->WriteBuffer(FMem.data(), static_cast<int64_t>(FMem.size()));
+        FFileSize = FFile->TotalSize();
+    }
+    FDirty = false;
+}
+
+// The window moves to position, empty; pending bytes reach the file first.
+void TBufStream::FillBuffer() {
+    const int64_t p = CurrentPosition();
+    FlushBuffer();
+    OpenFile();
+    FMem.assign(static_cast<size_t>(std::clamp<int64_t>(FFileSize - p, 0, FBufferSize)), 0);
+    FFile->SetPosition(p);
+    FMem.resize(static_cast<size_t>(FFile->ReadData(FMem.data(), static_cast<int64_t>(FMem.size()))));
+    FBufStart = p;
+    FMemPos = 0;
+}
+
+int64_t TBufStream::TotalSize() {
+    if (!IsWritingMode()) OpenFile();
+    int64_t size = FFile ? FFileSize : 0;
+    if (!FMem.empty()) size = std::max(size, FBufStart + static_cast<int64_t>(FMem.size()));
+    return size;
+}
+
+int64_t TBufStream::WriteData(const void* buffer, int64_t count) {
+    if (count <= 0) return 0;
+    if (FMemPos + count < FBufferSize) {
+        const size_t end = static_cast<size_t>(FMemPos + count);
+        if (end > FMem.size()) FMem.resize(end);
+        std::memcpy(FMem.data() + FMemPos, buffer, static_cast<size_t>(count));
+        FMemPos += count;
+        FDirty = true;
+        return count;
+    }
+    const int64_t p = CurrentPosition();
+    FlushBuffer();
+    OpenFile();
+    FFile->SetPosition(p);
+    FFile->WriteBuffer(buffer, count);
+    FFileSize = FFile->TotalSize();
+    FMem.clear();
+    FBufStart = p + count;
+    FMemPos = 0;
+    return count;
+}
+
+int64_t TBufStream::ReadData(void* buffer, int64_t count) {
+    if (count <= 0) return 0;
+    auto fromWindow = [&](int64_t n) {
+        n = std::min(n, static_cast<int64_t>(FMem.size()) - FMemPos);
+        if (n <= 0) return int64_t{0};
+        std::memcpy(buffer, FMem.data() + FMemPos, static_cast<size_t>(n));
+        FMemPos += n;
+        return n;
+    };
+    if (FMemPos + count <= static_cast<int64_t>(FMem.size())) return fromWindow(count);
+    if (IsWritingMode() && !FFile) return fromWindow(count);  // everything is in memory
+    if (IsWritingMode() || count >= FBufferSize) {
+        const int64_t p = CurrentPosition();
+        FlushBuffer();
+        OpenFile();
+        FFile->SetPosition(p);
+        const int64_t got = FFile->ReadData(buffer, count);
+        FMem.clear();
+        FBufStart = p + got;
+        FMemPos = 0;
+        return got;
+    }
+    FillBuffer();
+    return fromWindow(count);
+}
+
+int64_t TBufStream::SeekTo(int64_t offset, TSeekOrigin origin) {
+    const int64_t target = SeekTarget(offset, origin);
+    if (target >= FBufStart && target <= FBufStart + static_cast<int64_t>(FMem.size())) {
+        FMemPos = target - FBufStart;
+        return target;
+    }
+    FlushBuffer();
+    FMem.clear();
+    FBufStart = target;
+    FMemPos = 0;
+    return target;
+}
+
+// ---------------------------------------------------------------- part streams
+
+std::unique_ptr<TStream> CreateTempPartStream(TsWorkbookOptions options, std::string_view baseName) {
+    if (options.Contains(boFileStream)) return std::make_unique<TTempFileStream>(baseName);
+    if (options.Contains(boBufStream)) {
+        const std::string name = CreateTempFileName(baseName);
+        try {
+            return std::make_unique<TBufStream>(name, false);
+        } catch (...) {
+            std::remove(name.c_str());
+            throw;
+        }
+    }
+    return std::make_unique<TMemoryStream>();
+}
+
+void DestroyTempPartStream(std::unique_ptr<TStream>& stream) { stream.reset(); }
+
+// ---------------------------------------------------------------- XML text
+
+std::string EscapeXMLText(std::string_view text, bool encodeLineEndings) {
+    std::string result;
+    result.reserve(text.size() + text.size() / 8);
+    size_t runStart = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        std::string_view entity;
+        switch (text[i]) {
+            case '\n': if (encodeLineEndings) entity = "&#10;"; break;
+            case '\r': if (encodeLineEndings) entity = "&#13;"; break;
+            case '"': entity = "&quot;"; break;
+            case '%': entity = "&#37;"; break;
+            case '&': entity = "&amp;"; break;
+            case '\'': entity = "&apos;"; break;
+            case '<': entity = "&lt;"; break;
+            case '>': entity = "&gt;"; break;
+            default: break;
+        }
+        if (entity.empty()) continue;
+        result.append(text, runStart, i - runStart);
+        result.append(entity);
+        runStart = i + 1;
+    }
+    result.append(text, runStart, text.size() - runStart);
+    return result;
+}
+
+namespace {
+
+// Length of the well-formed UTF-8 sequence of a character XML 1.0 allows at
+// text[i], or 0 when the bytes there must be replaced; skip is then the
+// length of the ill-formed part (at least 1).
+size_t AllowedSequence(std::string_view text, size_t i, size_t& skip) {
+    const auto byte = [&](size_t k) -> unsigned {
+        return k < text.size() ? static_cast<unsigned char>(text[k]) : 0x100u;
+    };
+    const unsigned b0 = byte(i);
+    skip = 1;
+    if (b0 < 0x80) return (b0 >= 0x20 || b0 == 9 || b0 == 10 || b0 == 13) ? 1 : 0;
+    size_t length;
+    unsigned low = 0x80, high = 0xBF;  // range of the second byte
+    if (b0 >= 0xC2 && b0 <= 0xDF) length = 2;
+    else if (b0 == 0xE0) length = 3, low = 0xA0;
+    else if (b0 >= 0xE1 && b0 <= 0xEF) length = 3;
+    else if (b0 == 0xF0) length = 4, low = 0x90;
+    else if (b0 >= 0xF1 && b0 <= 0xF3) length = 4;
+    else if (b0 == 0xF4) length = 4, high = 0x8F;
+    else return 0;
+    for (size_t k = 1; k < length; ++k) {
+        const unsigned b = byte(i + k);
+        const bool ok = k == 1 ? (b >= low && b <= high) : (b >= 0x80 && b <= 0xBF);
+        if (!ok) {
+            // An encoded surrogate (ED A0..BF xx) counts as one character.
+            if (k == 1 && b0 == 0xED && b >= 0xA0 && b <= 0xBF && byte(i + 2) >= 0x80 &&
+                byte(i + 2) <= 0xBF)
+                skip = 3;
+            else
+                skip = k;
+            return 0;
+        }
+    }
+    if (b0 == 0xED && byte(i + 1) >= 0xA0) {  // surrogates are not characters
+        skip = 3;
+        return 0;
+    }
+    if (b0 == 0xEF && byte(i + 1) == 0xBF && byte(i + 2) >= 0xBE) {  // U+FFFE, U+FFFF
+        skip = 3;
+        return 0;
+    }
+    return length;
+}
+
+constexpr std::string_view ReplacementMark = "\xE2\x8E\x95";  // U+2395
+
+}  // namespace
+
+bool SanitizeXMLText(std::string& text, bool escape, bool encodeLineEndings) {
+    bool clean = true;
+    std::string result;
+    size_t i = 0;
+    size_t runStart = 0;
+    while (i < text.size()) {
+        size_t skip;
+        size_t length = AllowedSequence(text, i, skip);
+        if (length) {
+            i += length;
+            continue;
+        }
+        if (clean) result.reserve(text.size() + 8);
+        clean = false;
+        result.append(text, runStart, i - runStart);
+        result.append(ReplacementMark);
+        i += skip;
+        runStart = i;
+    }
+    if (!clean) {
+        result.append(text, runStart, text.size() - runStart);
+        text = std::move(result);
+    }
+    if (escape) text = EscapeXMLText(text, encodeLineEndings);
+    return clean;
+}
+
+std::string LineEndingToBR(std::string_view text) {
+    std::string result;
+    result.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\n') {
+            result += "<br />";
+        } else if (text[i] == '\r') {
+            result += "<br />";
+            if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
+        } else {
+            result.push_back(text[i]);
+        }
+    }
+    return result;
+}
+
+std::string EscapeDoubleQuotes(std::string_view text) {
+    std::string result;
+    result.reserve(text.size());
+    for (char c : text) {
+        if (c == '"') result += "&quot;";
+        else result.push_back(c);
+    }
+    return result;
+}
+
+namespace {
+
+constexpr std::array<std::string_view, 12> HashNames{
+    "", "EXCEL", "MD2", "MD4", "MD5", "RIPEMD-128", "RIPEMD-160", "SHA-1", "SHA-256", "SHA-384",
+    "SHA-512", "WHIRLPOOL"};
+static_assert(HashNames.size() == static_cast<size_t>(caWHIRLPOOL) + 1);
+
+}  // namespace
+
+std::string_view HashAlgorithmName(TsCryptoAlgorithm value, int dialect) {
+    const auto i = static_cast<size_t>(value);
+    if (dialect == 0) return i < HashNames.size() ? HashNames[i] : std::string_view{};
+    if (dialect == 1) {
+        if (value == caSHA1) return "http://www.w3.org/2000/09/xmldsig#sha1";
+        if (value == caSHA256) return "http://www.w3.org/2001/04/xmlenc#sha256";
+    }
+    return {};
+}
+
+TsCryptoAlgorithm HashAlgorithmFromName(std::string_view name) {
+    for (size_t i = static_cast<size_t>(caMD2); i < HashNames.size(); ++i)
+        if (HashNames[i] == name) return static_cast<TsCryptoAlgorithm>(i);
+    if (name.find("sha1") != std::string_view::npos) return caSHA1;
+    if (name.find("sha256") != std::string_view::npos) return caSHA256;
+    return caUnknown;
+}
+
+}  // namespace spreadsheet::model

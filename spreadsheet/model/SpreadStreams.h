@@ -1,0 +1,217 @@
+// Streams of the spreadsheet writers and the XML text routines.
+//
+// Contract:
+// - TStream: read, write, seek, position and size, all byte counts 64-bit.
+//   ReadData/WriteData move as many bytes as they can and return the count;
+//   ReadBuffer/WriteBuffer move all or raise EStreamError ("Stream read
+//   error" / "Stream write error"); a failing file read, write or seek raises
+//   EStreamError with that text, ": " and the system's reason. Seeking before
+//   the start goes to 0; a seek from the end adds the offset to the size.
+// - TMemoryStream holds everything in memory. TFileStream opens or creates a
+//   file; failure raises EFCreateError "Unable to create file \"%s\": <reason>"
+//   or EFOpenError "Unable to open file \"%s\": <reason>".
+// - TBufStream keeps up to its buffer size (1 MiB by default) in memory and
+//   only then writes to its file; a temporary one (no keep-file) removes its
+//   file when destroyed, also when an exception unwinds it.
+// - CreateTempPartStream chooses by the workbook options: boFileStream a
+//   temporary file, else boBufStream a buffered temporary file, else memory.
+//   Temporary files are created exclusively under a fresh name in the
+//   system's temporary directory (TMPDIR) and removed with their stream on
+//   every way out; DestroyTempPartStream only frees.
+// - EscapeXMLText always escapes "&"; SanitizeXMLText replaces control bytes,
+//   ill-formed UTF-8 and the code points XML 1.0 forbids with U+2395 and
+//   reports whether it had to.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "RunTime.h"
+#include "SpreadTypes.h"
+
+namespace spreadsheet::model {
+
+class EStreamError : public runtime::Exception {
+public:
+    using runtime::Exception::Exception;
+};
+class EFCreateError : public EStreamError {
+public:
+    using EStreamError::EStreamError;
+};
+class EFOpenError : public EStreamError {
+public:
+    using EStreamError::EStreamError;
+};
+
+enum class TSeekOrigin : uint32_t { soFromBeginning, soFromCurrent, soFromEnd };
+using enum TSeekOrigin;
+
+class TStream {
+public:
+    virtual ~TStream() = default;
+
+    virtual int64_t ReadData(void* buffer, int64_t count) = 0;
+    virtual int64_t WriteData(const void* buffer, int64_t count) = 0;
+    // Returns the new position.
+    virtual int64_t SeekTo(int64_t offset, TSeekOrigin origin) = 0;
+    virtual int64_t CurrentPosition() = 0;
+    virtual int64_t TotalSize() = 0;
+
+    void SetPosition(int64_t position) { SeekTo(position, soFromBeginning); }
+    void ReadBuffer(void* buffer, int64_t count);
+    void WriteBuffer(const void* buffer, int64_t count);
+    void WriteText(std::string_view text) { WriteBuffer(text.data(), static_cast<int64_t>(text.size())); }
+    // Copies count bytes from source's position (all of source from its start
+    // for count 0); returns the count copied.
+    int64_t CopyFrom(TStream& source, int64_t count);
+
+protected:
+    // Target of a seek; the base of every stream's SeekTo.
+    int64_t SeekTarget(int64_t offset, TSeekOrigin origin);
+};
+
+class TMemoryStream : public TStream {
+public:
+    int64_t ReadData(void* buffer, int64_t count) override;
+    int64_t WriteData(const void* buffer, int64_t count) override;
+    int64_t SeekTo(int64_t offset, TSeekOrigin origin) override;
+    int64_t CurrentPosition() override { return FPosition; }
+    int64_t TotalSize() override { return static_cast<int64_t>(FData.size()); }
+
+    void Clear();
+    void SetSize(int64_t size);
+    const uint8_t* Memory() const { return FData.data(); }
+    std::string_view Text() const {
+        return {reinterpret_cast<const char*>(FData.data()), FData.size()};
+    }
+    // Writes the whole stream to a temporary name beside fileName and renames
+    // it over fileName when complete.
+    void SaveToFile(const std::string& fileName) const;
+
+private:
+    std::vector<uint8_t> FData;
+    int64_t FPosition = 0;
+};
+
+// File modes: create (truncating), or open for reading, writing or both.
+inline constexpr uint16_t fmCreate = 0xFF00;
+inline constexpr uint16_t fmOpenRead = 0x0000;
+inline constexpr uint16_t fmOpenWrite = 0x0001;
+inline constexpr uint16_t fmOpenReadWrite = 0x0002;
+
+class TFileStream : public TStream {
+public:
+    TFileStream(const std::string& fileName, uint16_t mode);
+    ~TFileStream() override;
+    TFileStream(const TFileStream&) = delete;
+    TFileStream& operator=(const TFileStream&) = delete;
+
+    int64_t ReadData(void* buffer, int64_t count) override;
+    int64_t WriteData(const void* buffer, int64_t count) override;
+    int64_t SeekTo(int64_t offset, TSeekOrigin origin) override;
+    int64_t CurrentPosition() override;
+    int64_t TotalSize() override;
+
+    const std::string& FileName() const { return FFileName; }
+
+protected:
+    // Takes over an open descriptor.
+    TFileStream(int fd, std::string fileName);
+
+private:
+    int FHandle;
+    std::string FFileName;
+};
+
+// A file stream on a temporary file of its own, removed when the stream goes.
+class TTempFileStream : public TFileStream {
+public:
+    explicit TTempFileStream(std::string_view baseName, std::string_view extension = "");
+    ~TTempFileStream() override;
+
+private:
+    struct TCreated {
+        int fd;
+        std::string name;
+    };
+    explicit TTempFileStream(TCreated created);
+    static TCreated MakeFile(std::string_view baseName, std::string_view extension);
+};
+
+// Creates an empty file under a new name "<temp dir>/<baseName>XXXXXX<ext>"
+// that no existing file had; returns its name.
+std::string CreateTempFileName(std::string_view baseName, std::string_view extension = "");
+
+class TBufStream : public TStream {
+public:
+    static constexpr int64_t DefaultBufferSize = 1048576;
+
+    // An empty name makes a temporary name ending in ".~abc"; a buffer size
+    // of -1 is the default.
+    TBufStream(const std::string& fileName, bool keepFile, int64_t bufferSize = -1);
+    static std::unique_ptr<TBufStream> CreateBuffered(int64_t bufferSize = -1);
+    // Keeps the file exactly when the mode writes.
+    static std::unique_ptr<TBufStream> CreateWithMode(const std::string& fileName, uint16_t mode,
+                                                      int64_t bufferSize = -1);
+    ~TBufStream() override;
+
+    int64_t ReadData(void* buffer, int64_t count) override;
+    int64_t WriteData(const void* buffer, int64_t count) override;
+    int64_t SeekTo(int64_t offset, TSeekOrigin origin) override;
+    int64_t CurrentPosition() override { return FBufStart + FMemPos; }
+    int64_t TotalSize() override;
+
+    const std::string& FileName() const { return FFileName; }
+    // True once the data has reached the file.
+    bool HasFile() const { return FFile != nullptr; }
+
+private:
+    bool IsWritingMode() const { return (FFileMode & 0xFF01) != 0; }
+    void OpenFile();
+    void FlushBuffer();
+    void FillBuffer();
+
+    std::unique_ptr<TFileStream> FFile;
+    std::vector<uint8_t> FMem;  // the window [FBufStart, FBufStart + FMem.size())
+    int64_t FMemPos = 0;
+    bool FDirty = false;        // the window holds bytes the file has not
+    int64_t FBufStart = 0;
+    int64_t FFileSize = 0;
+    int64_t FBufferSize;
+    bool FKeepFile;
+    bool FOwnsName = false;     // the name was made here, exclusively
+    std::string FFileName;
+    uint16_t FFileMode = fmCreate;
+};
+
+std::unique_ptr<TStream> CreateTempPartStream(TsWorkbookOptions options, std::string_view baseName);
+template <typename TWorkbook>
+    requires requires(const TWorkbook& w) { w.Options; }
+std::unique_ptr<TStream> CreateTempPartStream(const TWorkbook& workbook, std::string_view baseName) {
+    return CreateTempPartStream(workbook.Options, baseName);
+}
+// Frees the stream; a temporary file goes with it.
+void DestroyTempPartStream(std::unique_ptr<TStream>& stream);
+inline void RewindStream(TStream* stream) {
+    if (stream) stream->SetPosition(0);
+}
+
+// The six characters of the markup and, on request, LF and CR as
+// references ("&#10;", "&#13;"); "%" as "&#37;". Other bytes pass unchanged.
+std::string EscapeXMLText(std::string_view text, bool encodeLineEndings = false);
+// See the header comment; escape then applies EscapeXMLText.
+bool SanitizeXMLText(std::string& text, bool escape = true, bool encodeLineEndings = false);
+// LF, CR and CR LF each become "<br />".
+std::string LineEndingToBR(std::string_view text);
+std::string EscapeDoubleQuotes(std::string_view text);
+
+// Names of the password-hash algorithms; dialect 0 the short names, 1 the
+// XML Signature identifiers (SHA-1 and SHA-256 only).
+std::string_view HashAlgorithmName(TsCryptoAlgorithm value, int dialect);
+TsCryptoAlgorithm HashAlgorithmFromName(std::string_view name);
+
+}  // namespace spreadsheet::model
