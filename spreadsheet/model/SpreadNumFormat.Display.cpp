@@ -1,0 +1,464 @@
+// The display text of a number under a parsed format.
+#include "SpreadNumFormat.Internal.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace spreadsheet::model {
+
+using namespace numfmt;
+
+namespace {
+
+using Tk = TsNumFormatToken;
+using Kf = TsNumFormatKind;
+
+// ---- decimal digits, rounded half away from zero as a reader expects ----
+
+// A magnitude as at most 15 significant decimal digits: value = 0.Digits x 10^Point.
+struct TDecimal {
+    std::string Digits;
+    int Point = 0;
+};
+
+TDecimal DecimalOf(double x) {
+    if (x == 0) return {"0", 1};
+    char buf[64];
+    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::scientific, 14);
+    std::string_view s(buf, static_cast<std::size_t>(end - buf));
+    const std::size_t e = s.find('e');
+    TDecimal d;
+    for (char c : s.substr(0, e))
+        if (IsDigit(c)) d.Digits += c;
+    int exponent = 0;
+    std::string_view exp = s.substr(e + 1);
+    if (!exp.empty() && exp.front() == '+') exp.remove_prefix(1);
+    std::from_chars(exp.data(), exp.data() + exp.size(), exponent);
+    d.Point = exponent + 1;
+    return d;
+}
+
+// The integer and decimal digits of d with exactly `decimals` decimals, rounded.
+void SplitRounded(const TDecimal& d, int decimals, std::string& intPart, std::string& decPart) {
+    std::string digits = d.Digits;
+    int point = d.Point;
+    if (point < 0) {
+        digits.insert(0, static_cast<std::size_t>(-point), '0');
+        point = 0;
+    }
+    const std::size_t keep = static_cast<std::size_t>(point) + static_cast<std::size_t>(std::max(decimals, 0));
+    if (digits.size() < keep) digits.append(keep - digits.size(), '0');
+    const bool up = digits.size() > keep && digits[keep] >= '5';
+    digits.resize(keep);
+    if (up) {
+        std::size_t i = digits.size();
+        while (i > 0 && digits[i - 1] == '9') digits[--i] = '0';
+        if (i == 0) {
+            digits.insert(digits.begin(), '1');
+            ++point;
+        } else {
+            ++digits[i - 1];
+        }
+    }
+    intPart = digits.substr(0, static_cast<std::size_t>(point));
+    decPart = digits.substr(static_cast<std::size_t>(point));
+    const std::size_t nonZero = intPart.find_first_not_of('0');
+    intPart = nonZero == std::string::npos ? "0" : intPart.substr(nonZero);
+}
+
+bool HasSignificantDigit(std::string_view s) { return s.find_first_of("123456789") != std::string_view::npos; }
+
+// ---- element roles ----
+
+bool IsIntDigits(Tk t) {
+    return t == Tk::tkOptDigits || t == Tk::tkZeroDigits || t == Tk::tkSpaceDigits || t == Tk::tkThousandsGroup;
+}
+bool IsDecDigits(Tk t) { return t == Tk::tkDecZeroDigits || t == Tk::tkDecOptDigits || t == Tk::tkDecSpaceDigits; }
+bool IsNumeratorDigits(Tk t) {
+    return t == Tk::tkNumOptDigits || t == Tk::tkNumZeroDigits || t == Tk::tkNumSpaceDigits;
+}
+bool IsDenominatorDigits(Tk t) {
+    return t == Tk::tkDenomOptDigits || t == Tk::tkDenomZeroDigits || t == Tk::tkDenomSpaceDigits;
+}
+
+// The digit count an element reserves, and the pad character for it ('\0' for
+// "#" digits, which reserve nothing).
+char PadOf(const TsNumFormatElement& e) {
+    switch (e.Token) {
+        case Tk::tkZeroDigits: case Tk::tkDecZeroDigits: case Tk::tkNumZeroDigits: case Tk::tkDenomZeroDigits:
+        case Tk::tkThousandsGroup:
+            return '0';
+        case Tk::tkSpaceDigits: case Tk::tkDecSpaceDigits: case Tk::tkNumSpaceDigits: case Tk::tkDenomSpaceDigits:
+            return ' ';
+        default:
+            return '\0';
+    }
+}
+std::size_t PadCount(const TsNumFormatElement& e) { return static_cast<std::size_t>(std::max(e.IntValue, 0)); }
+
+// Formats one section; the pieces of the number elements are computed first and
+// placed where their elements stand.
+class TSectionFormatter {
+public:
+    TSectionFormatter(const TsNumFormatSection& section, const runtime::TFormatSettings& settings, double magnitude,
+                      bool negative)
+        : FSection(section), FEls(section.Elements), FSettings(settings), FX(magnitude), FNegative(negative),
+          FPieces(section.Elements.size()), FIsNumber(section.Elements.size(), false) {}
+
+    std::string Run() {
+        if (IsDateOrTimeSection(FSection) && !PrepareDateTime()) return GeneralNumberText(FSettings, FX);
+        if (HasToken(Tk::tkFractionBar)) FormatFraction();
+        else if (HasToken(Tk::tkExpChar)) FormatExponent();
+        else FormatPlain();
+        bool signPlaced = !FNumberSign;
+        std::string text;
+        for (std::size_t i = 0; i < FEls.size(); ++i) {
+            if (FIsNumber[i]) {
+                if (!signPlaced) text += '-';
+                signPlaced = true;
+                text += FPieces[i];
+            } else {
+                text += ElementText(FEls[i]);
+            }
+        }
+        return text;
+    }
+
+private:
+    const TsNumFormatSection& FSection;
+    const TsNumFormatElements& FEls;
+    const runtime::TFormatSettings& FSettings;
+    double FX;
+    bool FNegative;  // negative shown with the first section: signs its number part
+    std::vector<std::string> FPieces;
+    std::vector<bool> FIsNumber;
+    bool FNumberSign = false;
+    // Date and time fields of FX.
+    std::int64_t FDays = 0, FMsOfDay = 0;
+    int FYear = 0, FMonth = 0, FDay = 0, FHour = 0, FMinute = 0, FSecond = 0, FMilli = 0, FWeekDay = 1;
+
+    bool HasToken(Tk t) const {
+        return std::any_of(FEls.begin(), FEls.end(), [&](const TsNumFormatElement& e) { return e.Token == t; });
+    }
+    std::vector<std::size_t> IndexesWhere(bool (*pred)(Tk)) const {
+        std::vector<std::size_t> idx;
+        for (std::size_t i = 0; i < FEls.size(); ++i)
+            if (pred(FEls[i].Token)) idx.push_back(i);
+        return idx;
+    }
+    void Place(std::size_t i, std::string text) {
+        FPieces[i] = std::move(text);
+        FIsNumber[i] = true;
+    }
+
+    // Pads an integer text on the left by the digit elements (walked from the
+    // last), then hands each element its share from the right; the first takes
+    // what is left.
+    void FillInteger(std::string digits, const std::vector<std::size_t>& idx, bool thousands) {
+        if (idx.empty()) return;
+        if (digits == "0" && idx.size() == 1 &&
+            (FEls[idx[0]].Token == Tk::tkOptDigits || FEls[idx[0]].Token == Tk::tkSpaceDigits ||
+             (FEls[idx[0]].Token == Tk::tkThousandsGroup && FEls[idx[0]].IntValue == 0) ||
+             FEls[idx[0]].Token == Tk::tkNumOptDigits || FEls[idx[0]].Token == Tk::tkNumSpaceDigits))
+            digits.clear();
+        std::size_t width = 0;
+        for (auto it = idx.rbegin(); it != idx.rend(); ++it) {
+            const char pad = PadOf(FEls[*it]);
+            if (pad == '\0') continue;
+            width += FEls[*it].Token == Tk::tkThousandsGroup ? static_cast<std::size_t>(FEls[*it].IntValue)
+                                                              : PadCount(FEls[*it]);
+            if (digits.size() < width) digits.insert(0, width - digits.size(), pad);
+        }
+        if (thousands && FEls[idx[0]].Token == Tk::tkThousandsGroup && FSettings.ThousandSeparator != '\0') {
+            std::string grouped;
+            std::size_t n = 0;
+            for (auto it = digits.rbegin(); it != digits.rend(); ++it) {
+                if (n > 0 && n % 3 == 0) {
+                    if (*it == ' ') {
+                        grouped.append(it, digits.rend());
+                        break;
+                    }
+                    grouped += FSettings.ThousandSeparator;
+                }
+                grouped += *it;
+                ++n;
+            }
+            digits.assign(grouped.rbegin(), grouped.rend());
+        }
+        for (std::size_t k = idx.size(); k-- > 1;) {
+            const std::size_t share = std::min(digits.size(), FEls[idx[k]].Token == Tk::tkThousandsGroup
+                                                                  ? std::size_t{4}
+                                                                  : PadCount(FEls[idx[k]]));
+            Place(idx[k], digits.substr(digits.size() - share));
+            digits.resize(digits.size() - share);
+        }
+        Place(idx[0], digits);
+    }
+
+    // Drops trailing zeros, pads on the right by the digit elements (walked from
+    // the first) and hands each element its share from the left.
+    std::string FillDecimals(std::string digits, const std::vector<std::size_t>& idx) {
+        while (!digits.empty() && digits.back() == '0') digits.pop_back();
+        std::size_t width = 0;
+        for (std::size_t i : idx) {
+            const char pad = PadOf(FEls[i]);
+            if (pad == '\0') continue;
+            width += PadCount(FEls[i]);
+            if (digits.size() < width) digits.append(width - digits.size(), pad);
+        }
+        const std::string all = digits;
+        for (std::size_t k = 0; k < idx.size(); ++k) {
+            const std::size_t share = k + 1 == idx.size() ? digits.size() : std::min(digits.size(), PadCount(FEls[idx[k]]));
+            Place(idx[k], digits.substr(0, share));
+            digits.erase(0, share);
+        }
+        return all;
+    }
+
+    int DecimalCount(bool withOptional) const {
+        int n = 0;
+        for (const auto& e : FEls)
+            if (IsDecDigits(e.Token) && (withOptional || e.Token != Tk::tkDecOptDigits)) n += std::max(e.IntValue, 0);
+        return n;
+    }
+
+    // Integer, point and decimals of `d` placed into their elements.
+    void FillNumber(const TDecimal& d, int decimals, bool hasPoint) {
+        std::string intPart, decPart;
+        SplitRounded(d, hasPoint ? decimals : 0, intPart, decPart);
+        FNumberSign = FNegative && (HasSignificantDigit(intPart) || HasSignificantDigit(decPart));
+        const auto intIdx = IndexesWhere(IsIntDigits);
+        FillInteger(intPart, intIdx, true);
+        const std::string shown = hasPoint ? FillDecimals(decPart, IndexesWhere(IsDecDigits)) : std::string();
+        for (std::size_t i = 0; i < FEls.size(); ++i) {
+            if (FEls[i].Token != Tk::tkDecimalPoint) continue;
+            std::string point = shown.empty() ? std::string() : std::string(1, FSettings.DecimalSeparator);
+            // A format without integer digits still shows a whole part.
+            if (intIdx.empty() && intPart != "0") point.insert(0, intPart);
+            Place(i, point);
+            break;
+        }
+    }
+
+    void FormatPlain() {
+        if (IndexesWhere(IsIntDigits).empty() && IndexesWhere(IsDecDigits).empty()) return;
+        FillNumber(DecimalOf(FX), DecimalCount(true), HasToken(Tk::tkDecimalPoint));
+    }
+
+    void FormatExponent() {
+        int intDigits = 0;
+        for (const auto& e : FEls) {
+            if (e.Token == Tk::tkExpChar) break;
+            if (e.Token == Tk::tkZeroDigits) intDigits += std::max(e.IntValue, 0);
+        }
+        intDigits = std::max(intDigits, 1);
+        const int decimals = DecimalCount(false);
+        TDecimal d = DecimalOf(FX);
+        int exponent = FX == 0 ? 0 : d.Point - intDigits;
+        d.Point = intDigits;
+        std::string intPart, decPart;
+        SplitRounded(d, decimals, intPart, decPart);
+        if (FX != 0 && static_cast<int>(intPart.size()) > intDigits) {  // rounded up to the next power of ten
+            ++exponent;
+            d = {intPart + decPart, intDigits};
+        }
+        FillNumber(d, decimals, HasToken(Tk::tkDecimalPoint));
+        const bool plusWanted = std::any_of(FEls.begin(), FEls.end(), [](const TsNumFormatElement& e) {
+            return e.Token == Tk::tkExpSign && e.TextValue == "+";
+        });
+        for (std::size_t i = 0; i < FEls.size(); ++i) {
+            const auto& e = FEls[i];
+            if (e.Token == Tk::tkExpChar) Place(i, e.TextValue);
+            else if (e.Token == Tk::tkExpSign) Place(i, exponent < 0 ? "-" : plusWanted ? "+" : "");
+            else if (e.Token == Tk::tkExpDigits) {
+                std::string digits = Format("%d", exponent < 0 ? -exponent : exponent);
+                if (digits.size() < PadCount(e)) digits.insert(0, PadCount(e) - digits.size(), '0');
+                Place(i, digits);
+            }
+        }
+    }
+
+    void FormatFraction() {
+        const auto intIdx = IndexesWhere(IsIntDigits);
+        const auto numIdx = IndexesWhere(IsNumeratorDigits);
+        const auto denIdx = IndexesWhere(IsDenominatorDigits);
+        std::int64_t fixed = 0;
+        int denDigits = 0;
+        for (const auto& e : FEls) {
+            if (e.Token == Tk::tkDenomFixed) fixed = e.IntValue;
+            if (IsDenominatorDigits(e.Token)) denDigits += std::max(e.IntValue, 0);
+        }
+        const bool hasInt = !intIdx.empty();
+        double whole = hasInt ? std::floor(FX) : 0;
+        const double rest = FX - whole;
+        std::int64_t num = 0, den = 1;
+        if (fixed > 0) {
+            num = std::llround(rest * static_cast<double>(fixed));
+            den = fixed;
+        } else {
+            std::int64_t maxDen = 1;
+            for (int i = 0; i < std::min(denDigits, 15); ++i) maxDen *= 10;
+            ApproximateFraction(rest, maxDen, num, den);
+        }
+        if (hasInt && num != 0 && num == den) {
+            whole += 1;
+            num = 0;
+        }
+        if (!hasInt && num == 0 && fixed == 0) den = 1;
+        FNumberSign = FNegative;
+        const bool noFraction = hasInt && num == 0;
+        std::string wholeText, unused;
+        SplitRounded(DecimalOf(whole), 0, wholeText, unused);
+        FillInteger(wholeText, intIdx, true);
+        if (noFraction && whole == 0 && intIdx.size() == 1) Place(intIdx[0], "0");
+        FillInteger(Format("%d", num), numIdx, false);
+        std::string denText = Format("%d", den);
+        FillDecimalsPadRight(denText, denIdx);
+        // A whole number shows blanks where its fraction would stand.
+        std::size_t first = std::string::npos, last = 0;
+        for (std::size_t i = 0; i < FEls.size(); ++i) {
+            const Tk t = FEls[i].Token;
+            const bool fractionPart = IsNumeratorDigits(t) || IsDenominatorDigits(t) || t == Tk::tkFractionBar ||
+                                      t == Tk::tkDenomFixed;
+            if (t == Tk::tkFractionBar) Place(i, "/");
+            if (t == Tk::tkDenomFixed) Place(i, denText);
+            if (fractionPart) {
+                first = std::min(first, i);
+                last = i;
+            }
+        }
+        if (!noFraction || first == std::string::npos) return;
+        for (std::size_t i = first; i <= last; ++i) {
+            std::string text = FIsNumber[i] ? FPieces[i] : ElementText(FEls[i]);
+            Place(i, std::string(text.size(), ' '));
+        }
+    }
+
+    // A denominator stands left-aligned: padded on the right, like decimals.
+    void FillDecimalsPadRight(std::string digits, const std::vector<std::size_t>& idx) {
+        std::size_t width = 0;
+        for (std::size_t i : idx) {
+            const char pad = PadOf(FEls[i]);
+            if (pad == '\0') continue;
+            width += PadCount(FEls[i]);
+        }
+        const char pad = idx.empty() ? ' ' : PadOf(FEls[idx.back()]);
+        if (pad == '0' && digits.size() < width) digits.insert(0, width - digits.size(), '0');
+        else if (pad == ' ' && digits.size() < width) digits.append(width - digits.size(), ' ');
+        for (std::size_t k = 0; k < idx.size(); ++k) {
+            const std::size_t share =
+                k + 1 == idx.size() ? digits.size() : std::min(digits.size(), PadCount(FEls[idx[k]]));
+            Place(idx[k], digits.substr(0, share));
+            digits.erase(0, share);
+        }
+    }
+
+    // Splits FX into date and time fields, rounded to the shown fraction of a
+    // second; false when the value is no date the calendar holds.
+    bool PrepareDateTime() {
+        constexpr double LastDay = 2958466.0;  // 1 January 10000
+        if (!(FX < (FSection.Kind.Has(Kf::nfkDate) ? LastDay : 1e9))) return false;
+        int msDigits = 0;
+        for (const auto& e : FEls)
+            if (e.Token == Tk::tkMilliSec) msDigits = std::clamp(e.IntValue, 0, 3);
+        const std::int64_t unit = msDigits == 0 ? 1000 : msDigits == 1 ? 100 : msDigits == 2 ? 10 : 1;
+        const double whole = std::floor(FX);
+        std::int64_t days = static_cast<std::int64_t>(whole);
+        std::int64_t ms = std::llround((FX - whole) * 86400000.0 / static_cast<double>(unit)) * unit;
+        if (ms >= 86400000) {
+            ms -= 86400000;
+            ++days;
+        }
+        FDays = days;
+        FMsOfDay = ms;
+        FMilli = static_cast<int>(ms % 1000);
+        FSecond = static_cast<int>(ms / 1000 % 60);
+        FMinute = static_cast<int>(ms / 60000 % 60);
+        FHour = static_cast<int>(ms / 3600000);
+        if (FSection.Kind.Has(Kf::nfkDate)) {
+            runtime::DecodeDate(static_cast<double>(days), FYear, FMonth, FDay);
+            FWeekDay = runtime::DayOfWeek(static_cast<double>(days));
+        }
+        return true;
+    }
+
+    static std::string TwoDigits(std::int64_t v, bool pad) {
+        std::string s = Format("%d", v);
+        return pad && s.size() < 2 ? "0" + s : s;
+    }
+
+    std::string ElementText(const TsNumFormatElement& e) const {
+        const std::int32_t n = e.IntValue;
+        switch (e.Token) {
+            case Tk::tkGeneral: return (FNegative ? "-" : "") + GeneralNumberText(FSettings, FX);
+            case Tk::tkTextPlaceholder: return GeneralNumberText(FSettings, FX);
+            case Tk::tkText: case Tk::tkSign: case Tk::tkParenthesis: case Tk::tkPercent: case Tk::tkCurrency:
+            case Tk::tkSpace: case Tk::tkEscaped:
+                return e.TextValue;
+            case Tk::tkComma: return FSettings.ThousandSeparator ? std::string(1, FSettings.ThousandSeparator) : "";
+            case Tk::tkDecimalPoint: return std::string(1, FSettings.DecimalSeparator);
+            case Tk::tkYear:
+                if (n == 1 || n == 2) return TwoDigits(FYear % 100, true);
+                return n == 4 ? Format("%d", FYear) : std::string();
+            case Tk::tkMonth:
+                if (n == 1 || n == 2) return TwoDigits(FMonth, n == 2);
+                if (n == 3) return FSettings.ShortMonthNames[static_cast<std::size_t>(FMonth - 1)];
+                return n == 4 ? FSettings.LongMonthNames[static_cast<std::size_t>(FMonth - 1)] : std::string();
+            case Tk::tkDay:
+                if (n == 1 || n == 2) return TwoDigits(FDay, n == 2);
+                if (n == 3) return FSettings.ShortDayNames[static_cast<std::size_t>(FWeekDay - 1)];
+                return n == 4 ? FSettings.LongDayNames[static_cast<std::size_t>(FWeekDay - 1)] : std::string();
+            case Tk::tkHour: {
+                std::int64_t h = FHour;
+                if (n < 0) h = FDays * 24 + FHour;
+                else if (e.TextValue == "AM") h = FHour % 12 == 0 ? 12 : FHour % 12;
+                return TwoDigits(h, n == 2 || n == -2);
+            }
+            case Tk::tkMinute:
+                return TwoDigits(n < 0 ? FDays * 1440 + FMsOfDay / 60000 : FMinute, n == 2 || n == -2);
+            case Tk::tkSecond:
+                return TwoDigits(n < 0 ? FDays * 86400 + FMsOfDay / 1000 : FSecond, n == 2 || n == -2);
+            case Tk::tkMilliSec:
+                if (n == 1) return Format("%d", FMilli / 100);
+                if (n == 2) return Format("%.2d", FMilli / 10);
+                return n == 3 ? Format("%.3d", FMilli) : std::string();
+            case Tk::tkAmPm: {
+                const bool morning = FMsOfDay < 43200000;
+                if (SameTextAscii(e.TextValue, "ampm")) return morning ? FSettings.TimeAMString : FSettings.TimePMString;
+                const std::size_t slash = e.TextValue.find('/');
+                if (slash == std::string::npos) return morning ? "AM" : "PM";
+                return morning ? e.TextValue.substr(0, slash) : e.TextValue.substr(slash + 1);
+            }
+            case Tk::tkDateTimeSep:
+                if (e.TextValue == "/") return std::string(1, FSettings.DateSeparator);
+                if (e.TextValue == ":") return std::string(1, FSettings.TimeSeparator);
+                return e.TextValue;
+            case Tk::tkWidth: return " ";
+            default: return {};
+        }
+    }
+};
+
+}  // namespace
+
+std::string GeneralNumberText(const runtime::TFormatSettings& settings, double value) {
+    return runtime::FloatToStr(value, settings);
+}
+
+std::string FormatNumberText(const TsNumFormatParams* params, const runtime::TFormatSettings& settings,
+                             double value) {
+    if (std::isnan(value)) return {};
+    if (!params || params->Sections.empty()) return GeneralNumberText(settings, value);
+    const auto& sections = params->Sections;
+    std::size_t index = 0;
+    if (value < 0 && sections.size() >= 2) index = 1;
+    else if (value == 0 && sections.size() >= 3) index = 2;
+    const TsNumFormatSection& section = sections[index];
+    double x = std::fabs(value);
+    if (section.Kind.Has(Kf::nfkPercent)) x *= 100;
+    if (section.Kind.Has(Kf::nfkHasFactor)) x *= section.Factor;
+    if (std::isinf(x)) return GeneralNumberText(settings, value);
+    return TSectionFormatter(section, settings, x, value < 0 && index == 0).Run();
+}
+
+}  // namespace spreadsheet::model

@@ -1,0 +1,48 @@
+// Helpers shared by the SpreadNumFormat.*.cpp files; not part of the model's
+// interface.
+#pragma once
+
+#include "SpreadErrors.h"
+#include "SpreadFormat.h"
+#include "SpreadNumFormat.h"
+
+#include <algorithm>
+#include <string>
+#include <string_view>
+
+namespace spreadsheet::model::numfmt {
+
+inline char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
+inline char UpperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
+
+inline std::string LowerAscii(std::string_view s) {
+    std::string r(s);
+    std::transform(r.begin(), r.end(), r.begin(), [](char c) { return LowerAscii(c); });
+    return r;
+}
+
+inline bool SameTextAscii(std::string_view a, std::string_view b) {
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return LowerAscii(x) == LowerAscii(y); });
+}
+
+inline bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Blanks (and control characters) off both ends.
+inline std::string_view TrimBlanks(std::string_view s) {
+    while (!s.empty() && static_cast<unsigned char>(s.front()) <= ' ') s.remove_prefix(1);
+    while (!s.empty() && static_cast<unsigned char>(s.back()) <= ' ') s.remove_suffix(1);
+    return s;
+}
+
+inline bool HasKind(const TsNumFormatSection& s, TsNumFormatKind k) { return s.Kind.Has(k); }
+
+inline bool IsDateOrTimeSection(const TsNumFormatSection& s) {
+    return s.Kind.HasAny({TsNumFormatKind::nfkDate, TsNumFormatKind::nfkTime});
+}
+
+// Settings for the ISO 8601 and other fixed-form readings: "." decimals,
+// "yyyy-mm-dd" dates, "hh:nn:ss" times.
+runtime::TFormatSettings IsoFormatSettings();
+
+}  // namespace spreadsheet::model::numfmt

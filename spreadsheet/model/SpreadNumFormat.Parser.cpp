@@ -1,0 +1,664 @@
+// The format parser: scanning a format text into sections of tokens, the
+// analysis that names each section's kind, and the writing back of sections.
+#include "SpreadNumFormat.Internal.h"
+
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <limits>
+
+namespace spreadsheet::model {
+
+using namespace numfmt;
+
+namespace {
+
+using Tk = TsNumFormatToken;
+using Kf = TsNumFormatKind;
+
+struct TColorName {
+    std::string_view Name;
+    std::uint32_t Value;
+};
+// The colour words of brackets and their 0x00BBGGRR values.
+constexpr std::array<TColorName, 8> ColorNames{{
+    {"black", 0x000000},
+    {"red", 0x0000FF},
+    {"green", 0x00FF00},
+    {"yellow", 0x00FFFF},
+    {"blue", 0xFF0000},
+    {"magenta", 0xFF00FF},
+    {"cyan", 0xFFFF00},
+    {"white", 0xFFFFFF},
+}};
+static_assert(ColorNames[1].Value == 0x0000FF && ColorNames[4].Value == 0xFF0000);
+
+// Thousands patterns by their number of zeros.
+constexpr std::array<std::string_view, 4> ThousandsPatterns{"#,###", "#,##0", "#,#00", "#,000"};
+
+std::size_t Utf8Length(unsigned char lead) {
+    if (lead >= 0xF0 && lead <= 0xF7) return 4;
+    if (lead >= 0xE0) return lead <= 0xEF ? 3 : 1;
+    if (lead >= 0xC0) return 2;
+    return 1;
+}
+
+bool IsDateTimeToken(Tk t) {
+    switch (t) {
+        case Tk::tkYear: case Tk::tkMonth: case Tk::tkDay: case Tk::tkHour: case Tk::tkMinute:
+        case Tk::tkSecond: case Tk::tkMilliSec: case Tk::tkMonthOrMinute:
+            return true;
+        default:
+            return false;
+    }
+}
+
+std::uint8_t ClampByte(std::int32_t n) {
+    return static_cast<std::uint8_t>(std::clamp<std::int32_t>(n, 0, 255));
+}
+
+// Scans a format text into sections; stops at the first error.
+class TFormatScanner {
+public:
+    TFormatScanner(std::string_view text, const runtime::TFormatSettings& settings,
+                   TsNumFormatSections& sections, int& status)
+        : FText(text), FSettings(settings), FSections(sections), FStatus(status) {}
+
+    void Run() {
+        NewSection();
+        if (FText.empty()) {
+            Add(Tk::tkGeneral);
+            return;
+        }
+        while (!AtEnd() && FStatus == psOK) {
+            switch (Cur()) {
+                case '"': ScanQuoted(); break;
+                case ':': Add(Tk::tkDateTimeSep, 0, ":"); ++FPos; break;
+                case ';': ++FPos; NewSection(); break;
+                case 'G': case 'g': ScanGeneral(); break;
+                case '[': ScanBracket(); break;
+                default: ScanSection(); break;
+            }
+        }
+    }
+
+private:
+    std::string_view FText;
+    const runtime::TFormatSettings& FSettings;
+    TsNumFormatSections& FSections;
+    int& FStatus;
+    std::size_t FPos = 0;
+    // Where the number scan stands within the current section.
+    bool FDecimal = false, FFraction = false, FExponent = false;
+
+    bool AtEnd() const { return FPos >= FText.size(); }
+    char Cur() const { return AtEnd() ? '\0' : FText[FPos]; }
+    char At(std::size_t pos) const { return pos < FText.size() ? FText[pos] : '\0'; }
+
+    void NewSection() {
+        FSections.emplace_back();
+        FDecimal = FFraction = FExponent = false;
+    }
+    TsNumFormatElements& Elements() { return FSections.back().Elements; }
+    void Add(Tk token, std::int32_t value = 0, std::string_view text = {}, double number = 0.0) {
+        Elements().push_back(TsNumFormatElement{token, value, number, std::string(text)});
+    }
+    // The character at the position (a UTF-8 sequence whole), consumed.
+    std::string_view TakeChar() {
+        if (AtEnd()) return {};
+        std::size_t n = std::min(Utf8Length(static_cast<unsigned char>(Cur())), FText.size() - FPos);
+        std::string_view c = FText.substr(FPos, n);
+        FPos += n;
+        return c;
+    }
+    // Length of the run of the character (ASCII letters in either case) from the position.
+    std::size_t RunLength(char c, bool anyCase = false) const {
+        std::size_t n = 0;
+        while (FPos + n < FText.size() &&
+               (FText[FPos + n] == c || (anyCase && LowerAscii(FText[FPos + n]) == LowerAscii(c))))
+            ++n;
+        return n;
+    }
+    std::int32_t TakeRun(char c, bool anyCase = false) {
+        std::size_t n = RunLength(c, anyCase);
+        FPos += n;
+        return static_cast<std::int32_t>(std::min<std::size_t>(n, std::numeric_limits<std::int32_t>::max()));
+    }
+
+    void ScanQuoted() {
+        std::size_t close = FText.find('"', FPos + 1);
+        if (close == std::string_view::npos) {
+            FStatus = psErrQuoteExpected;
+            return;
+        }
+        std::string_view text = FText.substr(FPos + 1, close - FPos - 1);
+        FPos = close + 1;
+        bool currency = !FSettings.CurrencyString.empty() && CurrencySymbolExists(text);
+        Add(currency ? Tk::tkCurrency : Tk::tkText, 0, text);
+    }
+
+    void ScanGeneral() {
+        if (!SameTextAscii(FText.substr(FPos, 7), "general")) {
+            FStatus = psErrGeneralExpected;
+            return;
+        }
+        FPos += 7;
+        Add(Tk::tkGeneral);
+    }
+
+    void ScanSection() {
+        while (!AtEnd() && Cur() != ';' && FStatus == psOK) {
+            char c = Cur();
+            switch (c) {
+                case ' ': Add(Tk::tkSpace, 0, " "); ++FPos; break;
+                case '"': ScanQuoted(); break;
+                case '#': case ',': case '-': case '.': case '0': case '?': ScanNumber(); break;
+                case '%': Add(Tk::tkPercent, 0, "%"); ++FPos; break;
+                case '(': case ')': Add(Tk::tkParenthesis, 0, TakeChar()); break;
+                case '*': ++FPos; Add(Tk::tkFill, 0, TakeChar()); break;
+                case '@': Add(Tk::tkTextPlaceholder, 0, "@"); ++FPos; break;
+                case 'A': case 'a': ScanAmPm(); break;
+                case 'D': case 'd': case 'H': case 'h': case 'M': case 'm': case 'N': case 'n':
+                case 'Y': case 'y': case 'S': case 's':
+                    ScanDateTime();
+                    break;
+                case 'G': case 'g': ScanGeneral(); break;
+                case '[': ScanBracket(); break;
+                case '\\': ++FPos; Add(Tk::tkText, 0, TakeChar()); break;
+                case '_': ++FPos; Add(Tk::tkWidth, 0, TakeChar()); break;
+                default: Add(Tk::tkText, 0, TakeChar()); break;
+            }
+        }
+    }
+
+    // Commas right after digits scale the number by a thousand each.
+    void AddFactor() {
+        std::int32_t n = TakeRun(',');
+        if (n > 0) Add(Tk::tkFactor, n, std::string(static_cast<std::size_t>(n), ','));
+    }
+
+    // "#,###", "#,##0", "#,#00", "#,000" from the position (a "#" followed by ",").
+    bool TryThousandsGroup() {
+        std::size_t p = FPos + 2, hashes = 0, zeros = 0;
+        while (At(p) == '#') ++hashes, ++p;
+        while (At(p) == '0') ++zeros, ++p;
+        int group = -1;
+        if (hashes == 2 && zeros == 1) group = 1;
+        else if (hashes == 1 && zeros == 2) group = 2;
+        else if (hashes == 0 && zeros == 3) group = 3;
+        else if (hashes == 3 && zeros == 0) group = 0;
+        if (group < 0) return false;
+        FPos = p;
+        Add(Tk::tkThousandsGroup, group);
+        AddFactor();
+        return true;
+    }
+
+    void AddDigits(Tk plain, Tk decimal, Tk denominator, std::int32_t count) {
+        Add(FFraction ? denominator : FDecimal ? decimal : plain, count);
+    }
+
+    void ScanNumber() {
+        while (!AtEnd() && FStatus == psOK) {
+            char c = Cur();
+            switch (c) {
+                case '#':
+                    if (RunLength('#') == 1 && At(FPos + 1) == ',' && !FDecimal && !FFraction) {
+                        if (!TryThousandsGroup()) FPos += 2;
+                    } else {
+                        AddDigits(Tk::tkOptDigits, Tk::tkDecOptDigits, Tk::tkDenomOptDigits, TakeRun('#'));
+                        AddFactor();
+                    }
+                    break;
+                case '0':
+                    if (FExponent) {
+                        Add(Tk::tkExpDigits, TakeRun('0'));
+                    } else {
+                        AddDigits(Tk::tkZeroDigits, Tk::tkDecZeroDigits, Tk::tkDenomZeroDigits, TakeRun('0'));
+                        AddFactor();
+                    }
+                    break;
+                case '?':
+                    AddDigits(Tk::tkSpaceDigits, Tk::tkDecSpaceDigits, Tk::tkDenomSpaceDigits, TakeRun('?'));
+                    break;
+                case '1': case '2': case '3': case '4': case '5': case '6': case '7': case '8': case '9':
+                    if (FFraction) ScanFixedDenominator();
+                    else Add(Tk::tkText, 0, TakeChar());
+                    break;
+                case '.': Add(Tk::tkDecimalPoint, 0, "."); ++FPos; FDecimal = true; break;
+                case ',': Add(Tk::tkComma, 0, ","); ++FPos; break;
+                case '%': Add(Tk::tkPercent, 0, "%"); ++FPos; break;
+                case '+': case '-': Add(Tk::tkSign, 0, TakeChar()); break;
+                case '/': ScanFractionBar(); break;
+                case 'E': case 'e':
+                    Add(Tk::tkExpChar, 0, TakeChar());
+                    FExponent = true;
+                    if (Cur() == '+' || Cur() == '-') Add(Tk::tkExpSign, 0, TakeChar());
+                    break;
+                default:
+                    return;
+            }
+        }
+    }
+
+    void ScanFixedDenominator() {
+        std::size_t end = FPos;
+        while (IsDigit(At(end))) ++end;
+        std::int64_t value = 0;
+        std::from_chars(FText.data() + FPos, FText.data() + end, value);
+        if (value > std::numeric_limits<std::int32_t>::max() || value <= 0)
+            value = std::numeric_limits<std::int32_t>::max();
+        FPos = end;
+        Add(Tk::tkDenomFixed, static_cast<std::int32_t>(value));
+    }
+
+    void ScanFractionBar() {
+        Add(Tk::tkFractionBar, 0, "/");
+        ++FPos;
+        FFraction = true;
+        auto& els = Elements();
+        for (auto it = els.rbegin(); it != els.rend(); ++it) {
+            if (it->Token == Tk::tkOptDigits) it->Token = Tk::tkNumOptDigits;
+            else if (it->Token == Tk::tkZeroDigits) it->Token = Tk::tkNumZeroDigits;
+            else if (it->Token == Tk::tkSpaceDigits) it->Token = Tk::tkNumSpaceDigits;
+            else continue;
+            break;
+        }
+    }
+
+    void ScanDateTime() {
+        while (!AtEnd() && FStatus == psOK) {
+            char c = Cur();
+            switch (LowerAscii(c)) {
+                case 'y': Add(Tk::tkYear, TakeRun('y', true)); break;
+                case 'd': Add(Tk::tkDay, TakeRun('d', true)); break;
+                case 'h': Add(Tk::tkHour, TakeRun('h', true)); break;
+                case 's': Add(Tk::tkSecond, TakeRun('s', true)); break;
+                case 'm': case 'n': {
+                    std::size_t n = 0;
+                    while (LowerAscii(At(FPos + n)) == 'm' || LowerAscii(At(FPos + n)) == 'n') ++n;
+                    FPos += n;
+                    Add(Tk::tkMonthOrMinute, static_cast<std::int32_t>(std::min<std::size_t>(n, 0x7FFFFFFF)),
+                        std::string_view(&c, 1));
+                    break;
+                }
+                case ',': case '-': Add(Tk::tkText, 0, TakeChar()); break;
+                case '/': case ':': Add(Tk::tkDateTimeSep, 0, TakeChar()); break;
+                case '.': {
+                    char next = At(FPos + 1);
+                    if (next == '0' || next == 'z' || next == 'Z') {
+                        Add(Tk::tkDecimalPoint, 0, ".");
+                        ++FPos;
+                        std::int32_t n = 0;
+                        while (Cur() == '0' || Cur() == 'z' || Cur() == 'Z') ++n, ++FPos;
+                        Add(Tk::tkMilliSec, n);
+                    } else {
+                        Add(Tk::tkDateTimeSep, 0, TakeChar());
+                    }
+                    break;
+                }
+                case 'a': ScanAmPm(); break;
+                case '[': ScanBracket(); break;
+                case '\\': ++FPos; Add(Tk::tkEscaped, 0, TakeChar()); break;
+                default: return;
+            }
+        }
+    }
+
+    void ScanAmPm() {
+        std::size_t end = FPos;
+        while (At(end) != '\0' && std::string_view("/AMPamp").find(At(end)) != std::string_view::npos) ++end;
+        Add(Tk::tkAmPm, 0, FText.substr(FPos, end - FPos));
+        FPos = end;
+        auto& els = Elements();
+        for (auto it = els.rbegin(); it != els.rend(); ++it)
+            if (it->Token == Tk::tkHour) {
+                it->TextValue = "AM";
+                break;
+            }
+    }
+
+    void ScanBracket() {
+        std::size_t close = FText.find(']', FPos + 1);
+        if (close == std::string_view::npos) {
+            FStatus = psErrNoValidBracket;
+            return;
+        }
+        std::string_view content = FText.substr(FPos + 1, close - FPos - 1);
+        FPos = close + 1;
+        if (content.empty()) {
+            FStatus = psErrNoValidBracket;
+        } else if (content.front() == '$') {
+            content.remove_prefix(1);
+            std::size_t dash = content.find('-');
+            std::string_view symbol = content.substr(0, dash);
+            if (!symbol.empty()) Add(Tk::tkCurrency, 0, symbol);
+            if (dash != std::string_view::npos && dash + 1 < content.size())
+                Add(Tk::tkLocale, 0, content.substr(dash + 1));
+        } else if (std::string_view("<=>").find(content.front()) != std::string_view::npos) {
+            ScanCondition(content);
+        } else if (!TryElapsed(content)) {
+            ScanColor(content);
+        }
+    }
+
+    // "<100", ">= 5": the comparison is kept beside the number so that formats
+    // that differ only in it stay apart and it is written back.
+    void ScanCondition(std::string_view content) {
+        std::size_t n = 1;
+        if (content.size() > 1 && std::string_view("<=>").find(content[1]) != std::string_view::npos) n = 2;
+        std::string_view op = content.substr(0, n);
+        std::string_view rest = content.substr(n);
+        while (!rest.empty() && rest.front() == ' ') rest.remove_prefix(1);
+        double number = 0;
+        if (rest.find_first_not_of("0123456789+-.") != std::string_view::npos ||
+            !runtime::TryStrToFloat(rest, number, IsoFormatSettings())) {
+            FStatus = psErrNoValidBracket;
+            return;
+        }
+        Add(Tk::tkCondition, 0, op, number);
+    }
+
+    bool TryElapsed(std::string_view content) {
+        char l = LowerAscii(content.front());
+        if (l != 'h' && l != 'm' && l != 'n' && l != 's') return false;
+        for (char c : content)
+            if (LowerAscii(c) != l) return false;
+        auto count = -static_cast<std::int32_t>(std::min<std::size_t>(content.size(), 0x7FFFFFFF));
+        Add(l == 'h' ? Tk::tkHour : l == 's' ? Tk::tkSecond : Tk::tkMinute, count);
+        return true;
+    }
+
+    void ScanColor(std::string_view content) {
+        std::string word = LowerAscii(content);
+        for (const auto& c : ColorNames)
+            if (word == c.Name) {
+                Add(Tk::tkColor, static_cast<std::int32_t>(c.Value));
+                return;
+            }
+        if (word.starts_with("color")) {
+            int index = 0;
+            if (runtime::TryStrToInt(std::string_view(word).substr(5), index)) Add(Tk::tkColor, index);
+            else FStatus = psErrNoValidColorIndex;
+            return;
+        }
+        FStatus = psErrNoValidBracket;
+    }
+};
+
+// A month-or-minute run takes the meaning its neighbours give it: the next date
+// or time element first (year or day: month; second: minute), else the previous
+// one (year or day: month; hour: minute), else a month.
+void ResolveMonthOrMinute(TsNumFormatSection& section) {
+    auto& els = section.Elements;
+    for (std::size_t i = 0; i < els.size(); ++i) {
+        if (els[i].Token != Tk::tkMonthOrMinute) continue;
+        Tk decided = Tk::tkMonth;
+        bool found = false;
+        for (std::size_t j = i + 1; j < els.size() && !found; ++j) {
+            Tk t = els[j].Token;
+            if (!IsDateTimeToken(t)) continue;
+            if (t == Tk::tkYear || t == Tk::tkDay) decided = Tk::tkMonth, found = true;
+            else if (t == Tk::tkSecond) decided = Tk::tkMinute, found = true;
+            break;
+        }
+        for (std::size_t j = i; j-- > 0 && !found;) {
+            Tk t = els[j].Token;
+            if (!IsDateTimeToken(t)) continue;
+            if (t == Tk::tkYear || t == Tk::tkDay) decided = Tk::tkMonth, found = true;
+            else if (t == Tk::tkHour) decided = Tk::tkMinute, found = true;
+            break;
+        }
+        els[i].Token = decided;
+    }
+}
+
+// Sets the section's flags and facts from its elements; a repeated exponent,
+// fraction bar or currency symbol is an error.
+int SetSectionFacts(TsNumFormatSection& s) {
+    s.Kind = {};
+    s.Decimals = s.MinIntDigits = 0;
+    s.Factor = 0.0;
+    s.FracInt = s.FracNumerator = s.FracDenominator = 0;
+    s.CurrencySymbol.clear();
+    s.Color = 0;
+    std::int32_t lastIntDigits = 0;
+    for (auto& e : s.Elements) {
+        switch (e.Token) {
+            case Tk::tkYear: case Tk::tkMonth: case Tk::tkDay:
+                s.Kind.Include(Kf::nfkDate);
+                break;
+            case Tk::tkHour: case Tk::tkMinute: case Tk::tkSecond:
+                s.Kind.Include(Kf::nfkTime);
+                if (e.IntValue < 0) s.Kind.Include(Kf::nfkTimeInterval);
+                break;
+            case Tk::tkMilliSec:
+                s.Kind.Include(Kf::nfkTime);
+                s.Decimals = ClampByte(e.IntValue);
+                break;
+            case Tk::tkPercent: s.Kind.Include(Kf::nfkPercent); break;
+            case Tk::tkExpChar:
+                if (s.Kind.Has(Kf::nfkExp)) return psErrMultipleExpChars;
+                s.Kind.Include(Kf::nfkExp);
+                break;
+            case Tk::tkFractionBar:
+                if (s.Kind.Has(Kf::nfkFraction)) return psErrMultipleFracSymbols;
+                s.Kind.Include(Kf::nfkFraction);
+                s.FracInt = lastIntDigits;
+                break;
+            case Tk::tkOptDigits: case Tk::tkSpaceDigits: lastIntDigits = e.IntValue; break;
+            case Tk::tkZeroDigits:
+                lastIntDigits = e.IntValue;
+                s.MinIntDigits = ClampByte(e.IntValue);
+                break;
+            case Tk::tkNumSpaceDigits: case Tk::tkNumZeroDigits: s.FracNumerator = e.IntValue; break;
+            case Tk::tkDenomSpaceDigits: case Tk::tkDenomZeroDigits: s.FracDenominator = e.IntValue; break;
+            case Tk::tkDenomFixed: s.FracDenominator = -e.IntValue; break;
+            case Tk::tkCurrency:
+                if (s.Kind.Has(Kf::nfkCurrency)) return psErrMultipleCurrSymbols;
+                s.Kind.Include(Kf::nfkCurrency);
+                s.CurrencySymbol = e.TextValue;
+                break;
+            case Tk::tkColor:
+                s.Kind.Include(Kf::nfkHasColor);
+                s.Color = static_cast<std::uint32_t>(e.IntValue);
+                break;
+            case Tk::tkThousandsGroup: s.Kind.Include(Kf::nfkHasThSep); break;
+            case Tk::tkFactor:
+                if (e.IntValue != 0) {
+                    e.FloatValue = std::pow(10.0, -3.0 * e.IntValue);
+                    s.Kind.Include(Kf::nfkHasFactor);
+                    s.Factor = e.FloatValue;
+                }
+                break;
+            case Tk::tkDecZeroDigits: s.Decimals = ClampByte(e.IntValue); break;
+            case Tk::tkTextPlaceholder: s.Kind.Include(Kf::nfkText); break;
+            default: break;
+        }
+    }
+    bool dateOrTime = IsDateOrTimeSection(s);
+    if (dateOrTime && s.Kind.HasAny({Kf::nfkPercent, Kf::nfkExp, Kf::nfkCurrency, Kf::nfkFraction}))
+        return psErrNoValidDateTimeFormat;
+    return psOK;
+}
+
+std::string Repeat(char c, std::int32_t n) { return std::string(static_cast<std::size_t>(std::max(n, 0)), c); }
+
+std::string ElementFormatString(const TsNumFormatElement& e) {
+    const std::int32_t n = e.IntValue;
+    switch (e.Token) {
+        case Tk::tkGeneral: return "General";
+        case Tk::tkText: return e.TextValue.empty() ? std::string() : "\"" + e.TextValue + "\"";
+        case Tk::tkComma: case Tk::tkDecimalPoint: case Tk::tkDateTimeSep: case Tk::tkSign:
+        case Tk::tkParenthesis: case Tk::tkExpChar: case Tk::tkExpSign:
+            return e.TextValue;
+        case Tk::tkYear: return Repeat('y', n);
+        case Tk::tkMonth: return Repeat('m', n);
+        case Tk::tkDay: return Repeat('d', n);
+        case Tk::tkHour: case Tk::tkMinute: case Tk::tkSecond: {
+            char c = e.Token == Tk::tkHour ? 'h' : e.Token == Tk::tkMinute ? 'm' : 's';
+            return n < 0 ? "[" + Repeat(c, -n) + "]" : Repeat(c, n);
+        }
+        case Tk::tkMilliSec: case Tk::tkZeroDigits: case Tk::tkDecZeroDigits: case Tk::tkExpDigits:
+        case Tk::tkNumZeroDigits: case Tk::tkDenomZeroDigits:
+            return Repeat('0', n);
+        case Tk::tkAmPm: return SameTextAscii(e.TextValue, "ampm") ? "AM/PM" : e.TextValue;
+        case Tk::tkOptDigits: case Tk::tkDecOptDigits: case Tk::tkNumOptDigits: case Tk::tkDenomOptDigits:
+            return Repeat('#', n);
+        case Tk::tkSpaceDigits: case Tk::tkDecSpaceDigits: case Tk::tkNumSpaceDigits:
+        case Tk::tkDenomSpaceDigits:
+            return Repeat('?', n);
+        case Tk::tkThousandsGroup: return std::string(ThousandsPatterns[static_cast<std::size_t>(std::clamp(n, 0, 3))]);
+        case Tk::tkPercent: return "%";
+        case Tk::tkFactor: return Repeat(',', n);
+        case Tk::tkFractionBar: return "/";
+        case Tk::tkDenomFixed: return Format("%d", n);
+        case Tk::tkCurrency: return "[$" + e.TextValue + "]";
+        case Tk::tkColor:
+            for (const auto& c : ColorNames)
+                if (static_cast<std::uint32_t>(n) == c.Value) return "[" + std::string(c.Name) + "]";
+            return Format("[Color%d]", n);
+        case Tk::tkCondition: return Format("[%s%g]", e.TextValue, e.FloatValue);
+        case Tk::tkSpace: return " ";
+        case Tk::tkEscaped: return "\\" + e.TextValue;
+        case Tk::tkFill: return "*" + e.TextValue;
+        case Tk::tkTextPlaceholder: return "@";
+        case Tk::tkMonthOrMinute: case Tk::tkLocale: case Tk::tkCondition2: case Tk::tkWidth:
+            return {};
+    }
+    return {};
+}
+
+}  // namespace
+
+std::string SectionFormatString(const TsNumFormatSection& section) {
+    std::string text;
+    for (const auto& e : section.Elements) text += ElementFormatString(e);
+    return text;
+}
+
+std::string SectionsFormatString(const TsNumFormatSections& sections) {
+    std::string text;
+    for (std::size_t i = 0; i < sections.size(); ++i) {
+        if (i > 0) text += ';';
+        text += SectionFormatString(sections[i]);
+    }
+    return text;
+}
+
+TsNumFormatParser::TsNumFormatParser(const runtime::TFormatSettings& settings) : FFormatSettings(settings) {}
+
+TsNumFormatParser::TsNumFormatParser(std::string_view formatText, const runtime::TFormatSettings& settings)
+    : FFormatSettings(settings) {
+    Parse(formatText);
+}
+
+void TsNumFormatParser::Parse(std::string_view formatText) {
+    FSections.clear();
+    FStatus = psOK;
+    TFormatScanner(formatText, FFormatSettings, FSections, FStatus).Run();
+    Analyse();
+}
+
+void TsNumFormatParser::Analyse() {
+    if (FStatus != psOK) return;
+    for (auto& s : FSections) ResolveMonthOrMinute(s);
+    for (auto& s : FSections) {
+        if (FSections.size() == 1 && s.Elements.size() == 1 && s.Elements[0].Token == Tk::tkGeneral) {
+            s.NumFormat = TsNumberFormat::nfGeneral;
+            continue;
+        }
+        FStatus = SetSectionFacts(s);
+        if (FStatus != psOK) return;
+        ClassifySection(s);
+    }
+    if (FSections.size() > 1 && FSections[1].NumFormat == TsNumberFormat::nfCurrencyRed)
+        for (auto& s : FSections)
+            if (s.NumFormat == TsNumberFormat::nfCurrency) s.NumFormat = TsNumberFormat::nfCurrencyRed;
+}
+
+void TsNumFormatParser::ClassifySection(TsNumFormatSection& s) {
+    using Nf = TsNumberFormat;
+    if (FSections.size() == 1 && s.Kind == TsNumFormatKinds{Kf::nfkText}) {
+        s.NumFormat = Nf::nfText;
+        return;
+    }
+    s.NumFormat = Nf::nfCustom;
+    const std::string text = ResultFormatString();
+    if (IsDateOrTimeSection(s)) {
+        if (s.Kind.Has(Kf::nfkTimeInterval)) {
+            s.NumFormat = Nf::nfTimeInterval;
+            return;
+        }
+        for (auto k = static_cast<std::uint32_t>(Nf::nfShortDateTime); k <= static_cast<std::uint32_t>(Nf::nfMonthYear); ++k) {
+            const auto kind = static_cast<Nf>(k);
+            std::string candidate = MakeDateTimeFormatString(kind, FFormatSettings);
+            if (candidate.size() != text.size()) continue;
+            if (SameTextAscii(candidate, text)) {
+                s.NumFormat = kind;
+                return;
+            }
+            const bool twelveHour = kind == Nf::nfShortTimeAM || kind == Nf::nfLongTimeAM;
+            for (char& c : candidate) {
+                if (c == '/' && !twelveHour) c = FFormatSettings.DateSeparator;
+                else if (c == ':') c = FFormatSettings.TimeSeparator;
+                else if (c == 'n') c = 'm';
+            }
+            if (SameTextAscii(candidate, text)) {
+                s.NumFormat = kind;
+                return;
+            }
+        }
+    } else if (text == MakeFractionFormatString(s.FracInt > 0, s.FracNumerator, s.FracDenominator)) {
+        s.NumFormat = Nf::nfFraction;
+    } else {
+        for (Nf kind : {Nf::nfFixed, Nf::nfFixedTh, Nf::nfExp, Nf::nfPercentage})
+            if (text == BuildNumberFormatString(kind, FFormatSettings, s.Decimals, 1)) {
+                s.NumFormat = kind;
+                break;
+            }
+    }
+    if (s.NumFormat == Nf::nfCustom && s.Kind.Has(Kf::nfkCurrency))
+        s.NumFormat = s.Color == 0x0000FF ? Nf::nfCurrencyRed : Nf::nfCurrency;
+}
+
+std::string TsNumFormatParser::AssembleFormatString() const { return SectionsFormatString(FSections); }
+
+TsNumberFormat TsNumFormatParser::NumFormatKind() const {
+    if (FSections.empty()) return TsNumberFormat::nfGeneral;
+    if (FSections.size() == 1) return FSections[0].NumFormat;
+    // Two or three currency sections of one symbol are one currency format.
+    if (FSections.size() <= 3 &&
+        std::all_of(FSections.begin(), FSections.end(), [&](const TsNumFormatSection& s) {
+            return IsCurrencyKind(s.NumFormat) && s.CurrencySymbol == FSections[0].CurrencySymbol;
+        }))
+        return FSections[1].NumFormat;
+    return TsNumberFormat::nfCustom;
+}
+
+bool TsNumFormatParser::IsDateTimeFormat() const {
+    return std::any_of(FSections.begin(), FSections.end(), IsDateOrTimeSection);
+}
+
+bool TsNumFormatParser::IsTimeFormat() const {
+    return std::any_of(FSections.begin(), FSections.end(),
+                       [](const TsNumFormatSection& s) { return s.Kind.Has(Kf::nfkTime); });
+}
+
+TsExcelNumFormatParser::TsExcelNumFormatParser(std::string_view formatText,
+                                               const runtime::TFormatSettings& settings)
+    : TsNumFormatParser(settings) {
+    Parse(formatText);
+}
+
+// A 12-hour marker left as "ampm" (inside literal text, say) becomes Excel's
+// "AM/PM"; what follows it stays.
+std::string TsExcelNumFormatParser::AssembleFormatString() const {
+    std::string text = TsNumFormatParser::AssembleFormatString();
+    if (!IsDateTimeFormat()) return text;
+    std::size_t p = LowerAscii(text).find("ampm");
+    if (p != std::string::npos) text.replace(p, 4, "AM/PM");
+    return text;
+}
+
+}  // namespace spreadsheet::model
