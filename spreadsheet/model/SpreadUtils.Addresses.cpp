@@ -352,6 +352,8 @@ bool ParseCellAddressR1C1(std::string_view text, uint32_t baseRow, uint32_t base
         }
     }
     if (bracket) return false;
+    // A text without its column part still gives its row.
+    if (state == stRow && !finish(rfRelRow, baseRow, row)) return false;
     if (state == stColumn && !finish(rfRelCol, baseCol, col)) return false;
     return true;
 }

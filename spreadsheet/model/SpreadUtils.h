@@ -8,7 +8,8 @@
 //   "#" followed by something that is not a hexadecimal number, and
 //   TextToRichTextParams on a bad number, raise runtime::EConvertError
 //   ("\"%s\" is an invalid integer"); the R1C1 parsers raise the same for a
-//   number text that is not an integer (such as a lone "-").
+//   number text that is not an integer (such as a lone "-"); an R1C1 text
+//   without its column part sets only the row, an empty one sets nothing.
 // - Parsers report failure through their result; their outputs then hold
 //   whatever was set so far (often 0). A row text must denote a row 1 up to
 //   FFFFFFFF (one-based), so no parse ever yields the "none" index.

@@ -1,0 +1,246 @@
+#include <gtest/gtest.h>
+
+#include "SpreadUtils.h"
+
+using namespace spreadsheet::model;
+
+namespace {
+TsAddressFlags F(uint32_t raw) { return TsAddressFlags::FromRaw(raw); }
+}  // namespace
+
+TEST(SpreadAddresses, ColumnLettersBothWays) {
+    struct Case { uint32_t col; const char* letters; };
+    const Case cases[] = {{0, "A"},     {25, "Z"},     {26, "AA"},     {51, "AZ"},
+                          {52, "BA"},   {701, "ZZ"},   {702, "AAA"},   {16383, "XFD"},
+                          {18277, "ZZZ"}, {18278, "AAAA"}, {0xFFFFFFFEu, "MWLQKWU"}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(ColumnLetters(c.col), c.letters);
+        uint32_t back = 0;
+        EXPECT_TRUE(ParseColumnLetters(c.letters, back)) << c.letters;
+        EXPECT_EQ(back, c.col);
+    }
+    uint32_t col = 0;
+    EXPECT_TRUE(ParseColumnLetters("$ab", col));
+    EXPECT_EQ(col, 27u);
+    for (const char* bad : {"", "$", "A1", "A-", "MWLQKWV"}) EXPECT_FALSE(ParseColumnLetters(bad, col)) << bad;
+    EXPECT_EQ(RowNumberText(0), "1");
+    EXPECT_EQ(RowNumberText(0xFFFFFFFFu), "4294967296");
+}
+
+TEST(SpreadAddresses, A1Writers) {
+    EXPECT_EQ(CellAddressText(0, 0), "A1");
+    EXPECT_EQ(CellAddressText(0, 0, F(0)), "$A$1");
+    EXPECT_EQ(CellAddressText(0, 0, F(1)), "$A1");
+    EXPECT_EQ(CellAddressText(0, 0, F(2)), "A$1");
+    EXPECT_EQ(CellAddressText(2, 1, F(3)), "B3");
+    EXPECT_EQ(CellAddressText(0xFFFFFFFEu, 16383), "XFD4294967295");
+
+    EXPECT_EQ(CellRangeText(0, 0, 0, 0, rfAllRel, true), "A1");
+    EXPECT_EQ(CellRangeText(0, 0, 0, 0, rfAllRel, false), "A1:A1");
+    EXPECT_EQ(CellRangeText(0, 0, 9, 2), "A1:C10");
+    EXPECT_EQ(CellRangeText(0, 0, 9, 2, F(0)), "$A$1:$C$10");
+    EXPECT_EQ(CellRangeText(0, 0, 9, 2, F(3)), "A1:$C$10");
+    EXPECT_EQ(CellRangeText(0, 0, 9, 2, F(4)), "$A$1:$C10");
+    EXPECT_EQ(CellRangeText(9, 2, 0, 0), "C10:A1");  // corners kept in the order given
+
+    struct Sheet { const char* s1; const char* s2; bool compact; const char* expected; };
+    const Sheet sheets[] = {
+        {"", "", true, "A1:B2"},
+        {"Plan1", "", true, "Plan1!A1:B2"},
+        {"My Sheet", "", true, "'My Sheet'!A1:B2"},
+        {"S", "S", false, "S:S!A1:B2"},
+        {"S", "S", true, "S!A1:B2"},
+        {"S", "T", true, "S:T!A1:B2"},
+        {"Bob's x", "", true, "'Bob''s x'!A1:B2"},
+        {"1st", "2nd", true, "'1st':'2nd'!A1:B2"},
+    };
+    for (const Sheet& s : sheets)
+        EXPECT_EQ(SheetCellRangeText(s.s1, s.s2, 0, 0, 1, 1, rfAllRel, s.compact), s.expected);
+
+    struct Quote { const char* name; bool needs; };
+    const Quote quotes[] = {{"", false}, {"Plan1", false}, {".x", true}, {"2024", true}, {"a b", true}};
+    for (const Quote& q : quotes) EXPECT_EQ(SheetNameNeedsQuotes(q.name), q.needs) << q.name;
+}
+
+TEST(SpreadAddresses, R1C1AndOpenDocumentWriters) {
+    EXPECT_EQ(CellAddressTextR1C1(6, 3, F(3), 5, 5), "R[1]C[-2]");
+    EXPECT_EQ(CellAddressTextR1C1(1, 2, F(0), 5, 5), "R2C3");
+    EXPECT_EQ(CellAddressTextR1C1(5, 5, F(3), 5, 5), "RC");
+    EXPECT_EQ(CellAddressTextR1C1(5, 0, F(1), 5, 5), "RC1");
+    EXPECT_EQ(CellRangeTextR1C1(0, 0, 1, 1, F(0), 0, 0), "R1C1:R2C2");
+    EXPECT_EQ(CellRangeTextR1C1(0, 0, 0, 0, F(0), 0, 0), "R1C1");
+    EXPECT_EQ(SheetCellRangeTextR1C1("My S", "", 0, 0, 0, 0, F(0), 0, 0), "My S!R1C1");
+    EXPECT_EQ(SheetCellRangeTextR1C1("A", "B", 0, 0, 0, 0, F(0), 0, 0), "A:B!R1C1");
+    EXPECT_EQ(SheetCellRangeTextR1C1("A", "A", 0, 0, 0, 0, F(0), 0, 0), "A!R1C1");
+    EXPECT_EQ(SheetCellRangeTextR1C1("", "", 0, 0, 0, 0, F(0), 0, 0), "R1C1");
+
+    EXPECT_EQ(ODSCellRangeText(0, 0, 0, 0), "[.A1]");
+    EXPECT_EQ(ODSCellRangeText(0, 0, 0, 0, rfAllRel, false), "[.A1:.A1]");
+    EXPECT_EQ(ODSCellRangeText(0, 0, 1, 1, F(0)), "[.$A$1:.$B$2]");
+    EXPECT_EQ(ODSSheetCellRangeText("S1", "", 0, 0, 1, 1), "[S1.A1:.B2]");
+    EXPECT_EQ(ODSSheetCellRangeText("S1", "S2", 0, 0, 1, 1), "[S1.A1:S2.B2]");
+    EXPECT_EQ(ODSSheetCellRangeText("S1", "S1", 0, 0, 0, 0), "[S1.A1]");
+    EXPECT_EQ(ODSSheetCellRangeText("", "", 0, 0, 1, 1, F(0)), "[.$A$1:.$B$2]");
+    EXPECT_EQ(ODSSheetCellRangeText("", "", 0, 0, 0, 0), "[.A1]");
+}
+
+TEST(SpreadAddresses, ParseA1Addresses) {
+    struct Case { const char* text; bool ok; uint32_t row, col, flags; };
+    const Case cases[] = {
+        {"B3", true, 2, 1, 3},     {"$B$3", true, 2, 1, 0},   {"b3", true, 2, 1, 3},
+        {"$B3", true, 2, 1, 1},    {"B$3", true, 2, 1, 2},    {"A1", true, 0, 0, 3},
+        {"CRXN1", true, 0, 65533, 3},
+        {"A4294967295", true, 0xFFFFFFFEu, 0, 3},  // the last row that is not "none"
+        {"", false, 0, 0, 0},      {"B", false, 0, 0, 0},     {"3", false, 0, 0, 0},
+        {"B0", false, 0, 0, 0},    {"B3x", false, 0, 0, 0},   {"$", false, 0, 0, 0},
+        {"B$", false, 0, 0, 0},    {"B-3", false, 0, 0, 0},   {"CRXO1", false, 0, 0, 0},
+        {"A4294967296", false, 0, 0, 0}, {"A99999999999", false, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        uint32_t row = 99, col = 99;
+        TsAddressFlags flags;
+        EXPECT_EQ(ParseCellAddressWithFlags(c.text, row, col, flags), c.ok) << c.text;
+        if (!c.ok) continue;
+        EXPECT_EQ(row, c.row) << c.text;
+        EXPECT_EQ(col, c.col) << c.text;
+        EXPECT_EQ(flags.Raw(), c.flags) << c.text;
+    }
+    uint32_t row, col;
+    EXPECT_TRUE(ParseCellAddress("XFD1048576", row, col));
+    EXPECT_EQ(row, 1048575u);
+    EXPECT_EQ(col, 16383u);
+}
+
+TEST(SpreadAddresses, ParseA1Ranges) {
+    uint32_t r1, c1, r2, c2;
+    TsAddressFlags flags;
+    ASSERT_TRUE(ParseCellRange("B2:A1", r1, c1, r2, c2, flags));
+    EXPECT_EQ((TsCellRange{r1, c1, r2, c2}), (TsCellRange{1, 1, 0, 0}));
+    EXPECT_EQ(flags.Raw(), 15u);
+    ASSERT_TRUE(ParseCellRange("A1", r1, c1, r2, c2, flags));
+    EXPECT_EQ((TsCellRange{r1, c1, r2, c2}), (TsCellRange{0, 0, 0, 0}));
+    EXPECT_EQ(flags.Raw(), 15u);
+    ASSERT_TRUE(ParseCellRange("$A$1:B2", r1, c1, r2, c2, flags));
+    EXPECT_EQ(flags.Raw(), 12u);
+    ASSERT_TRUE(ParseCellRange("A1:$B$2", r1, c1, r2, c2, flags));
+    EXPECT_EQ(flags.Raw(), 3u);
+    ASSERT_TRUE(ParseCellRange("$A$1", r1, c1, r2, c2, flags));
+    EXPECT_EQ(flags.Raw(), 0u);
+    for (const char* bad : {"A1:", ":A1", "A1:B", "A0:B2", ""})
+        EXPECT_FALSE(ParseCellRange(bad, r1, c1, r2, c2, flags)) << bad;
+    TsCellRange range;
+    ASSERT_TRUE(ParseCellRangeRecord("C3:D10", range));
+    EXPECT_EQ(range, (TsCellRange{2, 2, 9, 3}));
+    EXPECT_TRUE(ParseCellRangeNoFlags("A1:A1", r1, c1, r2, c2));
+    EXPECT_EQ(NormalisedCellRange(5, 3, 1, 0), (TsCellRange{1, 0, 5, 3}));
+}
+
+TEST(SpreadAddresses, ParseRowText) {
+    struct Case { const char* text; bool ok; uint32_t row; };
+    const Case cases[] = {{"$12", true, 11},      {"12", true, 11},       {"1", true, 0},
+                          {"4294967295", true, 0xFFFFFFFEu},
+                          {"0", false, 0},        {"$0", false, 0},       {"", false, 0},
+                          {"$", false, 0},        {"-1", false, 0},       {"1a", false, 0},
+                          {"4294967296", false, 0}, {"99999999999999999999", false, 0}};
+    for (const Case& c : cases) {
+        uint32_t row = 7;
+        EXPECT_EQ(ParseRowText(c.text, row), c.ok) << c.text;
+        if (c.ok) EXPECT_EQ(row, c.row) << c.text;
+    }
+}
+
+TEST(SpreadAddresses, ParseSheetQualifiedTexts) {
+    std::string sheet, sheet2;
+    uint32_t r1, c1, r2, c2;
+    TsAddressFlags flags;
+    ASSERT_TRUE(ParseSheetCellAddress("Sheet1!B2", sheet, r1, c1));
+    EXPECT_EQ(sheet, "Sheet1");
+    EXPECT_EQ(r1, 1u);
+    ASSERT_TRUE(ParseSheetCellAddress("C3", sheet, r1, c1));
+    EXPECT_EQ(sheet, "");
+    ASSERT_TRUE(ParseSheetCellAddress("Plan.D4", sheet, r1, c1, '.'));
+    EXPECT_EQ(sheet, "Plan");
+    EXPECT_EQ(c1, 3u);
+
+    ASSERT_TRUE(ParseSheetCellRange("Sheet1!B2", sheet, sheet2, r1, c1, r2, c2, flags));
+    EXPECT_EQ(sheet, "Sheet1");
+    EXPECT_EQ(sheet2, "");
+    EXPECT_EQ((TsCellRange{r1, c1, r2, c2}), (TsCellRange{1, 1, RowColNone, RowColNone}));
+    EXPECT_EQ(flags.Raw(), 3u);
+    ASSERT_TRUE(ParseSheetCellRange("'My Sheet':\"S3\"!A1:B2", sheet, sheet2, r1, c1, r2, c2, flags));
+    EXPECT_EQ(sheet, "My Sheet");
+    EXPECT_EQ(sheet2, "S3");
+    EXPECT_EQ((TsCellRange{r1, c1, r2, c2}), (TsCellRange{0, 0, 1, 1}));
+    // A quoted name comes back as the writer had it.
+    const std::string text = SheetCellRangeText("Bob's x", "", 0, 0, 0, 0);
+    ASSERT_TRUE(ParseSheetCellRange(text, sheet, sheet2, r1, c1, r2, c2, flags));
+    EXPECT_EQ(sheet, "Bob's x");
+    ASSERT_TRUE(ParseSheetCellRange("A1:B2", sheet, sheet2, r1, c1, r2, c2, flags));
+    EXPECT_EQ(sheet, "");
+    EXPECT_FALSE(ParseSheetCellRange("S!", sheet, sheet2, r1, c1, r2, c2, flags));
+}
+
+TEST(SpreadAddresses, ParseR1C1) {
+    struct Case { const char* text; bool ok; uint32_t row, col, flags; };
+    const Case cases[] = {
+        {"R[1]C[-2]", true, 6, 3, 3}, {"R2C3", true, 1, 2, 0},   {"RC", true, 5, 5, 3},
+        {"rc[1]", true, 5, 6, 3},     {"R[-5]C1", true, 0, 0, 1}, {"RC[-5]", true, 5, 0, 3},
+        {"R[-6]C", false, 0, 0, 0},   {"RC[-6]", false, 0, 0, 0}, {"R0C1", false, 0, 0, 0},
+        {"R1C0", false, 0, 0, 0},     {"C1", false, 0, 0, 0},     {"R1C1x", false, 0, 0, 0},
+        {"R[1C1", false, 0, 0, 0},    {"R1]C1", false, 0, 0, 0},  {"RR1C1", false, 0, 0, 0},
+        {"R[1]C[1", false, 0, 0, 0},  {"R2147483647C1", true, 2147483646, 0, 0},
+    };
+    for (const Case& c : cases) {
+        uint32_t row = 77, col = 77;
+        TsAddressFlags flags;
+        bool ok = false;
+        EXPECT_NO_THROW(ok = ParseCellAddressR1C1(c.text, 5, 5, row, col, flags)) << c.text;
+        EXPECT_EQ(ok, c.ok) << c.text;
+        if (!c.ok) continue;
+        EXPECT_EQ(row, c.row) << c.text;
+        EXPECT_EQ(col, c.col) << c.text;
+        EXPECT_EQ(flags.Raw(), c.flags) << c.text;
+    }
+    uint32_t row = 77, col = 77;
+    TsAddressFlags flags;
+    EXPECT_THROW(ParseCellAddressR1C1("R-C1", 5, 5, row, col, flags), runtime::EConvertError);
+    EXPECT_THROW(ParseCellAddressR1C1("R4294967296C1", 5, 5, row, col, flags),
+                 runtime::EConvertError);
+    EXPECT_TRUE(ParseCellAddressR1C1("", 5, 5, row, col, flags));  // sets nothing
+    EXPECT_EQ(row, 77u);
+    EXPECT_TRUE(ParseCellAddressR1C1("R3", 5, 5, row, col, flags));  // no column part
+    EXPECT_EQ(row, 2u);
+    EXPECT_EQ(col, 77u);
+
+    uint32_t r1, c1, r2, c2;
+    ASSERT_TRUE(ParseCellRangeR1C1("R1C1:R[1]C[1]", 0, 0, r1, c1, r2, c2, flags));
+    EXPECT_EQ((TsCellRange{r1, c1, r2, c2}), (TsCellRange{0, 0, 1, 1}));
+    EXPECT_EQ(flags.Raw(), 12u);
+    EXPECT_FALSE(ParseCellRangeR1C1("R1C1", 0, 0, r1, c1, r2, c2, flags));
+    std::string s1, s2;
+    ASSERT_TRUE(ParseSheetCellRangeR1C1("S1:S2!R1C1:R2C2", 0, 0, s1, s2, r1, c1, r2, c2, flags));
+    EXPECT_EQ(s1, "S1");
+    EXPECT_EQ(s2, "S2");
+    EXPECT_EQ(r2, 1u);
+    ASSERT_TRUE(ParseSheetCellRangeR1C1("S1!RC", 3, 4, s1, s2, r1, c1, r2, c2, flags));
+    EXPECT_EQ((TsCellRange{r1, c1, r2, c2}), (TsCellRange{3, 4, RowColNone, RowColNone}));
+}
+
+TEST(SpreadAddresses, ParseOpenDocumentRanges) {
+    std::string s1, s2;
+    uint32_t r1, c1, r2, c2;
+    TsAddressFlags flags;
+    ASSERT_TRUE(ParseODSCellRange("Sheet1.B2", s1, s2, flags, r1, c1, r2, c2));
+    EXPECT_EQ(s1, "Sheet1");
+    EXPECT_EQ(s2, "Sheet1");
+    EXPECT_EQ((TsCellRange{r1, c1, r2, c2}), (TsCellRange{1, 1, 1, 1}));
+    EXPECT_EQ(flags.Raw(), 15u);
+    ASSERT_TRUE(ParseODSCellRange("S1.A1:S2.$B$2", s1, s2, flags, r1, c1, r2, c2));
+    EXPECT_EQ(s2, "S2");
+    EXPECT_EQ(flags.Raw(), 3u);
+    ASSERT_TRUE(ParseODSCellRange("A1:B2", s1, s2, flags, r1, c1, r2, c2));
+    EXPECT_EQ(s1, "");
+    EXPECT_EQ(r2, 1u);
+    EXPECT_FALSE(ParseODSCellRange("S1.A1:.ZZ", s1, s2, flags, r1, c1, r2, c2));
+    EXPECT_FALSE(ParseODSCellRange("S1.", s1, s2, flags, r1, c1, r2, c2));
+}
