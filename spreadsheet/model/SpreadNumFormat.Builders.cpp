@@ -425,6 +425,47 @@ bool TryBoolText(std::string_view text, std::string_view trueText, std::string_v
 
 bool CharOccursTwice(std::string_view text, char ch) { return std::count(text.begin(), text.end(), ch) == 2; }
 
+// ---- Excel binary-format mappings ----
+
+namespace {
+
+struct TExcelErrorCode {
+    std::uint8_t Code;
+    TsErrorValue Value;
+};
+constexpr std::array<TExcelErrorCode, 7> ExcelErrorCodes{{
+    {0x00, errEmptyIntersection},
+    {0x07, errDivideByZero},
+    {0x0F, errWrongType},
+    {0x17, errIllegalRef},
+    {0x1D, errWrongName},
+    {0x24, errOverflow},
+    {0x2A, errArgError},
+}};
+static_assert(ExcelErrorCodes[6].Code == 0x2A && ExcelErrorCodes[6].Value == errArgError);
+
+}  // namespace
+
+TsErrorValue ErrorValueFromExcelCode(std::uint8_t code) {
+    for (const auto& e : ExcelErrorCodes)
+        if (e.Code == code) return e.Value;
+    return errOK;
+}
+
+std::uint8_t ExcelCodeFromErrorValue(TsErrorValue value) {
+    for (const auto& e : ExcelErrorCodes)
+        if (e.Value == value) return e.Code;
+    return 0x00;
+}
+
+void SetBinaryExcelLimits(TsFormatLimits& limits) {
+    limits.MaxRows = 65536;
+    limits.MaxCols = 256;
+    limits.MaxPaletteColors = 64;
+    limits.MaxSheetNameChars = 31;
+    limits.MaxTextCellChars = 32000;
+}
+
 // ---- format-settings records ----
 
 namespace {

@@ -158,8 +158,7 @@ private:
         if (idx.empty()) return;
         if (digits == "0" && idx.size() == 1 &&
             (FEls[idx[0]].Token == Tk::tkOptDigits || FEls[idx[0]].Token == Tk::tkSpaceDigits ||
-             (FEls[idx[0]].Token == Tk::tkThousandsGroup && FEls[idx[0]].IntValue == 0) ||
-             FEls[idx[0]].Token == Tk::tkNumOptDigits || FEls[idx[0]].Token == Tk::tkNumSpaceDigits))
+             (FEls[idx[0]].Token == Tk::tkThousandsGroup && FEls[idx[0]].IntValue == 0)))
             digits.clear();
         std::size_t width = 0;
         for (auto it = idx.rbegin(); it != idx.rend(); ++it) {
@@ -304,7 +303,7 @@ private:
             whole += 1;
             num = 0;
         }
-        if (!hasInt && num == 0 && fixed == 0) den = 1;
+        if (num == 0 && fixed == 0) den = 1;
         FNumberSign = FNegative;
         const bool noFraction = hasInt && num == 0;
         std::string wholeText, unused;

@@ -28,6 +28,7 @@
 
 #include "RunTime.h"
 #include "SpreadNumTypes.h"
+#include "SpreadTypes.h"
 
 #include <cstdint>
 #include <functional>
@@ -198,6 +199,16 @@ bool CharOccursTwice(std::string_view text, char ch);
 // the defaults into every unset field.
 void ClearFormatSettings(runtime::TFormatSettings& settings);
 void FillFormatSettings(runtime::TFormatSettings& settings, const runtime::TFormatSettings& defaults);
+
+// ---- Excel binary-format mappings ----
+
+// 0x00, 0x07, 0x0F, 0x17, 0x1D, 0x24, 0x2A and their error values; any other
+// code errOK, any other value 0x00.
+TsErrorValue ErrorValueFromExcelCode(std::uint8_t code);
+std::uint8_t ExcelCodeFromErrorValue(TsErrorValue value);
+// 65536 rows, 256 columns, 64 palette colours, 31-character sheet names and
+// 32000-character cell texts.
+void SetBinaryExcelLimits(TsFormatLimits& limits);
 
 // ---- number and date texts ----
 

@@ -325,3 +325,29 @@ TEST(FormatSettingsRecords, ClearMarksEveryFieldAndFillTakesTheDefaults) {
 
 }  // namespace
 }  // namespace spreadsheet::model
+
+namespace spreadsheet::model {
+namespace {
+
+TEST(ExcelBinaryMappings, ErrorCodesBothWaysAndTheLimits) {
+    const std::pair<std::uint8_t, TsErrorValue> codes[] = {
+        {0x00, errEmptyIntersection}, {0x07, errDivideByZero}, {0x0F, errWrongType}, {0x17, errIllegalRef},
+        {0x1D, errWrongName},         {0x24, errOverflow},     {0x2A, errArgError}};
+    for (const auto& [code, value] : codes) {
+        EXPECT_EQ(ErrorValueFromExcelCode(code), value) << int(code);
+        EXPECT_EQ(ExcelCodeFromErrorValue(value), code) << int(code);
+    }
+    EXPECT_EQ(ErrorValueFromExcelCode(0x01), errOK);
+    EXPECT_EQ(ExcelCodeFromErrorValue(errFormulaNotSupported), 0x00);
+    EXPECT_EQ(ExcelCodeFromErrorValue(errOK), 0x00);
+    TsFormatLimits limits;
+    SetBinaryExcelLimits(limits);
+    EXPECT_EQ(limits.MaxRows, 65536);
+    EXPECT_EQ(limits.MaxCols, 256);
+    EXPECT_EQ(limits.MaxPaletteColors, 64);
+    EXPECT_EQ(limits.MaxSheetNameChars, 31);
+    EXPECT_EQ(limits.MaxTextCellChars, 32000);
+}
+
+}  // namespace
+}  // namespace spreadsheet::model

@@ -1,0 +1,140 @@
+#include "SpreadNumFormat.h"
+#include "SpreadNumFormatTestSettings.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+namespace spreadsheet::model {
+namespace {
+
+using testing::CommaSettings;
+using testing::ParamsOf;
+using testing::PointSettings;
+
+struct TDisplayCase {
+    const char* Format;
+    double Value;
+    const char* Point;  // under "." decimals and "," thousands
+    const char* Comma;  // under "," decimals and "." thousands, Portuguese names
+};
+
+// 2024-01-31 is a Wednesday.
+const double Jan31 = 45322;
+
+const TDisplayCase DisplayCases[] = {
+    // Sections, signs and rounding.
+    {"0.00", 1.5, "1.50", "1,50"},
+    {"0.00", -1.5, "-1.50", "-1,50"},
+    {"0.00", -0.001, "0.00", "0,00"},
+    {"0.00", 0.125, "0.13", "0,13"},
+    {"0.00", 2.675, "2.68", "2,68"},
+    {"0", 2.5, "3", "3"},
+    {"0", -2.5, "-3", "-3"},
+    {"0.00", 9.999, "10.00", "10,00"},
+    {"0.00;(0.00)", -1.5, "(1.50)", "(1,50)"},
+    {"0.00;(0.00)", 1.5, "1.50", "1,50"},
+    {"0;-0;\"zero\"", 0, "zero", "zero"},
+    {"0;-0;\"zero\"", -3, "-3", "-3"},
+    {"000", 7, "007", "007"},
+    {"#", 0, "", ""},
+    {"#.##", 0.5, ".5", ",5"},
+    {"#.##", 12, "12", "12"},
+    {"0.0#", 1.5, "1.5", "1,5"},
+    {"0.0#", 1.256, "1.26", "1,26"},
+    {"0.0??", 1.5, "1.5  ", "1,5  "},
+    {"???", 5, "  5", "  5"},
+    {".00", 12.5, "12.50", "12,50"},
+    // Thousands and factors.
+    {"#,##0", 1234567, "1,234,567", "1.234.567"},
+    {"#,##0.00", -1234.5, "-1,234.50", "-1.234,50"},
+    {"#,##0", 0, "0", "0"},
+    {"#,###", 0, "", ""},
+    {"#,##0,", 1234567, "1,235", "1.235"},
+    {"0.0,,", 1234567, "1.2", "1,2"},
+    {"000-0000", 5551234, "555-1234", "555-1234"},
+    // Exponents.
+    {"0.00E+00", 12345, "1.23E+04", "1,23E+04"},
+    {"0.00E+00", 0.00012345, "1.23E-04", "1,23E-04"},
+    {"0.00E-00", 12345, "1.23E04", "1,23E04"},
+    {"0.00E+00", -12345, "-1.23E+04", "-1,23E+04"},
+    {"0.00E+00", 9.999, "1.00E+01", "1,00E+01"},
+    {"0.00E+00", 0, "0.00E+00", "0,00E+00"},
+    {"00.0E+0", 12345, "12.3E+3", "12,3E+3"},
+    // Fractions.
+    {"# ?/?", 1.5, "1 1/2", "1 1/2"},
+    {"# ?/?", 0.5, " 1/2", " 1/2"},
+    {"# ?/?", -1.5, "-1 1/2", "-1 1/2"},
+    {"# ?/?", 2, "2    ", "2    "},
+    // Convergents only: the best below 100 would be 14/99.
+    {"# ?\?/?\?", 3.14159, "3  1/7 ", "3  1/7 "},
+    {"# ??\?/??\?", 3.14159, "3  16/113", "3  16/113"},
+    {"?/?", 0.75, "3/4", "3/4"},
+    {"?/?", 0, "0/1", "0/1"},
+    {"# ?/?", 0, "0    ", "0    "},
+    {"# ?/?", 0.999, "1    ", "1    "},
+    {"# ?/16", 1.5, "1 8/16", "1 8/16"},
+    {"?\?/?\?", 0.75, " 3/4 ", " 3/4 "},
+    // Percent, literals, colours, currency.
+    {"0%", 0.125, "13%", "13%"},
+    {"0.00%", 0.5, "50.00%", "50,00%"},
+    {"[Red]0.00", -2, "-2.00", "-2,00"},
+    {"0.00 \"kg\"", 3, "3.00 kg", "3,00 kg"},
+    {"[$R$] #,##0.00;-[$R$] #,##0.00", -1234.5, "-R$ 1,234.50", "-R$ 1.234,50"},
+    {"0_)", 5, "5 ", "5 "},
+    {"\\$0", 5, "$5", "$5"},
+    {"General", 1.5, "1.5", "1,5"},
+    {"General", -0.25, "-0.25", "-0,25"},
+    {"@", 12.5, "12.5", "12,5"},
+    // Dates and times.
+    {"dd/mm/yyyy", Jan31, "31/01/2024", "31/01/2024"},
+    {"d/m/yy", Jan31, "31/1/24", "31/1/24"},
+    {"dd-mmm-yyyy", Jan31, "31-Jan-2024", "31-jan-2024"},
+    {"dddd, d mmmm yyyy", Jan31, "Wednesday, 31 January 2024", "quarta-feira, 31 janeiro 2024"},
+    {"ddd mmm", Jan31, "Wed Jan", "qua jan"},
+    {"yyyy-mm-dd hh:nn:ss", Jan31 + 0.75, "2024-01-31 18:00:00", "2024-01-31 18:00:00"},
+    {"hh:mm", 0.75, "18:00", "18:00"},
+    {"h:mm", 0.25 + 1.0 / 1440, "6:01", "6:01"},
+    {"hh:mm:ss", 0.5 + 0.4 / 86400, "12:00:00", "12:00:00"},
+    {"hh:mm:ss", 0.5 + 0.6 / 86400, "12:00:01", "12:00:01"},
+    {"hh:mm:ss.0", 0.5 + 1.26 / 86400, "12:00:01.3", "12:00:01,3"},
+    {"nn:ss.zzz", 1.2345 / 86400, "00:01.235", "00:01,235"},
+    {"hh:mm AM/PM", 0.75, "06:00 PM", "06:00 PM"},
+    {"hh:mm AM/PM", 0, "12:00 AM", "12:00 AM"},
+    {"h:mm a/p", 0.25, "6:00 a", "6:00 a"},
+    {"h:mm ampm", 0.75, "6:00 PM", "6:00 PM"},
+    {"[h]:mm", 1.5, "36:00", "36:00"},
+    {"[mm]:ss", 1.5 / 24, "90:00", "90:00"},
+    {"[ss]", 2.0 / 1440, "120", "120"},
+    {"[hh]:mm", 0.25, "06:00", "06:00"},
+};
+
+TEST(FormatNumberText, UnderPointAndCommaSettings) {
+    for (const auto& c : DisplayCases) {
+        SCOPED_TRACE(std::string(c.Format) + " / " + std::to_string(c.Value));
+        const auto point = PointSettings();
+        const auto comma = CommaSettings();
+        ASSERT_EQ(TsNumFormatParser(c.Format, point).Status(), psOK);
+        auto pointParams = ParamsOf(c.Format, point);
+        auto commaParams = ParamsOf(c.Format, comma);
+        EXPECT_EQ(FormatNumberText(&pointParams, point, c.Value), c.Point);
+        EXPECT_EQ(FormatNumberText(&commaParams, comma, c.Value), c.Comma);
+    }
+}
+
+TEST(FormatNumberText, NoFormatNaNAndValuesNoCalendarHolds) {
+    const auto fs = CommaSettings();
+    EXPECT_EQ(FormatNumberText(nullptr, fs, 1234.5), "1234,5");
+    EXPECT_EQ(FormatNumberText(nullptr, fs, 1e20), "1E20");
+    EXPECT_EQ(GeneralNumberText(PointSettings(), 0.1 + 0.2), "0.3");
+    auto params = ParamsOf("0.00", fs);
+    EXPECT_EQ(FormatNumberText(&params, fs, std::numeric_limits<double>::quiet_NaN()), "");
+    auto date = ParamsOf("dd/mm/yyyy", fs);
+    EXPECT_EQ(FormatNumberText(&date, fs, 1e12), "1000000000000");
+    auto huge = ParamsOf("0.00", fs);
+    EXPECT_EQ(FormatNumberText(&huge, fs, 1e20), "100000000000000000000,00");
+}
+
+}  // namespace
+}  // namespace spreadsheet::model
