@@ -45,6 +45,24 @@ int CreateExclusive(const std::filesystem::path& dir, std::string_view baseName,
     return fd;
 }
 
+// Reads or writes count bytes at the descriptor's position, retrying after
+// interruptions and short transfers; a read stops early at the end of file.
+int64_t Transfer(int fd, void* buffer, int64_t count, bool write) {
+    auto* p = static_cast<uint8_t*>(buffer);
+    int64_t done = 0;
+    while (done < count) {
+        const size_t want = static_cast<size_t>(count - done);
+        const ssize_t n = write ? ::write(fd, p + done, want) : ::read(fd, p + done, want);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            RaiseIO(write ? "Stream write error" : "Stream read error");
+        }
+        if (n == 0) break;
+        done += n;
+    }
+    return done;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- TStream
@@ -140,17 +158,17 @@ void TMemoryStream::SaveToFile(const std::string& fileName) const {
     const mode_t mask = ::umask(0);
     ::umask(mask);
     ::fchmod(fd, 0666 & ~mask);
-    size_t done = 0;
-    while (done < FData.size()) {
-        ssize_t n = ::write(fd, FData.data() + done, FData.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) throw EFCreateError(Format("Unable to create file \"%s\": %s", fileName, Reason()));
-        done += static_cast<size_t>(n);
+    auto fail = [&] {
+        throw EFCreateError(Format("Unable to create file \"%s\": %s", fileName, Reason()));
+    };
+    try {
+        Transfer(fd, const_cast<uint8_t*>(FData.data()), static_cast<int64_t>(FData.size()), true);
+    } catch (const EStreamError&) {
+        fail();
     }
     const int closed = ::close(guard.fd);
     guard.fd = -1;
-    if (closed != 0 || std::rename(tempName.c_str(), fileName.c_str()) != 0)
-        throw EFCreateError(Format("Unable to create file \"%s\": %s", fileName, Reason()));
+    if (closed != 0 || std::rename(tempName.c_str(), fileName.c_str()) != 0) fail();
     guard.done = true;
 }
 
@@ -177,32 +195,11 @@ TFileStream::~TFileStream() {
 }
 
 int64_t TFileStream::ReadData(void* buffer, int64_t count) {
-    auto* p = static_cast<uint8_t*>(buffer);
-    int64_t done = 0;
-    while (done < count) {
-        ssize_t n = ::read(FHandle, p + done, static_cast<size_t>(count - done));
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            RaiseIO("Stream read error");
-        }
-        if (n == 0) break;
-        done += n;
-    }
-    return done;
+    return Transfer(FHandle, buffer, count, false);
 }
 
 int64_t TFileStream::WriteData(const void* buffer, int64_t count) {
-    const auto* p = static_cast<const uint8_t*>(buffer);
-    int64_t done = 0;
-    while (done < count) {
-        ssize_t n = ::write(FHandle, p + done, static_cast<size_t>(count - done));
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            RaiseIO("Stream write error");
-        }
-        done += n;
-    }
-    return done;
+    return Transfer(FHandle, const_cast<void*>(buffer), count, true);
 }
 
 int64_t TFileStream::SeekTo(int64_t offset, TSeekOrigin origin) {
