@@ -145,7 +145,9 @@ TEST(SpreadAddresses, ParseRowText) {
     for (const Case& c : cases) {
         uint32_t row = 7;
         EXPECT_EQ(ParseRowText(c.text, row), c.ok) << c.text;
-        if (c.ok) EXPECT_EQ(row, c.row) << c.text;
+        if (c.ok) {
+            EXPECT_EQ(row, c.row) << c.text;
+        }
     }
 }
 
