@@ -69,12 +69,30 @@ void DefinirSql(platform::TDbQuery& query, std::initializer_list<const char*> li
     for (const char* linha : linhas) query.SQL().Add(linha);
 }
 
-TFormPeriodo::TFormPeriodo(platform::TDbConnection& conexao, const char* caption, bool bordaFixa)
+TFormBarra::TFormBarra(platform::TDbConnection& conexao, const char* caption, bool bordaFixa, int alturaPainel)
     : Query1(&conexao) {
     ConfigurarJanela(*this, caption, bordaFixa);
-
     Panel1 = new QWidget(this);
-    Panel1->setFixedHeight(AlturaPainel);
+    Panel1->setFixedHeight(alturaPainel);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(Panel1);
+}
+
+void TFormBarra::Preencher(QWidget* corpo) {
+    layout()->addWidget(corpo);
+}
+
+platform::TDBGrid* TFormBarra::PreencherComGrade() {
+    auto* grade = new platform::TDBGrid(this);
+    grade->SetDataSet(&Query1);
+    Preencher(grade);
+    return grade;
+}
+
+TFormPeriodo::TFormPeriodo(platform::TDbConnection& conexao, const char* caption, bool bordaFixa)
+    : TFormBarra(conexao, caption, bordaFixa, AlturaPainel) {
     Label1 = new QLabel(QStringLiteral("Data Inicial"), Panel1);
     Label1->setGeometry(16, 14, 120, 20);
     Edit_Data_I = new QLineEdit(Panel1);
@@ -85,12 +103,6 @@ TFormPeriodo::TFormPeriodo(platform::TDbConnection& conexao, const char* caption
     Edit_Data_F->setGeometry(152, 38, 120, 28);
     Button1 = new QPushButton(QStringLiteral("Filtro"), Panel1);
     Button1->setGeometry(288, 36, 94, 31);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(Panel1);
-
     connect(Button1, &QPushButton::clicked, this, platform::Guarded([this] { Button1Click(); }));
 }
 
@@ -102,18 +114,12 @@ runtime::TDateTime TFormPeriodo::DataFinal() const {
     return platform::StrToDate(Edit_Data_F->text().toStdString());
 }
 
-void TFormPeriodo::Preencher(QWidget* corpo) {
-    layout()->addWidget(corpo);
-}
-
 TFormRelatorio::TFormRelatorio(platform::TDbConnection& conexao, const char* caption,
                                bool bordaFixa)
     : TFormPeriodo(conexao, caption, bordaFixa) {
     BGeraExcel = new QPushButton(QStringLiteral("Exporta excel"), Panel1);
     BGeraExcel->setGeometry(392, 36, 110, 31);
-    DBGrid1 = new platform::TDBGrid(this);
-    DBGrid1->SetDataSet(&Query1);
-    Preencher(DBGrid1);
+    DBGrid1 = PreencherComGrade();
     connect(BGeraExcel, &QPushButton::clicked, this,
             platform::Guarded([this] { BGeraExcelClick(); }));
 }

@@ -1,6 +1,8 @@
-// What the period screens share: a dialog with a top bar holding the labelled
-// start and end date edits and the "Filtro" button, and a query on the main
-// form's connection. Report screens add the export button and the grid.
+// What the screens opened from the main form share: a dialog with a top bar over
+// a body that fills the rest, and a query on the main form's connection. The
+// period screens put the labelled start and end date edits and the "Filtro"
+// button on the bar; report screens add the export button and the grid; the note
+// detail has its export button and grid alone.
 #pragma once
 
 #include <functional>
@@ -47,17 +49,30 @@ void AbrirModal(platform::TDbConnection& conexao) {
     form->exec();
 }
 
-class TFormPeriodo : public QDialog {
+class TFormBarra : public QDialog {
 public:
     QWidget* Panel1;
+    platform::TDbQuery Query1;
+
+protected:
+    TFormBarra(platform::TDbConnection& conexao, const char* caption, bool bordaFixa, int alturaPainel);
+    // Puts the widget below the top bar, filling the rest of the form.
+    void Preencher(QWidget* corpo);
+    // A grid showing Query1, filling the rest of the form.
+    platform::TDBGrid* PreencherComGrade();
+};
+
+class TFormPeriodo : public TFormBarra {
+public:
     QLabel* Label1;
     QLabel* Label2;
     QLineEdit* Edit_Data_I;
     QLineEdit* Edit_Data_F;
     QPushButton* Button1;
-    platform::TDbQuery Query1;
 
     // "Filtro"; an error it lets through reaches the application's error dialog.
+    // Its query runs under the wait cursor; its message boxes come after the run,
+    // with the normal cursor.
     virtual void Button1Click() = 0;
 
 protected:
@@ -66,8 +81,6 @@ protected:
     // EConvertError on an empty or malformed text.
     runtime::TDateTime DataInicial() const;
     runtime::TDateTime DataFinal() const;
-    // Puts the widget below the top bar, filling the rest of the form.
-    void Preencher(QWidget* corpo);
 };
 
 // A period screen whose result is shown in a grid that can be exported.

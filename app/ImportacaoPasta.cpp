@@ -1,6 +1,7 @@
 #include "ImportacaoPasta.h"
 
 #include <filesystem>
+#include <optional>
 #include <string_view>
 #include <system_error>
 
@@ -148,16 +149,20 @@ void ImportarPasta(platform::TSelectDirectoryDialog& SelectDirectoryDialog1,
     if (pasta.empty() || pasta.back() != fs::path::preferred_separator) pasta += fs::path::preferred_separator;
     Log(EmUtf8(pasta));
 
-    conexao.StartTransaction();
-    try {
-        TExecucao(Log, QueryImportacao, NotasFiscais).ImportarArquivos(pasta);
-        conexao.Commit();
-    } catch (const std::exception& e) {
-        conexao.Rollback();
-        platform::ShowMessage("Erro crítico. Operação abortada: " + EmUtf8(e.what()));
-        return;
+    std::optional<std::string> falha;
+    {
+        // The outcome's message box comes after the run, with the normal cursor.
+        platform::TWaitCursor espera;
+        conexao.StartTransaction();
+        try {
+            TExecucao(Log, QueryImportacao, NotasFiscais).ImportarArquivos(pasta);
+            conexao.Commit();
+        } catch (const std::exception& e) {
+            conexao.Rollback();
+            falha = "Erro crítico. Operação abortada: " + EmUtf8(e.what());
+        }
     }
-    platform::ShowMessage("Processamento concluído!");
+    platform::ShowMessage(falha ? *falha : std::string("Processamento concluído!"));
 }
 
 }  // namespace app

@@ -12,6 +12,8 @@
 //     matching file;
 //   - "Erro crítico. Operação abortada: " + message after the roll-back, where a
 //     failing file's message is "Erro no arquivo " + name + ": " + cause.
+// The run, from the transaction's start to its end, shows the wait cursor; the
+// folder choice and the outcome's message box have the normal one.
 // A cancelled folder choice does nothing. Errors before the transaction starts
 // (the dialog, the database unreachable) pass to the caller. Every message is
 // UTF-8: a file name or cause that is not is read as Windows-1252.

@@ -36,9 +36,12 @@ void TFNota::Button1Click() {
                         "GROUP BY MODELO, DATA_EMISSAO, CHAVE_ACESSO, NUMERO_NOTA, SERIE",
                         "ORDER BY DATA_EMISSAO, NUMERO_NOTA"});
     try {
-        Query1.ParamByName("pDataIni").SetAsDate(DataInicial());
-        Query1.ParamByName("pDataFim").SetAsDate(DataFinal());
-        Query1.Open();
+        {
+            platform::TWaitCursor espera;
+            Query1.ParamByName("pDataIni").SetAsDate(DataInicial());
+            Query1.ParamByName("pDataFim").SetAsDate(DataFinal());
+            Query1.Open();
+        }
         if (Query1.IsEmpty())
             platform::ShowMessage("Nenhuma nota encontrada para este período.");
     } catch (const std::exception& e) {

@@ -2,28 +2,17 @@
 // The note list fills its query and caption before showing it.
 #pragma once
 
-#include <QDialog>
-
-#include "DbQuery.h"
-
-class QPushButton;
-class QWidget;
-
-namespace platform {
-class TDbConnection;
-class TDBGrid;
-}  // namespace platform
+#include "FormPeriodo.h"
 
 namespace app {
 
-class TFNotaDetalhada : public QDialog {
+// Panel1 (height 63) holds the export button; Query1 is on the main form's connection.
+class TFNotaDetalhada : public TFormBarra {
 public:
     explicit TFNotaDetalhada(platform::TDbConnection& conexao);
 
-    QWidget* Panel1;
     QPushButton* Button1;
     platform::TDBGrid* DBGrid1;
-    platform::TDbQuery Query1;
 
     // The grid export is wired by the export work; until then it does nothing.
     void Button1Click();

@@ -30,6 +30,7 @@ TFProcessos::TFProcessos(platform::TDbConnection& conexao)
 }
 
 void TFProcessos::Button1Click() {
+    platform::TWaitCursor espera;
     Memo1->appendPlainText(QStringLiteral("Inicio"));
     // Every entry runs the same statement, so it is set (and prepared) once and
     // only the parameters change.

@@ -8,6 +8,7 @@ TFResumoCfop::TFResumoCfop(platform::TDbConnection& conexao)
     : TFormRelatorio(conexao, "FResumoCfop", true) {}
 
 void TFResumoCfop::Button1Click() {
+    platform::TWaitCursor espera;
     DefinirSql(Query1, {"SELECT cfop, SUM(valor_liquido) AS total_por_cfop",
                         "FROM IMPORTACAO_NOTAS",
                         "WHERE data_emissao BETWEEN :data_inicio AND :data_fim",

@@ -16,6 +16,7 @@ void TFResumoCfopNcm::Button1Click() {
                         "GROUP BY NCM_PRODUTO, CFOP",
                         "ORDER BY NCM_PRODUTO, CFOP"});
     try {
+        platform::TWaitCursor espera;
         // The only screen that passes date-time values (time of day zero).
         Query1.ParamByName("DATA_I").SetAsDateTime(DataInicial());
         Query1.ParamByName("DATA_F").SetAsDateTime(DataFinal());

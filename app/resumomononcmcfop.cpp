@@ -35,6 +35,7 @@ void TFResumoMonoNcmCfop::Button1Click() {
 }
 
 void TFResumoMonoNcmCfop::AtualizarGridAgrupado() {
+    platform::TWaitCursor espera;
     DefinirSql(Query1, {"SELECT NCM_PRODUTO, EXTIPI_PRODUTO, CFOP, MONO, LEI, ",
                         "SUM(VALOR_LIQUIDO) AS TOTAL_VALOR ",
                         "FROM IMPORTACAO_NOTAS ",

@@ -6,6 +6,7 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QGuiApplication>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -73,6 +74,14 @@ IDialogs* SetDialogs(IDialogs* dialogs) {
     IDialogs* previous = Installed();
     Installed() = dialogs;
     return previous;
+}
+
+TWaitCursor::TWaitCursor() : FShown(qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr) {
+    if (FShown) QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+}
+
+TWaitCursor::~TWaitCursor() {
+    if (FShown) QGuiApplication::restoreOverrideCursor();
 }
 
 bool TSelectDirectoryDialog::Execute() {

@@ -2,7 +2,8 @@
 // application's default error dialog, the select-directory dialog and the calendar
 // dialog. Forms call these instead of Qt's dialogs, so tests install a fake
 // (see tests/support/FakeDialogs.h) that records what was shown and answers from a
-// script, and the GUI runs headless.
+// script, and the GUI runs headless. Beside them, the wait cursor that a long run
+// on the GUI thread shows while it holds the user waiting.
 #pragma once
 
 #include <optional>
@@ -68,6 +69,22 @@ public:
     std::string CancelCaption = "Cancel";
     runtime::TDateTime Date = 0;
     bool Execute();
+};
+
+// The wait cursor over every window for the life of the object, for a run that
+// holds the GUI thread (no events are processed meanwhile, so this is the only
+// sign of work). Restored on every way out, also when an error escapes, so a
+// message or error dialog shown after the run has the normal cursor; objects nest.
+// Without a GUI application (a benchmark) it does nothing.
+class TWaitCursor {
+public:
+    TWaitCursor();
+    ~TWaitCursor();
+    TWaitCursor(const TWaitCursor&) = delete;
+    TWaitCursor& operator=(const TWaitCursor&) = delete;
+
+private:
+    bool FShown;
 };
 
 }  // namespace platform

@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -211,6 +212,14 @@ TEST(NotaForms, CaptionsAndComponents) {
     EXPECT_EQ(detalhe.windowTitle().toStdString(), "FNotaDetalhada");
     EXPECT_EQ(detalhe.Button1->text().toStdString(), "Gerar Excel");
     EXPECT_EQ(detalhe.DBGrid1->DataSet(), &detalhe.Query1);
+    // Both top bars, each with its own height, over a grid filling the rest.
+    EXPECT_EQ(nota.Panel1->height(), 96);
+    EXPECT_EQ(detalhe.Panel1->height(), 63);
+    EXPECT_EQ(detalhe.Button1->parentWidget(), detalhe.Panel1);
+    EXPECT_EQ(detalhe.Button1->geometry(), QRect(16, 8, 94, 47));
+    detalhe.resize(800, 600);
+    detalhe.layout()->activate();
+    EXPECT_EQ(detalhe.DBGrid1->geometry(), QRect(0, 63, 800, 600 - 63));
 }
 
 }  // namespace

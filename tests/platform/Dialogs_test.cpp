@@ -71,4 +71,20 @@ TEST(ErrorDialog, ErrorEscapingAHandlerShowsItsMessage) {
     EXPECT_TRUE(fake.Messages.empty());
 }
 
+TEST(WaitCursor, NestsAndIsRestoredWhenAnErrorEscapes) {
+    nfe::test::EnsureQtApp();
+    EXPECT_THROW(
+        {
+            platform::TWaitCursor fora;
+            {
+                platform::TWaitCursor dentro;
+                EXPECT_TRUE(nfe::test::WaitCursorShown());
+            }
+            EXPECT_TRUE(nfe::test::WaitCursorShown());
+            throw std::runtime_error("falhou");
+        },
+        std::runtime_error);
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+}
+
 }  // namespace

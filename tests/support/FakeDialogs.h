@@ -8,7 +8,9 @@
 //   ... run a handler ...
 //   EXPECT_EQ(dialogs.Messages, std::vector<std::string>{"Processamento concluído!"});
 //
-// A choice with no scripted answer left (or a nullopt one) is a cancel.
+// A choice with no scripted answer left (or a nullopt one) is a cancel. Every
+// dialog shown while the wait cursor was up is counted: a run's messages come
+// after its cursor is gone.
 #pragma once
 
 #include <deque>
@@ -16,9 +18,19 @@
 #include <string>
 #include <vector>
 
+#include <QCursor>
+#include <QGuiApplication>
+
 #include "Dialogs.h"
 
 namespace nfe::test {
+
+// Whether the wait cursor is up over the application now.
+inline bool WaitCursorShown() {
+    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return false;
+    const QCursor* cursor = QGuiApplication::overrideCursor();
+    return cursor && cursor->shape() == Qt::WaitCursor;
+}
 
 class TFakeDialogs : public platform::IDialogs {
 public:
@@ -32,23 +44,35 @@ public:
     std::vector<std::string> Errors;    // the default error dialog
     std::vector<platform::TCalendarRequest> CalendarRequests;
     std::vector<std::string> DirectoryTitles;
+    int ShownUnderWaitCursor = 0;
 
     // Scripted answers, taken from the front.
     std::deque<std::optional<std::string>> Directories;
     std::deque<std::optional<runtime::TDateTime>> Dates;
 
-    void ShowMessage(const std::string& text) override { Messages.push_back(text); }
-    void ShowError(const std::string& message) override { Errors.push_back(message); }
+    void ShowMessage(const std::string& text) override {
+        Shown();
+        Messages.push_back(text);
+    }
+    void ShowError(const std::string& message) override {
+        Shown();
+        Errors.push_back(message);
+    }
     std::optional<std::string> SelectDirectory(const std::string& title, const std::string&) override {
+        Shown();
         DirectoryTitles.push_back(title);
         return Take(Directories);
     }
     std::optional<runtime::TDateTime> ExecuteCalendar(const platform::TCalendarRequest& request) override {
+        Shown();
         CalendarRequests.push_back(request);
         return Take(Dates);
     }
 
 private:
+    void Shown() {
+        if (WaitCursorShown()) ++ShownUnderWaitCursor;
+    }
     template <class T>
     static std::optional<T> Take(std::deque<std::optional<T>>& answers) {
         if (answers.empty()) return std::nullopt;
