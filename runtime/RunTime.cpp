@@ -372,31 +372,6 @@ std::string FloatToStr(double value, const TFormatSettings& settings) {
     return result;
 }
 
-namespace {
-
-// Splits a pattern at ";" outside quotes.
-std::vector<std::string_view> SplitSections(std::string_view format) {
-    std::vector<std::string_view> parts;
-    std::size_t start = 0;
-    char quote = 0;
-    for (std::size_t i = 0; i < format.size(); ++i) {
-        char c = format[i];
-        if (quote) {
-            if (c == quote) quote = 0;
-        } else if (c == '"' || c == '\'') {
-            quote = c;
-        } else if (c == ';') {
-            parts.push_back(format.substr(start, i - start));
-            start = i + 1;
-        }
-    }
-    parts.push_back(format.substr(start));
-    return parts;
-}
-
-// |value| with `decimals` places, rounded half away from zero on its 15
-// significant decimal digits, as the run-time library's formatter rounds: 0.125
-// gives "0.13" and 2.675 "2.68", where rounding the binary value would not.
 std::string RoundedFixed(double value, int decimals) {
     char buf[64];
     auto [ptr, ec] = std::to_chars(buf, buf + sizeof buf, std::fabs(value), std::chars_format::scientific, 14);
@@ -432,6 +407,28 @@ std::string RoundedFixed(double value, int decimals) {
     std::string result = digits.substr(lead, static_cast<std::size_t>(intCount) - lead);
     if (decimals > 0) result += '.' + digits.substr(static_cast<std::size_t>(intCount));
     return result;
+}
+
+namespace {
+
+// Splits a pattern at ";" outside quotes.
+std::vector<std::string_view> SplitSections(std::string_view format) {
+    std::vector<std::string_view> parts;
+    std::size_t start = 0;
+    char quote = 0;
+    for (std::size_t i = 0; i < format.size(); ++i) {
+        char c = format[i];
+        if (quote) {
+            if (c == quote) quote = 0;
+        } else if (c == '"' || c == '\'') {
+            quote = c;
+        } else if (c == ';') {
+            parts.push_back(format.substr(start, i - start));
+            start = i + 1;
+        }
+    }
+    parts.push_back(format.substr(start));
+    return parts;
 }
 
 std::string FormatSection(std::string_view section, double value, bool withSign,

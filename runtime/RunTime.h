@@ -116,6 +116,10 @@ std::string IntToStr(std::int64_t value);
 std::string FloatToStr(double value, const TFormatSettings& settings = FormatSettings());
 std::string FormatFloat(std::string_view format, double value,
                         const TFormatSettings& settings = FormatSettings());
+// |value| with `decimals` places ("12.50", "0", no sign, "." as separator),
+// rounded half away from zero on its 15 significant decimal digits: 0.125 gives
+// "0.13" and 2.675 "2.68", where rounding the binary value would not.
+std::string RoundedFixed(double value, int decimals);
 
 // Date-time values. Encoding raises EConvertError (SDateEncodeError,
 // STimeEncodeError) on an impossible date or time; the Try forms return false.

@@ -1,7 +1,6 @@
 // The display text of a number under a parsed format.
 #include "SpreadNumFormat.Internal.h"
 
-#include <charconv>
 #include <cmath>
 
 namespace spreadsheet::model {
@@ -13,57 +12,19 @@ namespace {
 using Tk = TsNumFormatToken;
 using Kf = TsNumFormatKind;
 
-// ---- decimal digits, rounded half away from zero as a reader expects ----
-
-// A magnitude as at most 15 significant decimal digits: value = 0.Digits x 10^Point.
-struct TDecimal {
-    std::string Digits;
-    int Point = 0;
-};
-
-TDecimal DecimalOf(double x) {
-    if (x == 0) return {"0", 1};
-    char buf[64];
-    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::scientific, 14);
-    std::string_view s(buf, static_cast<std::size_t>(end - buf));
-    const std::size_t e = s.find('e');
-    TDecimal d;
-    for (char c : s.substr(0, e))
-        if (IsDigit(c)) d.Digits += c;
-    int exponent = 0;
-    std::string_view exp = s.substr(e + 1);
-    if (!exp.empty() && exp.front() == '+') exp.remove_prefix(1);
-    std::from_chars(exp.data(), exp.data() + exp.size(), exponent);
-    d.Point = exponent + 1;
-    return d;
+// The integer and decimal digits of x (not negative) with `decimals` decimals,
+// rounded half away from zero on its significant digits.
+void SplitRounded(double x, int decimals, std::string& intPart, std::string& decPart) {
+    const std::string text = runtime::RoundedFixed(x, std::max(decimals, 0));
+    const std::size_t point = text.find('.');
+    intPart = text.substr(0, point);
+    decPart = point == std::string::npos ? std::string() : text.substr(point + 1);
 }
 
-// The integer and decimal digits of d with exactly `decimals` decimals, rounded.
-void SplitRounded(const TDecimal& d, int decimals, std::string& intPart, std::string& decPart) {
-    std::string digits = d.Digits;
-    int point = d.Point;
-    if (point < 0) {
-        digits.insert(0, static_cast<std::size_t>(-point), '0');
-        point = 0;
-    }
-    const std::size_t keep = static_cast<std::size_t>(point) + static_cast<std::size_t>(std::max(decimals, 0));
-    if (digits.size() < keep) digits.append(keep - digits.size(), '0');
-    const bool up = digits.size() > keep && digits[keep] >= '5';
-    digits.resize(keep);
-    if (up) {
-        std::size_t i = digits.size();
-        while (i > 0 && digits[i - 1] == '9') digits[--i] = '0';
-        if (i == 0) {
-            digits.insert(digits.begin(), '1');
-            ++point;
-        } else {
-            ++digits[i - 1];
-        }
-    }
-    intPart = digits.substr(0, static_cast<std::size_t>(point));
-    decPart = digits.substr(static_cast<std::size_t>(point));
-    const std::size_t nonZero = intPart.find_first_not_of('0');
-    intPart = nonZero == std::string::npos ? "0" : intPart.substr(nonZero);
+// x / 10^exponent without overflowing the power for tiny magnitudes.
+double Scaled(double x, int exponent) {
+    if (exponent < -300) return x * 1e300 / std::pow(10.0, exponent + 300);
+    return x / std::pow(10.0, exponent);
 }
 
 bool HasSignificantDigit(std::string_view s) { return s.find_first_of("123456789") != std::string_view::npos; }
@@ -221,10 +182,10 @@ private:
         return n;
     }
 
-    // Integer, point and decimals of `d` placed into their elements.
-    void FillNumber(const TDecimal& d, int decimals, bool hasPoint) {
+    // Integer, point and decimals of x placed into their elements.
+    void FillNumber(double x, int decimals, bool hasPoint) {
         std::string intPart, decPart;
-        SplitRounded(d, hasPoint ? decimals : 0, intPart, decPart);
+        SplitRounded(x, hasPoint ? decimals : 0, intPart, decPart);
         FNumberSign = FNegative && (HasSignificantDigit(intPart) || HasSignificantDigit(decPart));
         const auto intIdx = IndexesWhere(IsIntDigits);
         FillInteger(intPart, intIdx, true);
@@ -241,7 +202,7 @@ private:
 
     void FormatPlain() {
         if (IndexesWhere(IsIntDigits).empty() && IndexesWhere(IsDecDigits).empty()) return;
-        FillNumber(DecimalOf(FX), DecimalCount(true), HasToken(Tk::tkDecimalPoint));
+        FillNumber(FX, DecimalCount(true), HasToken(Tk::tkDecimalPoint));
     }
 
     void FormatExponent() {
@@ -252,16 +213,23 @@ private:
         }
         intDigits = std::max(intDigits, 1);
         const int decimals = DecimalCount(false);
-        TDecimal d = DecimalOf(FX);
-        int exponent = FX == 0 ? 0 : d.Point - intDigits;
-        d.Point = intDigits;
-        std::string intPart, decPart;
-        SplitRounded(d, decimals, intPart, decPart);
-        if (FX != 0 && static_cast<int>(intPart.size()) > intDigits) {  // rounded up to the next power of ten
-            ++exponent;
-            d = {intPart + decPart, intDigits};
+        int exponent = 0;
+        double mantissa = 0;
+        if (FX != 0) {
+            exponent = static_cast<int>(std::floor(std::log10(FX)));
+            // log10 may land one off next to a power of ten.
+            if (Scaled(FX, exponent) >= 10) ++exponent;
+            else if (Scaled(FX, exponent) < 1) --exponent;
+            exponent -= intDigits - 1;
+            mantissa = Scaled(FX, exponent);
+            std::string intPart, decPart;
+            SplitRounded(mantissa, decimals, intPart, decPart);
+            if (static_cast<int>(intPart.size()) > intDigits) {  // rounded up to the next power of ten
+                ++exponent;
+                mantissa = Scaled(FX, exponent);
+            }
         }
-        FillNumber(d, decimals, HasToken(Tk::tkDecimalPoint));
+        FillNumber(mantissa, decimals, HasToken(Tk::tkDecimalPoint));
         const bool plusWanted = std::any_of(FEls.begin(), FEls.end(), [](const TsNumFormatElement& e) {
             return e.Token == Tk::tkExpSign && e.TextValue == "+";
         });
@@ -306,8 +274,7 @@ private:
         if (num == 0 && fixed == 0) den = 1;
         FNumberSign = FNegative;
         const bool noFraction = hasInt && num == 0;
-        std::string wholeText, unused;
-        SplitRounded(DecimalOf(whole), 0, wholeText, unused);
+        const std::string wholeText = runtime::RoundedFixed(whole, 0);
         FillInteger(wholeText, intIdx, true);
         if (noFraction && whole == 0 && intIdx.size() == 1) Place(intIdx[0], "0");
         FillInteger(Format("%d", num), numIdx, false);

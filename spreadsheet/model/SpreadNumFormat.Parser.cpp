@@ -125,14 +125,22 @@ private:
         return static_cast<std::int32_t>(std::min<std::size_t>(n, std::numeric_limits<std::int32_t>::max()));
     }
 
-    void ScanQuoted() {
-        std::size_t close = FText.find('"', FPos + 1);
+    // The text after the opening character up to the closing one, both consumed;
+    // without the closing character the status is `error`.
+    bool TakeEnclosed(char closing, int error, std::string_view& content) {
+        const std::size_t close = FText.find(closing, FPos + 1);
         if (close == std::string_view::npos) {
-            FStatus = psErrQuoteExpected;
-            return;
+            FStatus = error;
+            return false;
         }
-        std::string_view text = FText.substr(FPos + 1, close - FPos - 1);
+        content = FText.substr(FPos + 1, close - FPos - 1);
         FPos = close + 1;
+        return true;
+    }
+
+    void ScanQuoted() {
+        std::string_view text;
+        if (!TakeEnclosed('"', psErrQuoteExpected, text)) return;
         bool currency = !FSettings.CurrencyString.empty() && CurrencySymbolExists(text);
         Add(currency ? Tk::tkCurrency : Tk::tkText, 0, text);
     }
@@ -319,13 +327,8 @@ private:
     }
 
     void ScanBracket() {
-        std::size_t close = FText.find(']', FPos + 1);
-        if (close == std::string_view::npos) {
-            FStatus = psErrNoValidBracket;
-            return;
-        }
-        std::string_view content = FText.substr(FPos + 1, close - FPos - 1);
-        FPos = close + 1;
+        std::string_view content;
+        if (!TakeEnclosed(']', psErrNoValidBracket, content)) return;
         if (content.empty()) {
             FStatus = psErrNoValidBracket;
         } else if (content.front() == '$') {
@@ -522,8 +525,10 @@ std::string ElementFormatString(const TsNumFormatElement& e) {
         case Tk::tkSpace: return " ";
         case Tk::tkEscaped: return "\\" + e.TextValue;
         case Tk::tkFill: return "*" + e.TextValue;
+        // Kept, so that a format keeps its alignment and matches Excel's built-in texts.
+        case Tk::tkWidth: return "_" + e.TextValue;
         case Tk::tkTextPlaceholder: return "@";
-        case Tk::tkMonthOrMinute: case Tk::tkLocale: case Tk::tkCondition2: case Tk::tkWidth:
+        case Tk::tkMonthOrMinute: case Tk::tkLocale: case Tk::tkCondition2:
             return {};
     }
     return {};
