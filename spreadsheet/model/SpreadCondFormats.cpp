@@ -1,0 +1,212 @@
+#include "SpreadCondFormats.h"
+
+#include "RunTime.h"
+
+#include <array>
+
+namespace spreadsheet::model {
+
+namespace {
+
+// Icons per set, in the order of TsCFIconSet.
+constexpr std::array<std::uint8_t, 22> kIconCounts{3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3,
+                                                   4, 4, 4, 4, 4, 5, 5, 5, 5, 5};
+static_assert(kIconCounts[static_cast<std::size_t>(TsCFIconSet::is3ColorSmilies)] == 3);
+static_assert(kIconCounts[static_cast<std::size_t>(TsCFIconSet::is4TrafficLights)] == 4);
+static_assert(kIconCounts[static_cast<std::size_t>(TsCFIconSet::is5Arrows)] == 5);
+static_assert(kIconCounts.size() == static_cast<std::size_t>(TsCFIconSet::is5Boxes) + 1);
+
+// The source as the target's own class, or the class's refusal.
+template <class Rule>
+const Rule& SameClass(const TsCFRule& source, const char* message) {
+    const auto* rule = dynamic_cast<const Rule*>(&source);
+    if (!rule) throw runtime::Exception(message);
+    return *rule;
+}
+
+}  // namespace
+
+int IconCountOf(TsCFIconSet iconSet) {
+    return kIconCounts[static_cast<std::size_t>(iconSet)];
+}
+
+const std::string& TsCFOperand::Text() const {
+    static const std::string empty;
+    if (const auto* text = std::get_if<std::string>(&FValue)) return *text;
+    if (const auto* formula = std::get_if<FormulaText>(&FValue)) return formula->Text;
+    return empty;
+}
+
+void TsCFCellRule::Assign(const TsCFRule& source) {
+    *this = SameClass<TsCFCellRule>(source, "Source cannot be assigned to TCVCellRule");
+}
+
+void TsCFColorRangeRule::Assign(const TsCFRule& source) {
+    *this = SameClass<TsCFColorRangeRule>(source, "Source cannot be assigned to TsCFColorRangeRule");
+}
+
+void TsCFColorRangeRule::SetStart(TsColor color, TsCFValueKind kind, double value) {
+    StartColor = color;
+    StartValueKind = kind;
+    StartValue = value;
+}
+
+void TsCFColorRangeRule::SetCenter(TsColor color, TsCFValueKind kind, double value) {
+    CenterColor = color;
+    CenterValueKind = kind;
+    CenterValue = value;
+}
+
+void TsCFColorRangeRule::SetEnd(TsColor color, TsCFValueKind kind, double value) {
+    EndColor = color;
+    EndValueKind = kind;
+    EndValue = value;
+}
+
+void TsCFDatabarRule::Assign(const TsCFRule& source) {
+    *this = SameClass<TsCFDatabarRule>(source, "Source cannot be assigned to TsCFDataBarRule");
+}
+
+TsCFIconSetRule::TsCFIconSetRule()
+    : ValueKinds{TsCFValueKind::vkPercent, TsCFValueKind::vkPercent}, Values{33, 66} {}
+
+void TsCFIconSetRule::Assign(const TsCFRule& source) {
+    const auto& rule = SameClass<TsCFIconSetRule>(source, "Source cannot be assigned to TsCFIconSetRule");
+    SetIconSet(rule.IconSet);
+    ValueKinds = rule.ValueKinds;
+    Values = rule.Values;
+    Reverse = rule.Reverse;
+    ShowValue = rule.ShowValue;
+}
+
+void TsCFIconSetRule::SetIconSet(TsCFIconSet iconSet) {
+    if (iconSet == IconSet) return;
+    IconSet = iconSet;
+    const int n = IconCountOf(iconSet);
+    ValueKinds.assign(n - 1, TsCFValueKind::vkPercent);
+    Values.resize(n - 1);
+    for (int i = 0; i < n - 1; ++i) Values[i] = (i + 1) * 100 / n;
+}
+
+int TsConditionalFormatList::Find(const TsWorksheet* worksheet, const TsCellRange& range) const {
+    for (int i = 0; i < Count(); ++i)
+        if (Items(i)->Worksheet == worksheet && Items(i)->CellRange == range) return i;
+    return -1;
+}
+
+int TsConditionalFormatList::AddRule(TsWorksheet* worksheet, const TsCellRange& range,
+                                     std::unique_ptr<TsCFRule> rule) {
+    int index = Find(worksheet, range);
+    if (index < 0) {
+        push_back(std::make_unique<TsConditionalFormat>(worksheet, range));
+        index = Count() - 1;
+    }
+    Items(index)->Rules.push_back(std::move(rule));
+    return index;
+}
+
+int TsConditionalFormatList::AddCellRule(TsWorksheet* worksheet, const TsCellRange& range,
+                                         TsCFCondition condition, std::int32_t formatIndex) {
+    return AddCellRule(worksheet, range, condition, TsCFOperand(), TsCFOperand(), formatIndex);
+}
+
+int TsConditionalFormatList::AddCellRule(TsWorksheet* worksheet, const TsCellRange& range,
+                                         TsCFCondition condition, const TsCFOperand& operand1,
+                                         std::int32_t formatIndex) {
+    return AddCellRule(worksheet, range, condition, operand1, TsCFOperand(), formatIndex);
+}
+
+int TsConditionalFormatList::AddCellRule(TsWorksheet* worksheet, const TsCellRange& range,
+                                         TsCFCondition condition, const TsCFOperand& operand1,
+                                         const TsCFOperand& operand2, std::int32_t formatIndex) {
+    auto rule = std::make_unique<TsCFCellRule>();
+    rule->Condition = condition;
+    rule->Operand1 = operand1;
+    rule->Operand2 = operand2;
+    rule->FormatIndex = formatIndex;
+    return AddRule(worksheet, range, std::move(rule));
+}
+
+int TsConditionalFormatList::AddColorRangeRule(TsWorksheet* worksheet, const TsCellRange& range,
+                                               TsColor startColor, TsCFValueKind startKind,
+                                               double startValue, TsColor endColor,
+                                               TsCFValueKind endKind, double endValue) {
+    auto rule = std::make_unique<TsCFColorRangeRule>();
+    rule->ThreeColors = false;
+    rule->SetStart(startColor, startKind, startValue);
+    rule->SetCenter(scNotDefined, TsCFValueKind::vkNone, std::numeric_limits<double>::quiet_NaN());
+    rule->SetEnd(endColor, endKind, endValue);
+    return AddRule(worksheet, range, std::move(rule));
+}
+
+int TsConditionalFormatList::AddColorRangeRule(TsWorksheet* worksheet, const TsCellRange& range,
+                                               TsColor startColor, TsCFValueKind startKind,
+                                               double startValue, TsColor centerColor,
+                                               TsCFValueKind centerKind, double centerValue,
+                                               TsColor endColor, TsCFValueKind endKind,
+                                               double endValue) {
+    auto rule = std::make_unique<TsCFColorRangeRule>();
+    rule->SetStart(startColor, startKind, startValue);
+    rule->SetCenter(centerColor, centerKind, centerValue);
+    rule->SetEnd(endColor, endKind, endValue);
+    return AddRule(worksheet, range, std::move(rule));
+}
+
+int TsConditionalFormatList::AddDataBarRule(TsWorksheet* worksheet, const TsCellRange& range,
+                                            TsColor barColor, TsCFValueKind startKind,
+                                            double startValue, TsCFValueKind endKind,
+                                            double endValue) {
+    auto rule = std::make_unique<TsCFDatabarRule>();
+    rule->BarColor = barColor;
+    rule->StartValueKind = startKind;
+    rule->StartValue = startValue;
+    rule->EndValueKind = endKind;
+    rule->EndValue = endValue;
+    return AddRule(worksheet, range, std::move(rule));
+}
+
+int TsConditionalFormatList::AddIconSet(TsWorksheet* worksheet, const TsCellRange& range,
+                                        TsCFIconSet iconSet,
+                                        const std::vector<TsCFThreshold>& thresholds,
+                                        bool hideValue, bool reverse) {
+    auto rule = std::make_unique<TsCFIconSetRule>();
+    rule->SetIconSet(iconSet);
+    if (rule->IconCount() != static_cast<int>(thresholds.size()) + 1) return -1;
+    for (std::size_t i = 0; i < thresholds.size(); ++i) {
+        rule->ValueKinds[i] = thresholds[i].Kind;
+        rule->Values[i] = thresholds[i].Value;
+    }
+    rule->ShowValue = !hideValue;
+    rule->Reverse = reverse;
+    return AddRule(worksheet, range, std::move(rule));
+}
+
+int TsConditionalFormatList::AddIconSetRule(TsWorksheet* worksheet, const TsCellRange& range,
+                                            TsCFIconSet iconSet, TsCFValueKind kind1,
+                                            double value1, TsCFValueKind kind2, double value2,
+                                            bool hideValue, bool reverse) {
+    return AddIconSet(worksheet, range, iconSet, {{kind1, value1}, {kind2, value2}}, hideValue,
+                      reverse);
+}
+
+int TsConditionalFormatList::AddIconSetRule(TsWorksheet* worksheet, const TsCellRange& range,
+                                            TsCFIconSet iconSet, TsCFValueKind kind1,
+                                            double value1, TsCFValueKind kind2, double value2,
+                                            TsCFValueKind kind3, double value3, bool hideValue,
+                                            bool reverse) {
+    return AddIconSet(worksheet, range, iconSet, {{kind1, value1}, {kind2, value2}, {kind3, value3}},
+                      hideValue, reverse);
+}
+
+int TsConditionalFormatList::AddIconSetRule(TsWorksheet* worksheet, const TsCellRange& range,
+                                            TsCFIconSet iconSet, TsCFValueKind kind1,
+                                            double value1, TsCFValueKind kind2, double value2,
+                                            TsCFValueKind kind3, double value3,
+                                            TsCFValueKind kind4, double value4, bool hideValue,
+                                            bool reverse) {
+    return AddIconSet(worksheet, range, iconSet,
+                      {{kind1, value1}, {kind2, value2}, {kind3, value3}, {kind4, value4}},
+                      hideValue, reverse);
+}
+
+}  // namespace spreadsheet::model

@@ -1,0 +1,233 @@
+#include "SpreadHeaderFooter.h"
+
+#include "SpreadErrors.h"
+#include "SpreadUtils.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace spreadsheet::model {
+
+namespace {
+
+constexpr std::array<char, 3> kSectionCodes{'L', 'C', 'R'};
+
+// The field codes, indexed by token kind (text and line break have none).
+constexpr std::string_view kFieldCodes{"\0\0AZFDTPNG", 10};
+static_assert(kFieldCodes.size() == static_cast<std::size_t>(hftImage) + 1);
+static_assert(kFieldCodes[static_cast<std::size_t>(hftSheetName)] == 'A');
+static_assert(kFieldCodes[static_cast<std::size_t>(hftImage)] == 'G');
+
+bool IsSizeChar(char c) { return (c >= '0' && c <= '9') || c == '.'; }
+bool IsUpperHexChar(char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'); }
+
+char AsciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
+
+bool SameTextAscii(std::string_view a, std::string_view b) {
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(),
+                      [](char x, char y) { return AsciiLower(x) == AsciiLower(y); });
+}
+
+// Equal within the run-time library's default relative tolerance for doubles.
+bool SameSize(double a, double b) {
+    constexpr double resolution = 1e-12;
+    const double epsilon = std::max(std::min(std::fabs(a), std::fabs(b)) * resolution, resolution);
+    return std::fabs(a - b) <= epsilon;
+}
+
+bool SameFont(const TsHeaderFooterFont& a, const TsHeaderFooterFont& b) {
+    return SameTextAscii(a.FontName, b.FontName) && SameSize(a.FontSize, b.FontSize) &&
+           a.Style == b.Style && a.FontColor == b.FontColor;
+}
+
+}  // namespace
+
+void TsHeaderFooterFont::Assign(const TsFont* source) {
+    if (!source)
+        throw ESpreadsheet(
+            "[TsHeaderFooterFont.Assign] Argument can only be a TsFont or a TsHeaderFooterFont");
+    FontName = source->FontName;
+    FontSize = source->Size;
+    Style = {};
+    if (source->Style.Contains(fsbBold)) Style.Include(hfsBold);
+    if (source->Style.Contains(fsbItalic)) Style.Include(hfsItalic);
+    if (source->Style.Contains(fsbUnderline)) Style.Include(hfsUnderline);
+    if (source->Style.Contains(fsbStrikeout)) Style.Include(hfsStrikeout);
+    FontColor = 0;
+}
+
+void TsHeaderFooterFont::Assign(const TsHeaderFooterFont* source) {
+    if (!source)
+        throw ESpreadsheet(
+            "[TsHeaderFooterFont.Assign] Argument can only be a TsFont or a TsHeaderFooterFont");
+    *this = *source;
+}
+
+TsHeaderFooterParser::TsHeaderFooterParser(std::string text) : FText(std::move(text)) {
+    FPointSettings.DecimalSeparator = '.';
+    Parse();
+}
+
+TsHeaderFooterParser::TsHeaderFooterParser(std::string text, TsHeaderFooterFontList* fontList,
+                                           const TsHeaderFooterFont* defaultFont)
+    : FText(std::move(text)), FPlainMode(false), FDefaultFont(defaultFont), FFontList(fontList) {
+    if (!fontList) throw ESpreadsheet("[TsHeaderFooterParser.Create] FontList must not be nil.");
+    if (!defaultFont) throw ESpreadsheet("[TsHeaderFooterParser.Create] DefaultFont must not be nil.");
+    FPointSettings.DecimalSeparator = '.';
+    FCurrFont = *defaultFont;
+    Parse();
+}
+
+std::int32_t TsHeaderFooterParser::GetCurrentFontIndex() {
+    if (FPlainMode) return -1;
+    for (std::size_t i = 0; i < FFontList->size(); ++i)
+        if (SameFont((*FFontList)[i], FCurrFont)) return static_cast<std::int32_t>(i);
+    FFontList->push_back(FCurrFont);
+    return static_cast<std::int32_t>(FFontList->size() - 1);
+}
+
+void TsHeaderFooterParser::SelectSection(int index) {
+    FlushText();
+    if (!FPlainMode) FCurrFont = *FDefaultFont;
+    FCurrSection = index;
+}
+
+void TsHeaderFooterParser::AddElement(TsHeaderFooterToken token, std::string text) {
+    const std::int32_t font = GetCurrentFontIndex();
+    FSections[FCurrSection].push_back({token, std::move(text), font});
+}
+
+void TsHeaderFooterParser::FlushText() {
+    if (FPendingText.empty()) return;
+    AddElement(hftText, std::move(FPendingText));
+    FPendingText.clear();
+}
+
+std::string_view TsHeaderFooterParser::ReadRun(bool (*accept)(char), std::size_t maxLength) {
+    const std::size_t start = FPos;
+    while (FPos < FText.size() && FPos - start < maxLength && accept(FText[FPos])) ++FPos;
+    return std::string_view(FText).substr(start, FPos - start);
+}
+
+void TsHeaderFooterParser::Parse() {
+    FCurrSection = 1;
+    while (FPos < FText.size()) {
+        const char c = FText[FPos++];
+        if (c == '\r' || c == '\n') {
+            FlushText();
+            AddElement(hftNewLine);
+            if (c == '\r' && FPos < FText.size() && FText[FPos] == '\n') ++FPos;
+        } else if (c == '&') {
+            ParseCode();
+        } else {
+            FPendingText += c;
+        }
+    }
+    FlushText();
+}
+
+// The code after an "&", with the scan at the code character.
+void TsHeaderFooterParser::ParseCode() {
+    if (FPos >= FText.size()) return;
+    const char code = FText[FPos];
+    if (code == '&') {
+        FPendingText += '&';
+        ++FPos;
+        return;
+    }
+    FlushText();
+    if (const auto* section = std::find(kSectionCodes.begin(), kSectionCodes.end(), code);
+        section != kSectionCodes.end()) {
+        ++FPos;
+        SelectSection(static_cast<int>(section - kSectionCodes.begin()));
+    } else if (const auto field = kFieldCodes.find(code);
+               code != '\0' && field != std::string_view::npos) {
+        ++FPos;
+        AddElement(static_cast<TsHeaderFooterToken>(field));
+    } else if (const auto style = kHeaderFooterStyleCodes.find(code); style != std::string_view::npos) {
+        ++FPos;
+        if (!FPlainMode) {
+            const auto bit = static_cast<TsHeaderFooterFontStyle>(style);
+            if (FCurrFont.Style.Contains(bit))
+                FCurrFont.Style.Exclude(bit);
+            else
+                FCurrFont.Style.Include(bit);
+        }
+    } else if (code == '"') {
+        ++FPos;
+        const std::size_t end = FText.find_first_of("\",", FPos);
+        std::string name = FText.substr(FPos, end == std::string::npos ? std::string::npos : end - FPos);
+        FPos = end == std::string::npos ? FText.size() : end;
+        if (FPos < FText.size() && FText[FPos] == ',') FPos = FText.find('"', FPos);
+        FPos = FPos == std::string::npos ? FText.size() : FPos + 1;
+        if (!FPlainMode) FCurrFont.FontName = std::move(name);
+    } else if (IsSizeChar(code)) {
+        const double size = runtime::StrToFloat(ReadRun(IsSizeChar), FPointSettings);
+        if (!FPlainMode) FCurrFont.FontSize = size;
+    } else if (code == 'K') {
+        ++FPos;
+        // A colour is six digits; reading on would swallow a text such as "Big"
+        // that follows it.
+        const TsColor color = HTMLColorTextToColor("#" + std::string(ReadRun(IsUpperHexChar, 6)));
+        if (!FPlainMode) FCurrFont.FontColor = color;
+    } else {
+        ++FPos;  // unknown codes are dropped
+    }
+}
+
+bool TsHeaderFooterParser::IsImageInSection(TsHeaderFooterSectionIndex section) const {
+    const auto& elements = FSections[static_cast<std::size_t>(section)];
+    return std::any_of(elements.begin(), elements.end(), [](const TsHeaderFooterElement& e) {
+        return e.Token == hftImage;
+    });
+}
+
+std::string TsHeaderFooterParser::BuildHeaderFooterText() const {
+    std::string result;
+    for (std::size_t s = 0; s < FSections.size(); ++s) {
+        const auto& elements = FSections[s];
+        if (elements.empty()) continue;
+        TsHeaderFooterFont reference = FDefaultFont ? *FDefaultFont : TsHeaderFooterFont();
+        result += '&';
+        result += kSectionCodes[s];
+        for (const auto& element : elements) {
+            if (FFontList && element.FontIndex >= 0 &&
+                element.FontIndex < static_cast<std::int32_t>(FFontList->size())) {
+                TsHeaderFooterFont font = (*FFontList)[element.FontIndex];
+                if (font.FontName.empty() && FDefaultFont) font.FontName = FDefaultFont->FontName;
+                if (!SameTextAscii(font.FontName, reference.FontName))
+                    result += "&\"" + font.FontName + "\"";
+                if (std::fabs(font.FontSize - reference.FontSize) > 0.01)
+                    result += "&" + std::to_string(RoundHalfAway(font.FontSize));
+                for (std::size_t bit = 0; bit < kHeaderFooterStyleCodes.size(); ++bit) {
+                    const auto style = static_cast<TsHeaderFooterFontStyle>(bit);
+                    if (font.Style.Contains(style) != reference.Style.Contains(style)) {
+                        result += '&';
+                        result += kHeaderFooterStyleCodes[bit];
+                    }
+                }
+                if (font.FontColor != reference.FontColor)
+                    result += "&K" + ColorToHexText(font.FontColor, true).substr(2);
+                reference = std::move(font);
+            }
+            switch (element.Token) {
+                case hftText:
+                    for (const char c : element.TextValue) {
+                        result += c;
+                        if (c == '&') result += '&';
+                    }
+                    break;
+                case hftNewLine:
+                    result += "\r\n";
+                    break;
+                default:
+                    result += '&';
+                    result += kFieldCodes[static_cast<std::size_t>(element.Token)];
+            }
+        }
+    }
+    return result;
+}
+
+}  // namespace spreadsheet::model

@@ -1,0 +1,138 @@
+// Page header and footer texts: one string with ampersand codes for the three
+// sections ("&L", "&C", "&R"), fields ("&A" sheet name, "&Z" path, "&F" file
+// name, "&D" date, "&T" time, "&P" page, "&N" page count, "&G" image), style
+// switches (the letters "BIUESHOYX"), font name ("&\"name,style\""), size
+// ("&12") and colour ("&KFF0000", six hex digits red-green-blue). "&&" is one
+// ampersand.
+//
+// TsHeaderFooterParser splits such a text into three sections of typed elements
+// and composes a text from them again. Created on the text alone (plain mode)
+// it tracks no font and every element's font index is -1; created with a font
+// list and a default font it gives each element the index of its font in that
+// list, appending the fonts it meets. The list and the default font belong to
+// the caller and must outlive the parser.
+//
+// Errors (all thrown by the constructors, which parse at once):
+// - ESpreadsheet "[TsHeaderFooterParser.Create] FontList must not be nil." and
+//   "[TsHeaderFooterParser.Create] DefaultFont must not be nil." (in that order);
+// - a size code that is no number (a lone ".") or a colour code without hex
+//   digits ends the parse with runtime::EConvertError, in plain mode too.
+// TsHeaderFooterFont::Assign raises ESpreadsheet
+// "[TsHeaderFooterFont.Assign] Argument can only be a TsFont or a TsHeaderFooterFont"
+// when given no font.
+#pragma once
+
+#include "RunTime.h"
+#include "SpreadTypes.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace spreadsheet::model {
+
+// Style bits of a header/footer font; the code letter of bit i is
+// kHeaderFooterStyleCodes[i].
+enum class TsHeaderFooterFontStyle : std::uint32_t {
+    hfsBold,
+    hfsItalic,
+    hfsUnderline,
+    hfsDblUnderline,
+    hfsStrikeout,
+    hfsShadow,
+    hfsOutline,
+    hfsSubscript,
+    hfsSuperscript
+};
+
+using enum TsHeaderFooterFontStyle;
+using TsHeaderFooterFontStyles = TSet<TsHeaderFooterFontStyle>;
+inline constexpr std::string_view kHeaderFooterStyleCodes = "BIUESHOYX";
+static_assert(kHeaderFooterStyleCodes.size() ==
+              static_cast<std::size_t>(hfsSuperscript) + 1);
+
+class TsHeaderFooterFont {
+public:
+    TsHeaderFooterFont() = default;
+    TsHeaderFooterFont(std::string name, double size, TsHeaderFooterFontStyles style, TsColor color)
+        : FontName(std::move(name)), FontSize(size), Style(style), FontColor(color) {}
+    explicit TsHeaderFooterFont(const TsFont& font) { Assign(&font); }
+
+    // From a workbook font: name and size, bold, italic, underline and
+    // strikeout; the colour becomes black.
+    void Assign(const TsFont* source);
+    void Assign(const TsHeaderFooterFont* source);
+
+    std::string FontName;
+    double FontSize = 0;  // points
+    TsHeaderFooterFontStyles Style;
+    TsColor FontColor = 0;
+};
+
+using TsHeaderFooterFontList = std::vector<TsHeaderFooterFont>;
+
+enum class TsHeaderFooterToken : std::uint32_t {
+    hftText,
+    hftNewLine,
+    hftSheetName,
+    hftPath,
+    hftFileName,
+    hftDate,
+    hftTime,
+    hftPage,
+    hftPageCount,
+    hftImage
+};
+using enum TsHeaderFooterToken;
+static_assert(static_cast<std::uint32_t>(hftImage) == 9);
+
+struct TsHeaderFooterElement {
+    TsHeaderFooterToken Token = hftText;
+    std::string TextValue;
+    std::int32_t FontIndex = -1;  // into the parser's font list; -1 in plain mode
+};
+
+using TsHeaderFooterSections = std::array<std::vector<TsHeaderFooterElement>, 3>;
+
+class TsHeaderFooterParser {
+public:
+    // Plain mode.
+    explicit TsHeaderFooterParser(std::string text);
+    TsHeaderFooterParser(std::string text, TsHeaderFooterFontList* fontList,
+                         const TsHeaderFooterFont* defaultFont);
+    virtual ~TsHeaderFooterParser() = default;
+
+    TsHeaderFooterParser(const TsHeaderFooterParser&) = delete;
+    TsHeaderFooterParser& operator=(const TsHeaderFooterParser&) = delete;
+
+    bool IsImageInSection(TsHeaderFooterSectionIndex section) const;
+    std::string BuildHeaderFooterText() const;
+
+    const TsHeaderFooterSections& Sections() const { return FSections; }
+
+protected:
+    virtual std::int32_t GetCurrentFontIndex();
+    virtual void Parse();
+    virtual void SelectSection(int index);
+
+private:
+    void AddElement(TsHeaderFooterToken token, std::string text = {});
+    void FlushText();
+    void ParseCode();
+    std::string_view ReadRun(bool (*accept)(char), std::size_t maxLength = std::string::npos);
+
+    std::string FText;
+    std::size_t FPos = 0;
+    TsHeaderFooterFont FCurrFont;
+    bool FPlainMode = true;
+    TsHeaderFooterSections FSections;
+    const TsHeaderFooterFont* FDefaultFont = nullptr;
+    int FCurrSection = 1;
+    TsHeaderFooterFontList* FFontList = nullptr;
+    runtime::TFormatSettings FPointSettings;
+    std::string FPendingText;
+};
+
+}  // namespace spreadsheet::model
