@@ -127,15 +127,29 @@ int TsConditionalFormatList::AddCellRule(TsWorksheet* worksheet, const TsCellRan
     return AddRule(worksheet, range, std::move(rule));
 }
 
+namespace {
+
+std::unique_ptr<TsCFColorRangeRule> ColorRange(TsColor startColor, TsCFValueKind startKind,
+                                               double startValue, TsColor centerColor,
+                                               TsCFValueKind centerKind, double centerValue,
+                                               TsColor endColor, TsCFValueKind endKind,
+                                               double endValue) {
+    auto rule = std::make_unique<TsCFColorRangeRule>();
+    rule->SetStart(startColor, startKind, startValue);
+    rule->SetCenter(centerColor, centerKind, centerValue);
+    rule->SetEnd(endColor, endKind, endValue);
+    return rule;
+}
+
+}  // namespace
+
 int TsConditionalFormatList::AddColorRangeRule(TsWorksheet* worksheet, const TsCellRange& range,
                                                TsColor startColor, TsCFValueKind startKind,
                                                double startValue, TsColor endColor,
                                                TsCFValueKind endKind, double endValue) {
-    auto rule = std::make_unique<TsCFColorRangeRule>();
+    auto rule = ColorRange(startColor, startKind, startValue, scNotDefined, vkNone,
+                           std::numeric_limits<double>::quiet_NaN(), endColor, endKind, endValue);
     rule->ThreeColors = false;
-    rule->SetStart(startColor, startKind, startValue);
-    rule->SetCenter(scNotDefined, TsCFValueKind::vkNone, std::numeric_limits<double>::quiet_NaN());
-    rule->SetEnd(endColor, endKind, endValue);
     return AddRule(worksheet, range, std::move(rule));
 }
 
@@ -145,11 +159,9 @@ int TsConditionalFormatList::AddColorRangeRule(TsWorksheet* worksheet, const TsC
                                                TsCFValueKind centerKind, double centerValue,
                                                TsColor endColor, TsCFValueKind endKind,
                                                double endValue) {
-    auto rule = std::make_unique<TsCFColorRangeRule>();
-    rule->SetStart(startColor, startKind, startValue);
-    rule->SetCenter(centerColor, centerKind, centerValue);
-    rule->SetEnd(endColor, endKind, endValue);
-    return AddRule(worksheet, range, std::move(rule));
+    return AddRule(worksheet, range,
+                   ColorRange(startColor, startKind, startValue, centerColor, centerKind,
+                              centerValue, endColor, endKind, endValue));
 }
 
 int TsConditionalFormatList::AddDataBarRule(TsWorksheet* worksheet, const TsCellRange& range,
