@@ -8,7 +8,8 @@
 int main(int argc, char** argv) {
     // Module set-up (the spreadsheet format registry and the code tables) runs with
     // the static initialisation of their libraries; the user's conventions are read
-    // here. Qt 6 scales forms to the screen's pixel density on its own.
+    // here, and the application object loads Qt's translations for the locale.
+    // Qt 6 scales forms to the screen's pixel density on its own.
     runtime::LoadFormatSettingsFromLocale();
     platform::TApplication application(argc, argv);
     application.setApplicationName("nfe-importacao");

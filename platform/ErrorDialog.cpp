@@ -1,5 +1,8 @@
 #include "ErrorDialog.h"
 
+#include <QLibraryInfo>
+#include <QLocale>
+
 #include "Dialogs.h"
 #include "RunTime.h"
 
@@ -25,7 +28,12 @@ void RunGuarded(const std::function<void()>& handler) {
     }
 }
 
-TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
+    // "qt" is the catalogue that brings in the translations of every Qt module.
+    if (FQtTranslations.load(QLocale(), QStringLiteral("qt"), QStringLiteral("_"),
+                             QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        installTranslator(&FQtTranslations);
+}
 
 bool TApplication::notify(QObject* receiver, QEvent* event) {
     try {

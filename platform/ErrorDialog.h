@@ -6,6 +6,7 @@
 #include <functional>
 
 #include <QApplication>
+#include <QTranslator>
 
 namespace platform {
 
@@ -22,11 +23,16 @@ auto Guarded(F handler) {
 }
 
 // The application object: an error escaping an event handler reaches the
-// default error dialog instead of ending the program.
+// default error dialog instead of ending the program. Qt's own texts (the folder
+// dialog, the message-box buttons, the calendar) speak the language of the user's
+// locale when Qt's translations for it are installed, and English otherwise.
 class TApplication : public QApplication {
 public:
     TApplication(int& argc, char** argv);
     bool notify(QObject* receiver, QEvent* event) override;
+
+private:
+    QTranslator FQtTranslations;
 };
 
 }  // namespace platform

@@ -13,8 +13,6 @@
 #include <thread>
 #include <vector>
 
-#include <fcntl.h>
-#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -27,13 +25,12 @@
 #include "ImportacaoPasta.h"
 #include "NFeComponente.h"
 #include "NFeGerada.h"
+#include "ProgramaFilho.h"
 #include "RunTime.h"
 #include "TempDatabase.h"
 
 // After the NF-e headers: Qt's keyword macro "emit" would empty a model field.
 #include <QString>
-
-extern char** environ;
 
 namespace nfe::test {
 namespace {
@@ -446,24 +443,12 @@ TEST_F(ImportacaoPastaTest, KilledRunLeavesTheDatabaseReadableWithNoneOfItsRows)
     const fs::path log = db.Folder() / "filho.log";
     const fs::path saida = db.Folder() / "filho.out";
 
-    std::vector<std::string> ambiente;
-    for (char** e = environ; *e; ++e) ambiente.emplace_back(*e);
-    ambiente.push_back(std::string(VarBanco) + "=" + db.Path());
-    ambiente.push_back(std::string(VarPasta) + "=" + grande.string());
-    ambiente.push_back(std::string(VarLog) + "=" + log.string());
-    std::vector<char*> envp;
-    for (auto& v : ambiente) envp.push_back(v.data());
-    envp.push_back(nullptr);
-    std::string programa = fs::read_symlink("/proc/self/exe").string();
-    std::string filtro = "--gtest_filter=ImportacaoPastaFilho.*";
-    char* argv[] = {programa.data(), filtro.data(), nullptr};
-    posix_spawn_file_actions_t acoes;
-    posix_spawn_file_actions_init(&acoes);
-    posix_spawn_file_actions_addopen(&acoes, 1, saida.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_adddup2(&acoes, 1, 2);
-    pid_t filho = 0;
-    ASSERT_EQ(posix_spawn(&filho, programa.c_str(), &acoes, nullptr, argv, envp.data()), 0);
-    posix_spawn_file_actions_destroy(&acoes);
+    const pid_t filho = IniciarFilho("ImportacaoPastaFilho.*",
+                                     {std::string(VarBanco) + "=" + db.Path(),
+                                      std::string(VarPasta) + "=" + grande.string(),
+                                      std::string(VarLog) + "=" + log.string()},
+                                     {}, saida);
+    ASSERT_GT(filho, 0);
 
     // Kill it while it works, some files into the run.
     bool emAndamento = false;

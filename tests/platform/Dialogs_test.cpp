@@ -3,11 +3,21 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QFileDialog>
 #include <QPushButton>
+#include <QTimer>
 
 #include "DbError.h"
 #include "ErrorDialog.h"
 #include "FakeDialogs.h"
+#include "ProgramaFilho.h"
 #include "QtApp.h"
 
 namespace {
@@ -85,6 +95,60 @@ TEST(WaitCursor, NestsAndIsRestoredWhenAnErrorEscapes) {
         },
         std::runtime_error);
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+}
+
+// ---- Qt's own dialogs under the Brazilian locale ----
+
+const char* const VarTitulo = "NFE_DIALOGS_FILHO_TITULO";
+
+// The child of the test below: the program's application object under the locale
+// the child was started with shows the real folder dialog with the main form's
+// settings (no title of its own, so Qt's) and writes down the title it had.
+TEST(DialogsFilho, MostraODialogoDePastaDoQt) {
+    const char* arquivo = std::getenv(VarTitulo);
+    if (!arquivo) GTEST_SKIP() << "runs only as the child of QtsFolderDialogSpeaksPortugueseUnderPtBR";
+    static int argc = 1;
+    static char nome[] = "nfe-importacao";
+    static char* argv[] = {nome, nullptr};
+    platform::TApplication application(argc, argv);
+    QString titulo;
+    QTimer vigia;
+    vigia.setInterval(0);
+    QObject::connect(&vigia, &QTimer::timeout, [&] {
+        if (auto* dialogo = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+            vigia.stop();
+            titulo = dialogo->windowTitle();
+            dialogo->reject();
+        }
+    });
+    vigia.start();
+    QTimer::singleShot(20000, [] {
+        if (QWidget* preso = QApplication::activeModalWidget()) preso->close();
+    });
+    platform::TSelectDirectoryDialog SelectDirectoryDialog1;
+    EXPECT_FALSE(SelectDirectoryDialog1.Execute());
+    std::ofstream(arquivo) << titulo.toStdString();
+}
+
+TEST(Dialogs, QtsFolderDialogSpeaksPortugueseUnderPtBR) {
+    char modelo[] = "/tmp/nfe-dialogs-XXXXXX";
+    const int fd = mkstemp(modelo);
+    ASSERT_GE(fd, 0);
+    close(fd);
+    const std::string titulo = modelo, saida = titulo + ".out";
+    const pid_t filho = nfe::test::IniciarFilho(
+        "DialogsFilho.*", {std::string(VarTitulo) + "=" + titulo, "LC_ALL=pt_BR.UTF-8", "QT_QPA_PLATFORM=offscreen"},
+        {"LC_ALL", "LANG", "LANGUAGE", "LC_MESSAGES", "QT_QPA_PLATFORM"}, saida);
+    ASSERT_GT(filho, 0);
+    int status = 0;
+    waitpid(filho, &status, 0);
+    std::ifstream saidaFilho(saida);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        << std::string(std::istreambuf_iterator<char>(saidaFilho), {});
+    std::ifstream lido(titulo);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(lido), {}), "Localizar a pasta");
+    std::remove(titulo.c_str());
+    std::remove(saida.c_str());
 }
 
 }  // namespace
