@@ -1,0 +1,33 @@
+// Helpers shared by the Spreadsheet.*.cpp files only; not part of the model's
+// interface.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "Spreadsheet.h"
+
+namespace spreadsheet::model::internal {
+
+
+// Names compared as Unicode text without regard to case: each code point of
+// the two UTF-8 texts is case-folded (simple folding) and compared; a byte that
+// is not well-formed UTF-8 only equals the same byte.
+bool SameTextFolded(std::string_view a, std::string_view b);
+// Only 'A'..'Z' and 'a'..'z' are folded.
+bool SameTextAscii(std::string_view a, std::string_view b);
+
+// A "file:" URI as a local file name with the platform's path delimiters:
+// the authority, when it names a host, becomes a "//host" prefix; a path of the
+// form "/C:/..." loses its leading slash; %XX escapes are decoded; a query or
+// fragment is not part of the file name.
+std::string FileURIToLocalPath(std::string_view uri);
+
+// The display text of a number or date-time cell.
+std::string NumberCellText(const TsWorkbook& workbook, const TCell& cell,
+                           const runtime::TFormatSettings& settings);
+// The number-format item of TsWorkbook::CellFormatAsText.
+std::string NumberFormatItemText(const TsWorkbook& workbook, const TsCellFormat& format);
+
+}  // namespace spreadsheet::model::internal

@@ -1,0 +1,565 @@
+// The spreadsheet document: a workbook with its worksheets, the cells they hold,
+// and the fonts and cell formats the cells share.
+//
+// Ownership: the caller owns a TsWorkbook it creates; the workbook owns its
+// worksheets, fonts, cell formats, number formats, conditional formats,
+// embedded objects and metadata; a worksheet owns its cells, row and column
+// records, comments, hyperlinks, merged ranges, formulas, images and page
+// layout. Pointers to cells, records, fonts and sheets stay valid until the
+// owner removes them (the trees keep their nodes in place). Format indexes are
+// positions in the workbook's list; hold the index, never a reference to an
+// entry across an append.
+//
+// Errors: ESpreadsheet with these messages, used exactly:
+//   "Duplicate worksheet \"%s\"."                  NewWorksheet, name taken
+//   "\"%s\" is not a valid worksheet name."        NewWorksheet, bad name
+//   "[TsWorkbook.SelectSheet] Worksheet does not belong to the workbook"
+//   "Unit not supported."                          ConvertLength
+//   "Invalid font index"                           SetFontIndexOfCell
+//   "[Worksheet.WriteCellFormat] Invalid cell format index."
+//   "Merged range %s overlaps the merged range %s." MergeRange over another range
+// and the general runtime::Exception
+//   "[TsWorkbook.GetPointerToCellFormat]: No format items."
+// A setter that raises leaves the cell and the workbook's lists as they were.
+// Problems that must not stop a save or a read go to the workbook's ErrorLog.
+//
+// Notifications: every change of a cell ends with TsWorksheet::NotifyCellChanged;
+// the events of workbook and sheets are std::function members that may be empty.
+// Nothing here is thread-safe: one thread uses a workbook at a time.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "RunTime.h"
+#include "SpreadClasses.h"
+#include "SpreadErrors.h"
+#include "SpreadFormat.h"
+#include "SpreadNumFormat.h"
+#include "SpreadStreams.h"
+#include "SpreadPageLayout.h"
+#include "SpreadTypes.h"
+
+namespace spreadsheet::xlsx {
+class TsBasicSpreadWriter;
+class TsBasicSpreadReader;
+}  // namespace spreadsheet::xlsx
+
+namespace spreadsheet::model {
+
+class TsWorkbook;
+class TsWorksheet;
+class TsEmbeddedObj;
+class TsConditionalFormat;
+
+// The workbook's fonts; the list owns them.
+using TsFontList = std::vector<std::unique_ptr<TsFont>>;
+
+// Options a save or a read passes through unchanged to the writer or reader.
+enum class TsStreamParam : std::uint32_t { spClipboard };
+using TsStreamParams = TSet<TsStreamParam>;
+using TsSpreadFormatIDArray = std::vector<std::int32_t>;
+
+// ---------------------------------------------------------------------------
+// Platform interfaces: the formula engine and the HTML-to-rich-text converter.
+// The defaults keep what they are given: formulas stay unparsed text, HTML
+// becomes its plain text without runs.
+
+enum class TsFormulaDialect : std::uint32_t { fdExcelA1, fdExcelR1C1, fdLocalized };
+
+class TsFormulaEngine {
+public:
+    virtual ~TsFormulaEngine() = default;
+    // The parsed form of `text` in `dialect`, relative to (row, col) of `sheet`,
+    // or none when the engine keeps formulas as text. A parse error raises.
+    virtual std::unique_ptr<TsFormulaParser> Parse(TsWorksheet& sheet, std::string_view text,
+                                                   TsFormulaDialect dialect, std::uint32_t row,
+                                                   std::uint32_t col) = 0;
+    // A parsed form (made by this engine) as text in `dialect`, relative to (row, col).
+    virtual std::string Render(const TsFormulaParser& parsed, TsFormulaDialect dialect,
+                               std::uint32_t row, std::uint32_t col) = 0;
+    // Whether the parsed form refers to cells of other sheets.
+    virtual bool RefersToOtherSheets(const TsFormulaParser& parsed) = 0;
+    // Evaluates every formula of `sheet` and stores the results in its cells.
+    virtual void Calculate(TsWorksheet& sheet) = 0;
+};
+
+class TsHTMLConverter {
+public:
+    virtual ~TsHTMLConverter() = default;
+    // `html` as plain text and rich-text runs over `baseFont`.
+    virtual void HTMLToRichText(TsWorkbook& workbook, const TsFont& baseFont,
+                                std::string_view html, std::string& plainText,
+                                TsRichTextParams& runs) = 0;
+};
+
+// The built-in defaults (module-wide, stateless).
+TsFormulaEngine& DefaultFormulaEngine();
+TsHTMLConverter& DefaultHTMLConverter();
+
+// ---------------------------------------------------------------------------
+// Raises a counter for its lifetime, so every raise is lowered on every way out.
+class TsCounterLock {
+public:
+    explicit TsCounterLock(std::int32_t& counter) : FCounter(counter) { ++FCounter; }
+    ~TsCounterLock() { --FCounter; }
+    TsCounterLock(const TsCounterLock&) = delete;
+    TsCounterLock& operator=(const TsCounterLock&) = delete;
+
+private:
+    std::int32_t& FCounter;
+};
+
+// ---------------------------------------------------------------------------
+// Document properties.
+class TsMetaData {
+public:
+    runtime::TDateTime CreatedAt = 0;
+    runtime::TDateTime ModifiedAt = 0;
+    std::string LastModifiedBy;
+    std::string Title;
+    std::string Subject;
+    std::vector<std::string> Authors;   // ';'-delimited in text, strictly
+    std::vector<std::string> Comments;  // lines of the description
+    std::vector<std::string> Keywords;
+    std::vector<std::string> Custom;    // "name=value" entries
+
+    void Clear();
+    bool IsEmpty() const;
+    // Only ';' separates; blanks stay part of the entries; an empty text is no author.
+    std::string AuthorsText() const;
+    void SetAuthorsText(std::string_view text);
+    // The entry whose name equals `name` (compared without regard to case) gets
+    // the value; else "name=value" is appended. Returns the entry's index.
+    int SetCustomProperty(std::string_view name, std::string_view value);
+};
+
+// Operations on a cell-format record (a value; store it with AddCellFormat).
+// SetFormatBorders: for each edge of `edges`, a transparent or not-defined
+// colour removes the edge, any other colour adds it with that style and colour;
+// uffBorder is in force exactly when some edge is.
+void SetFormatBackground(TsCellFormat& format, TsFillStyle style, TsColor foreground,
+                         TsColor background);
+void SetFormatBackgroundColor(TsCellFormat& format, TsColor color);
+void SetFormatBorders(TsCellFormat& format, TsCellBorders edges, TsColor color,
+                      TsLineStyle lineStyle);
+void SetFormatFont(TsCellFormat& format, int fontIndex);
+
+// Copies the run-time core's format settings; they are UTF-8 already.
+void InitWorkbookFormatSettings(runtime::TFormatSettings& settings);
+
+// ---------------------------------------------------------------------------
+// Workbook, base level: what readers, writers and the sheet base need.
+class TsBasicWorkbook {
+public:
+    TsBasicWorkbook();
+    virtual ~TsBasicWorkbook();
+    TsBasicWorkbook(const TsBasicWorkbook&) = delete;
+    TsBasicWorkbook& operator=(const TsBasicWorkbook&) = delete;
+
+    std::vector<std::string> ErrorLog;
+    std::string FileName;
+    std::int32_t FormatId = -1;
+    TsWorkbookOptions Options{};
+    TsWorkbookProtections Protection{};
+    TsSizeUnits Units = TsSizeUnits::suMillimeters;
+    runtime::TFormatSettings FormatSettings;
+
+    void AddLogMessage(std::string_view text);
+    // The spreadsheet formatter's placeholders ("%s", "%d", "%0:s", ...).
+    template <typename... Args>
+    void AddLogMessageFmt(std::string_view pattern, const Args&... args) {
+        AddLogMessage(Format(pattern, args...));
+    }
+    // Every entry followed by a line break.
+    std::string LogText() const;
+    bool IsProtected() const { return !Protection.Empty(); }
+};
+
+// Workbook events.
+using TsWorkbookEvent = std::function<void(TsWorkbook*)>;
+using TsWorksheetEvent = std::function<void(TsWorkbook*, TsWorksheet*)>;
+using TsRemoveWorksheetEvent = std::function<void(TsWorkbook*, int sheetIndex)>;
+// Virtual mode, reading: the reader hands each cell it read to the program.
+using TsWorkbookReadCellDataEvent =
+    std::function<void(TsWorkbook*, TsWorksheet*, std::uint32_t row, std::uint32_t col,
+                       const TCell* dataCell)>;
+
+class TsWorkbook : public TsBasicWorkbook {
+public:
+    // A ready workbook: four built-in fonts, the default cell format, no sheet.
+    TsWorkbook();
+    ~TsWorkbook() override;
+
+    std::vector<std::unique_ptr<TsWorksheet>> Worksheets;
+    std::int32_t BuiltinFontCount = 0;
+    TsWorkbookIOState IOState = TsWorkbookIOState::iosIdle;
+    std::int32_t CalcLock = 0;
+    std::int32_t FormulaLock = 0;
+    std::int32_t NotificationLock = 0;
+    std::int32_t RenameLock = 0;
+    TsWorksheet* ActiveWorksheet = nullptr;
+
+    TsWorkbookEvent OnWorkbookOpened;
+    TsWorkbookEvent OnCalculateWorkbook;
+    TsWorksheetEvent OnWorksheetChanged;
+    TsWorksheetEvent OnWorksheetRenamed;
+    TsWorksheetEvent OnWorksheetAdded;
+    TsRemoveWorksheetEvent OnWorksheetsRemoved;
+    TsWorksheetEvent OnWorksheetSelected;
+    TsWorkbookReadCellDataEvent OnReadCellData;
+
+    TsCryptoInfo CryptoInfo{};
+    std::unique_ptr<TsMetaData> MetaData;
+    TsFontList Fonts;
+    std::unique_ptr<TsNumFormatList> NumFormats;
+    std::unique_ptr<TsCellFormatList> CellFormats;
+    // Issue-18 types are not part of the model yet: each entry carries the
+    // deleter of the code that created it.
+    std::vector<std::unique_ptr<TsConditionalFormat, void (*)(TsConditionalFormat*)>>
+        ConditionalFormats;
+    std::vector<std::unique_ptr<TsEmbeddedObj, void (*)(TsEmbeddedObj*)>> EmbeddedObjects;
+
+    // The platform interfaces in use; not owned, the defaults after creation.
+    TsFormulaEngine* FormulaEngine = &DefaultFormulaEngine();
+    TsHTMLConverter* HTMLConverter = &DefaultHTMLConverter();
+
+    // Worksheets.
+    TsWorksheet* NewWorksheet(std::string_view name, bool renameIfTaken);
+    bool CheckSheetName(std::string& name, bool renameIfTaken) const;
+    TsWorksheet* FindWorksheet(std::string_view name) const;
+    int WorksheetIndexOfName(std::string_view name) const;
+    TsWorksheet* WorksheetAt(int index) const;
+    TsWorksheet* FirstWorksheet() const;
+    int WorksheetCount() const { return static_cast<int>(Worksheets.size()); }
+    int WorksheetPosition(const TsWorksheet* sheet) const;
+    void DropAllWorksheets();
+    void SelectSheet(TsWorksheet* sheet);
+    void ResetForReading();
+
+    // Notifications.
+    void LockNotifications() { ++NotificationLock; }
+    void UnlockNotifications() { --NotificationLock; }
+    bool NotificationsAllowed() const { return NotificationLock == 0; }
+    void NotifyWorksheetChanged(TsWorksheet* sheet);
+
+    // Formulas: calculation goes through the formula engine's parsed forms.
+    void CalculateAllFormulas();
+    void RebuildFormulaTexts();
+
+    // Lengths and extents.
+    double ConvertLength(double value, TsSizeUnits fromUnits, TsSizeUnits toUnits) const;
+    void RefreshAllUsedRanges();
+
+    // Fonts.
+    int AddFont(std::string_view name, float size, TsFontStyles style, TsColor color,
+                TsFontVertPosition position = TsFontVertPosition::fvpNormal);
+    int AddFontObject(std::unique_ptr<TsFont> font);
+    int FindFont(std::string_view name, float size, TsFontStyles style, TsColor color,
+                 TsFontVertPosition position = TsFontVertPosition::fvpNormal) const;
+    TsFont* FontAt(int index) const;
+    TsFont* DefaultFont() const { return FontAt(0); }
+    TsFont* LinkFont() const { return FontAt(1); }
+    int FontCount() const { return static_cast<int>(Fonts.size()); }
+    std::unique_ptr<TsFont> CopyOfFont(int index) const;
+    std::string FontAsText(int index) const;
+    void SetDefaultFont(std::string_view name, float size);
+    void InitBuiltinFonts();
+    void DropAllFonts();
+    void RedefineBuiltinFont(int index, std::string_view name, float size, TsFontStyles style,
+                             TsColor color, TsFontVertPosition position);
+
+    // Cell formats.
+    int AddCellFormat(const TsCellFormat& format);
+    void CopyCellFormat(int index, TsCellFormat& format) const;
+    TsCellFormat* GetPointerToCellFormat(int index) const;
+    int CellFormatCount() const;
+    void DropCellFormats(bool keepDefault);
+    std::string CellFormatAsText(int index) const;
+
+    // Number formats.
+    TsNumFormatParams* NumFormatParamsAt(int index) const;
+    int NumFormatCount() const;
+    int RegisterNumberFormat(std::string_view formatText);
+
+    // Conditional formats and embedded objects.
+    TsConditionalFormat* ConditionalFormatAt(int index) const;
+    int ConditionalFormatCount() const { return static_cast<int>(ConditionalFormats.size()); }
+    TsEmbeddedObj* EmbeddedObjAt(int index) const;
+    int EmbeddedObjCount() const { return static_cast<int>(EmbeddedObjects.size()); }
+    void DropAllEmbeddedObjects() { EmbeddedObjects.clear(); }
+    bool AnySheetHasImages() const;
+
+    // Saving and reading: defined with the format registry in spreadsheet/xlsx
+    void WriteToFile(const std::string& fileName, std::int32_t formatId, bool overwrite,
+                     TsStreamParams params = {});
+    void WriteToFileById(const std::string& fileName, std::int32_t formatId, bool overwrite,
+                         TsStreamParams params = {});
+    void WriteToStream(TStream& stream, std::int32_t formatId, TsStreamParams params = {});
+    void WriteToStreamById(TStream& stream, std::int32_t formatId, TsStreamParams params = {});
+    std::unique_ptr<xlsx::TsBasicSpreadWriter> CreateWriter(std::int32_t formatId);
+    void PrepareBeforeWriting();
+    void UsedExtentOfSheets(std::uint32_t& lastRow, std::uint32_t& lastCol) const;
+    void ReadFromFile(const std::string& fileName, std::int32_t formatId,
+                      const std::string& password = {}, TsStreamParams params = {});
+    void ReadFromFileDetect(const std::string& fileName, const std::string& password = {},
+                            TsStreamParams params = {});
+    void ReadFromStream(TStream& stream, std::int32_t formatId,
+                        const std::string& password = {}, TsStreamParams params = {});
+    std::unique_ptr<xlsx::TsBasicSpreadReader> CreateReader(std::int32_t formatId);
+    void PrepareBeforeReading();
+    TsSpreadFormatIDArray FormatIdsByContent(const std::string& fileName);
+};
+
+// ---------------------------------------------------------------------------
+// Worksheet, base level.
+class TsBasicWorksheet {
+public:
+    TsBasicWorksheet();
+    virtual ~TsBasicWorksheet() = default;
+    TsBasicWorksheet(const TsBasicWorksheet&) = delete;
+    TsBasicWorksheet& operator=(const TsBasicWorksheet&) = delete;
+
+    std::string Name;
+    TsSheetOptions Options{};
+    TsWorksheetProtections Protection{};
+
+    virtual void Rename(std::string_view name) { (void)name; }
+    bool IsProtected() const;
+    static bool CellHasHyperlink(const TCell* cell);
+};
+
+// Worksheet events.
+using TsCellEvent = std::function<void(TsWorksheet*, std::uint32_t row, std::uint32_t col)>;
+using TsColEvent = std::function<void(TsWorksheet*, std::uint32_t col)>;
+using TsRowEvent = std::function<void(TsWorksheet*, std::uint32_t row)>;
+using TsSheetEvent = std::function<void(TsWorksheet*)>;
+using TsCompareCellValuesEvent =
+    std::function<void(TsWorksheet*, const TCell* cell1, int& result, const TCell* cell2)>;
+using TsCompareCellsByKeyEvent =
+    std::function<void(TsWorksheet*, const TCell* cell1, int& result, const TsSortKey& key,
+                       const TCell* cell2)>;
+// Virtual mode, writing: the cell source fills `value` for (row, col) and may
+// name a cell whose record supplies the format.
+struct TsDateValue {
+    runtime::TDateTime Value = 0;
+};
+using TsVirtualCellValue =
+    std::variant<std::monostate, double, TsDateValue, std::string, bool>;
+using TsWriteCellDataEvent =
+    std::function<void(TsWorksheet*, std::uint32_t row, std::uint32_t col,
+                       TsVirtualCellValue& value, TCell*& styleCell)>;
+
+class TsWorksheet : public TsBasicWorksheet {
+public:
+    // Sheets are made by TsWorkbook::NewWorksheet only.
+    explicit TsWorksheet(TsWorkbook& workbook);
+    ~TsWorksheet() override;
+
+    TsWorkbook* Workbook;
+    TsCells Cells;
+    TsComments Comments;
+    TsMergedCells MergedCells;
+    TsHyperlinks Hyperlinks;
+    TsFormulas Formulas;
+    std::vector<std::unique_ptr<TsImage>> Images;
+    TsRowRecords Rows;
+    TsColRecords Cols;
+    std::uint32_t ActiveCellRow = RowColNone;
+    std::uint32_t ActiveCellCol = RowColNone;
+    std::uint32_t TopRow = 0;
+    std::uint32_t LeftCol = 0;
+    std::vector<TsCellRange> Selection;
+    std::int32_t FrozenCols = 0;
+    std::int32_t FrozenRows = 0;
+    std::uint32_t FirstRowCache = RowColNone;
+    std::uint32_t FirstColCache = RowColNone;
+    std::uint32_t LastRowCache = RowColNone;
+    std::uint32_t LastColCache = RowColNone;
+    float DefaultColWidth;
+    float DefaultRowHeight;
+    TsSortParams SortParams{};
+    TsBiDiMode BiDiMode = TsBiDiMode::bdDefault;
+    TsCryptoInfo CryptoInfo{};
+    std::unique_ptr<TsPageLayout> PageLayout;
+    std::uint32_t VirtualColCount = 0;
+    std::uint32_t VirtualRowCount = 0;
+    double ZoomFactor = 1.0;
+    TsColor TabColor = scNotDefined;
+
+    TsCellEvent OnCellChanged;
+    TsCellEvent OnCellFontChanged;
+    TsColEvent OnColChanged;
+    TsRowEvent OnRowChanged;
+    TsSheetEvent OnZoomChanged;
+    TsCompareCellValuesEvent OnCompareCellValues;
+    TsCompareCellsByKeyEvent OnCompareCellsByKey;
+    TsCellEvent OnCellSelected;
+    TsWriteCellDataEvent OnWriteCellData;
+
+    void Rename(std::string_view name) override;
+
+    // Cells.
+    TCell* LookupCell(std::uint32_t row, std::uint32_t col) const;
+    TCell* FindCell(std::uint32_t row, std::uint32_t col) const { return LookupCell(row, col); }
+    TCell* ObtainCell(std::uint32_t row, std::uint32_t col);
+    TCell* AddCellAt(std::uint32_t row, std::uint32_t col);
+    std::size_t CellCount() const;
+    TCell* NextCellDownInColumn(std::uint32_t row, std::uint32_t col);
+    TCell* NextCellRightInRow(std::uint32_t row, std::uint32_t col);
+    void DeleteCellRecord(std::uint32_t row, std::uint32_t col);
+    void SwapCellPositions(std::uint32_t row1, std::uint32_t col1, std::uint32_t row2,
+                           std::uint32_t col2);
+    void RelocateColumn(std::uint32_t sourceCol, std::uint32_t targetCol);
+    static std::string CellRefText(std::uint32_t row, std::uint32_t col);
+
+    // Used range: cells and row/column records both count.
+    std::uint32_t FirstUsedRow(bool force = false);
+    std::uint32_t FirstUsedColumn(bool force = false);
+    std::uint32_t LastUsedRow(bool force = false);
+    std::uint32_t LastUsedColumn(bool force = false);
+    void RefreshUsedRange();
+    bool RowHasNoCells(std::uint32_t row) const;
+    std::uint32_t CellCountInRow(std::uint32_t row);
+
+    // Rows and columns.
+    TsRowRecord* LookupRowRecord(std::uint32_t row) const;
+    TsColRecord* LookupColRecord(std::uint32_t col) const;
+    TsRowRecord* ObtainRowRecord(std::uint32_t row);
+    TsColRecord* ObtainColRecord(std::uint32_t col);
+    TsRowRecord* AddRowRecord(std::uint32_t row);
+    TsColRecord* AddColRecord(std::uint32_t col);
+    TsColRecord* FirstColRecord() const;
+    static bool IsDefaultRecord(const TsRowRecord* record);
+    static bool IsDefaultRecord(const TsColRecord* record);
+    int RowFormatIndex(std::uint32_t row) const;
+    int ColFormatIndex(std::uint32_t col) const;
+    double RowHeightIn(std::uint32_t row, TsSizeUnits units) const;
+    double ColWidthIn(std::uint32_t col, TsSizeUnits units) const;
+    double DefaultRowHeightIn(TsSizeUnits units) const;
+    double DefaultColWidthIn(TsSizeUnits units) const;
+    double FontRowHeight(std::uint32_t row) const;
+    double RowHeightOrAuto(std::uint32_t row) const;
+    void SetRowHeight(std::uint32_t row, double height, TsSizeUnits units,
+                      TsRowHeightType heightType = TsRowHeightType::rhtCustom);
+    void SetColWidth(std::uint32_t col, double width, TsSizeUnits units,
+                     TsColWidthType widthType = TsColWidthType::cwtCustom);
+    void SetRowFormatIndex(std::uint32_t row, int index);
+    void SetColFormatIndex(std::uint32_t col, int index);
+    void SetRowRecord(std::uint32_t row, const TsRowRecord& record);
+    void SetColRecord(std::uint32_t col, const TsColRecord& record);
+    void SetDefaultRowHeight(double value, TsSizeUnits units);
+    void SetDefaultColWidth(double value, TsSizeUnits units);
+    void SetRowHidden(std::uint32_t row);
+    void SetColHidden(std::uint32_t col);
+    bool RowIsHidden(std::uint32_t row) const;
+    bool ColIsHidden(std::uint32_t col) const;
+    void AddRowPageBreak(std::uint32_t row);
+    void AddColPageBreak(std::uint32_t col);
+    bool IsRowPageBreak(std::uint32_t row) const;
+    bool IsColPageBreak(std::uint32_t col) const;
+    bool AnyRowFormatted() const;
+    bool AnyColFormatted() const;
+    void DropRowRecord(std::uint32_t row);
+    void DropColRecord(std::uint32_t col);
+    void DropAllRowRecords();
+    void DropAllColRecords();
+
+    // Sheet properties.
+    void ChangeBiDiMode(TsBiDiMode mode);
+    void SetProtected(bool on);
+    void ChangeTabColor(TsColor color);
+    void ChangeZoom(double value);
+    void SetTopLeftVisible(std::uint32_t row, std::uint32_t col);
+    int SheetIndex() const;
+    runtime::TFormatSettings FormatSettingsCopy() const;
+
+    // Change notification.
+    void NotifyCellChanged(std::uint32_t row, std::uint32_t col);
+    void NotifyCellFontChanged(std::uint32_t row, std::uint32_t col);
+    void NotifyColChanged(std::uint32_t col);
+    void NotifyRowChanged(std::uint32_t row);
+
+    // Cell content.
+    TCell* SetTextAt(std::uint32_t row, std::uint32_t col, std::string_view text,
+                     const TsRichTextParams& runs = {});
+    void SetTextInCell(TCell* cell, std::string_view text, const TsRichTextParams& runs = {});
+    TCell* SetBoolAt(std::uint32_t row, std::uint32_t col, bool value);
+    void SetBoolInCell(TCell* cell, bool value);
+    TCell* SetErrorAt(std::uint32_t row, std::uint32_t col, TsErrorValue value);
+    void SetErrorInCell(TCell* cell, TsErrorValue value);
+    TCell* SetBlankAt(std::uint32_t row, std::uint32_t col, bool keepFormula = false);
+    void SetBlankInCell(TCell* cell, bool keepFormula = false);
+    TCell* SetFormulaAt(std::uint32_t row, std::uint32_t col, std::string_view text,
+                        bool r1c1 = false, bool localized = false);
+    void SetFormulaInCell(TCell* cell, std::string_view text, bool r1c1 = false,
+                          bool localized = false);
+    void DropFormulaOf(TCell* cell);
+    std::string FormulaTextOfCell(const TCell* cell) const;
+    std::string FormulaTextOf(const TCell* cell, bool localized = false) const;
+    std::string FormulaTextInDialect(const TCell* cell, TsFormulaDialect dialect) const;
+    std::string CellTextAt(std::uint32_t row, std::uint32_t col) const;
+    std::string CellText(const TCell* cell) const;
+    std::string CellTextWith(const TCell* cell, const runtime::TFormatSettings& settings) const;
+
+    // Formats of one cell: reading.
+    TsCellFormat CopyCellFormatOf(const TCell* cell) const;
+    int EffectiveFormatIndex(const TCell* cell) const;
+    const TsCellFormat* EffectiveCellFormatAt(std::uint32_t row, std::uint32_t col) const;
+    TsFont* FontOfCell(const TCell* cell) const;
+    int FontIndexOfCell(const TCell* cell) const;
+    TsTextRotation TextRotationOf(const TCell* cell) const;
+    TsCellBorders BordersOf(const TCell* cell) const;
+    TsCellBorderStyle BorderStyleOf(const TCell* cell, TsCellBorder edge) const;
+    TsBiDiMode BiDiModeOf(const TCell* cell) const;
+    TsCellProtections ProtectionOf(const TCell* cell) const;
+    TsUsedFormattingFields UsedFormattingOf(const TCell* cell) const;
+
+    // Formats of one cell: changing (find-or-add in the workbook's lists).
+    int SetCellFont(TCell* cell, std::string_view name, float size, TsFontStyles style,
+                    TsColor color, TsFontVertPosition position = TsFontVertPosition::fvpNormal);
+    void SetFontIndexOfCell(TCell* cell, int fontIndex);
+    int SetFontStyleAt(std::uint32_t row, std::uint32_t col, TsFontStyles style);
+    int SetFontStyleOfCell(TCell* cell, TsFontStyles style);
+    void SetBackground(TCell* cell, TsFillStyle style, TsColor foreground, TsColor background);
+    TCell* SetBackgroundColorAt(std::uint32_t row, std::uint32_t col, TsColor color);
+    void SetBackgroundColor(TCell* cell, TsColor color);
+    void WriteCellFormat(TCell* cell, const TsCellFormat& format);
+    void WriteCellFormat(TCell* cell, int index);
+
+    // Comments.
+    static bool CellHasComment(const TCell* cell);
+    TsComment* LookupComment(const TCell* cell) const;
+    std::string CommentTextOf(const TCell* cell) const;
+    TCell* SetCommentAt(std::uint32_t row, std::uint32_t col, std::string_view text);
+    void SetCommentInCell(TCell* cell, std::string_view text);
+    void DropCommentOf(TCell* cell);
+
+    // Hyperlinks.
+    TsHyperlink* LookupHyperlink(const TCell* cell) const;
+    TsHyperlink HyperlinkOf(const TCell* cell) const;
+    TCell* SetHyperlinkAt(std::uint32_t row, std::uint32_t col, std::string_view target,
+                          std::string_view tooltip = {});
+    void SetHyperlinkInCell(TCell* cell, std::string_view target, std::string_view tooltip = {});
+    void DropHyperlinkOf(TCell* cell);
+    static std::string HyperlinkDisplayText(std::string_view target);
+
+    // Merged ranges.
+    void MergeRange(std::uint32_t row1, std::uint32_t col1, std::uint32_t row2,
+                    std::uint32_t col2);
+    void MergeRangeText(std::string_view rangeText);
+    void UnmergeRangeAt(std::uint32_t row, std::uint32_t col);
+    static bool CellIsMerged(const TCell* cell);
+    bool MergedRangeOf(const TCell* cell, std::uint32_t& row1, std::uint32_t& col1,
+                       std::uint32_t& row2, std::uint32_t& col2) const;
+    TCell* MergeBaseOf(const TCell* cell) const;
+    bool CellIsMergeBase(const TCell* cell) const;
+    bool ShareMergedRange(const TCell* cell1, const TCell* cell2) const;
+};
+
+}  // namespace spreadsheet::model
