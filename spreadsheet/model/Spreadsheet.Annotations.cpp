@@ -76,7 +76,7 @@ void TsWorksheet::SetHyperlinkInCell(TCell* cell, std::string_view target,
     TsCellFormat format = CopyCellFormatOf(cell);
     if (target.empty()) {
         DropHyperlinkOf(cell);
-        if (format.FontIndex == 1) SetFontIndexOfCell(cell, 0);
+        if (format.FontIndex == 1 && Workbook->DefaultFont()) SetFontIndexOfCell(cell, 0);
         return;
     }
     // A cell that only showed its old link shows the new one.

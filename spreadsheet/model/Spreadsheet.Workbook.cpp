@@ -216,15 +216,16 @@ void TsWorkbook::CalculateAllFormulas() {
         OnCalculateWorkbook(this);
         return;
     }
+    for (const auto& sheet : Worksheets)
+        for (TsFormula* formula : sheet->Formulas.EnumerateAll())
+            formula->CalcState = TsCalcState::csNotCalculated;
     for (const auto& sheet : Worksheets) FormulaEngine->Calculate(*sheet);
 }
 
 void TsWorkbook::RebuildFormulaTexts() {
     if (RenameLock != 0) return;
     for (const auto& sheet : Worksheets) {
-        auto walk = sheet->Formulas.EnumerateAll();
-        while (walk.Advance()) {
-            TsFormula* formula = walk.CurrentFormula();
+        for (TsFormula* formula : sheet->Formulas.EnumerateAll()) {
             if (formula->Parser)
                 formula->Text = FormulaEngine->Render(*formula->Parser, TsFormulaDialect::fdExcelA1,
                                                       formula->Row, formula->Col);

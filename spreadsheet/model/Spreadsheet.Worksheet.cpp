@@ -2,6 +2,7 @@
 // used range, row and column records, sheet properties and notifications.
 #include <algorithm>
 #include <cmath>
+#include <set>
 
 #include "SpreadUtils.h"
 #include "Spreadsheet.Internal.h"
@@ -143,13 +144,22 @@ void TsWorksheet::SwapCellPositions(std::uint32_t row1, std::uint32_t col1, std:
 
 void TsWorksheet::RelocateColumn(std::uint32_t sourceCol, std::uint32_t targetCol) {
     TsCounterLock lock(Workbook->NotificationLock);
+    // Only rows holding a record of one of the four trees can change.
     const std::uint32_t lastRow = LastUsedRow();
-    for (std::uint32_t row = 0; row <= lastRow; ++row) {
+    std::set<std::uint32_t> rows;
+    const auto collect = [&](const auto& tree) {
+        for (auto node = tree.LowestNode(); node != tree.NoNode(); ++node)
+            if (node->first.Row <= lastRow) rows.insert(node->first.Row);
+    };
+    collect(Cells);
+    collect(Comments);
+    collect(Hyperlinks);
+    collect(Formulas);
+    for (const std::uint32_t row : rows) {
         Cells.MoveAlongRow(row, sourceCol, targetCol);
         Comments.MoveAlongRow(row, sourceCol, targetCol);
         Hyperlinks.MoveAlongRow(row, sourceCol, targetCol);
         Formulas.MoveAlongRow(row, sourceCol, targetCol);
-        if (row == RowColNone - 1) break;
     }
 }
 
@@ -292,7 +302,7 @@ double TsWorksheet::DefaultColWidthIn(TsSizeUnits units) const {
 
 double TsWorksheet::FontRowHeight(std::uint32_t row) const {
     float largest = 0;
-    auto walk = Cells.EnumerateRow(row, 0, 0x7FFFFFFF);
+    auto walk = Cells.EnumerateRow(row, 0, MaxEnumIndex);
     while (walk.Advance()) largest = std::max(largest, FontOfCell(walk.CurrentCell())->Size);
     if (largest == 0) return 0;
     return Workbook->ConvertLength(largest, TsSizeUnits::suPoints, Workbook->Units);
@@ -310,9 +320,10 @@ double TsWorksheet::RowHeightOrAuto(std::uint32_t row) const {
 void TsWorksheet::SetRowHeight(std::uint32_t row, double height, TsSizeUnits units,
                                TsRowHeightType heightType) {
     if (row == RowColNone) return;
+    const auto converted = static_cast<float>(Workbook->ConvertLength(height, units, Workbook->Units));
     TsRowRecord* record = ObtainRowRecord(row);
     if (!record->Options.Contains(TsRowColOption::rcoHidden)) {
-        record->Height = static_cast<float>(Workbook->ConvertLength(height, units, Workbook->Units));
+        record->Height = converted;
         record->HeightType = heightType;
     }
     NotifyRowChanged(row);
@@ -321,9 +332,10 @@ void TsWorksheet::SetRowHeight(std::uint32_t row, double height, TsSizeUnits uni
 void TsWorksheet::SetColWidth(std::uint32_t col, double width, TsSizeUnits units,
                               TsColWidthType widthType) {
     if (col == RowColNone) return;
+    const auto converted = static_cast<float>(Workbook->ConvertLength(width, units, Workbook->Units));
     TsColRecord* record = ObtainColRecord(col);
     if (!record->Options.Contains(TsRowColOption::rcoHidden)) {
-        record->Width = static_cast<float>(Workbook->ConvertLength(width, units, Workbook->Units));
+        record->Width = converted;
         record->WidthType = widthType;
     }
     NotifyColChanged(col);
