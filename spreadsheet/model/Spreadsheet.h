@@ -489,6 +489,39 @@ public:
     TCell* SetTextAt(std::uint32_t row, std::uint32_t col, std::string_view text,
                      const TsRichTextParams& runs = {});
     void SetTextInCell(TCell* cell, std::string_view text, const TsRichTextParams& runs = {});
+    TCell* SetNumberAt(std::uint32_t row, std::uint32_t col, double value);
+    void SetNumberInCell(TCell* cell, double value);
+    // A number with the format built for `kind`; a currency or date-time kind
+    // raises "Trying to use an incompatible number format." before anything.
+    void SetNumberWithKind(TCell* cell, double value, TsNumberFormat kind, int decimals = 2,
+                           int minIntDigits = 1);
+    // A number with a format text; a text the parser refuses raises
+    // "No valid number format string (%s).", a date-time text "Trying to use an
+    // incompatible number format.", both before the cell is changed.
+    void SetNumberWithFormatText(TCell* cell, double value, TsNumberFormat kind,
+                                 std::string_view formatText);
+    // Defaults from the workbook's format settings: decimals, positive and
+    // negative forms given as -1, the symbol given as "?".
+    void WriteCurrencyValue(TCell* cell, double value, TsNumberFormat kind = TsNumberFormat::nfCurrency,
+                            int decimals = -1, std::string_view currencySymbol = "?",
+                            int posCurrencyFormat = -1, int negCurrencyFormat = -1);
+    // "[TsWorksheet.WriteCurrency] ANumFormat can only be nfCurrency or nfCurrencyRed"
+    // for another kind, before the cell is looked at.
+    void WriteCurrency(TCell* cell, double value, TsNumberFormat kind, std::string_view formatText);
+    TCell* SetDateTimeAt(std::uint32_t row, std::uint32_t col, runtime::TDateTime value);
+    void SetDateTimeInCell(TCell* cell, runtime::TDateTime value);
+    // Refusals, before the cell is changed: "No valid number format string (%s).",
+    // "Trying to use an incompatible date/time format (%s).".
+    void SetDateTimeWithFormat(TCell* cell, runtime::TDateTime value, TsNumberFormat kind,
+                               std::string_view formatText = {});
+    // A typed-in text turned into the value it denotes (the workbook's settings
+    // in the first form).
+    void SetValueFromText(TCell* cell, std::string_view text);
+    void SetValueFromText(TCell* cell, std::string_view text,
+                          const runtime::TFormatSettings& settings);
+    // Numbers, date-times and Booleans; a text cell when its text reads as a
+    // number or, failing that, as a date-time (default settings).
+    bool CellAsNumber(const TCell* cell, double& value) const;
     TCell* SetBoolAt(std::uint32_t row, std::uint32_t col, bool value);
     void SetBoolInCell(TCell* cell, bool value);
     TCell* SetErrorAt(std::uint32_t row, std::uint32_t col, TsErrorValue value);
@@ -529,6 +562,8 @@ public:
     void SetBackground(TCell* cell, TsFillStyle style, TsColor foreground, TsColor background);
     TCell* SetBackgroundColorAt(std::uint32_t row, std::uint32_t col, TsColor color);
     void SetBackgroundColor(TCell* cell, TsColor color);
+    void SetNumberFormat(TCell* cell, TsNumberFormat kind, std::string_view formatText = {});
+    void SetFractionFormat(TCell* cell, bool mixed, int numeratorDigits, int denominatorDigits);
     void WriteCellFormat(TCell* cell, const TsCellFormat& format);
     void WriteCellFormat(TCell* cell, int index);
 
