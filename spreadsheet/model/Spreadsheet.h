@@ -18,10 +18,15 @@
 //   "Invalid font index"                           SetFontIndexOfCell
 //   "[Worksheet.WriteCellFormat] Invalid cell format index."
 //   "Merged range %s overlaps the merged range %s." MergeRange over another range
+//   "Trying to use an incompatible number format."  number setters, date-time kind
+//   "No valid number format string (%s)."           a format text the parser refuses
+//   "Trying to use an incompatible date/time format (%s)."
+//   "[TsWorksheet.WriteCurrency] ANumFormat can only be nfCurrency or nfCurrencyRed"
 // and the general runtime::Exception
 //   "[TsWorkbook.GetPointerToCellFormat]: No format items."
 // A setter that raises leaves the cell and the workbook's lists as they were.
-// Problems that must not stop a save or a read go to the workbook's ErrorLog.
+// Problems that must not stop a save or a read go to the workbook's ErrorLog,
+// among them "Formula error in cell \"%s!%s\": %s" while a file is read or written.
 //
 // Notifications: every change of a cell ends with TsWorksheet::NotifyCellChanged;
 // the events of workbook and sheets are std::function members that may be empty.
