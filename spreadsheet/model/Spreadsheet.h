@@ -47,7 +47,6 @@
 #include "SpreadFormat.h"
 #include "SpreadNumFormat.h"
 #include "SpreadStreams.h"
-#include "SpreadPageLayout.h"
 #include "SpreadTypes.h"
 
 namespace spreadsheet::xlsx {
@@ -61,6 +60,7 @@ class TsWorkbook;
 class TsWorksheet;
 class TsEmbeddedObj;
 class TsConditionalFormat;
+class TsPageLayout;
 
 // The workbook's fonts; the list owns them.
 using TsFontList = std::vector<std::unique_ptr<TsFont>>;
@@ -391,7 +391,9 @@ public:
     TsSortParams SortParams{};
     TsBiDiMode BiDiMode = TsBiDiMode::bdDefault;
     TsCryptoInfo CryptoInfo{};
-    std::unique_ptr<TsPageLayout> PageLayout;
+    // The page layout joins the sheet with the page-layout module; until then
+    // the sheet has none.
+    std::unique_ptr<TsPageLayout, void (*)(TsPageLayout*)> PageLayout{nullptr, nullptr};
     std::uint32_t VirtualColCount = 0;
     std::uint32_t VirtualRowCount = 0;
     double ZoomFactor = 1.0;
