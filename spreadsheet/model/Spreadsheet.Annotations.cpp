@@ -26,9 +26,7 @@ std::string TsWorksheet::CommentTextOf(const TCell* cell) const {
 }
 
 TCell* TsWorksheet::SetCommentAt(std::uint32_t row, std::uint32_t col, std::string_view text) {
-    TCell* cell = ObtainCell(row, col);
-    SetCommentInCell(cell, text);
-    return cell;
+    return internal::SetAt(*this, row, col, [&](TCell* cell) { SetCommentInCell(cell, text); });
 }
 
 void TsWorksheet::SetCommentInCell(TCell* cell, std::string_view text) {
@@ -65,9 +63,8 @@ TsHyperlink TsWorksheet::HyperlinkOf(const TCell* cell) const {
 
 TCell* TsWorksheet::SetHyperlinkAt(std::uint32_t row, std::uint32_t col, std::string_view target,
                                    std::string_view tooltip) {
-    TCell* cell = ObtainCell(row, col);
-    SetHyperlinkInCell(cell, target, tooltip);
-    return cell;
+    return internal::SetAt(*this, row, col,
+                           [&](TCell* cell) { SetHyperlinkInCell(cell, target, tooltip); });
 }
 
 void TsWorksheet::SetHyperlinkInCell(TCell* cell, std::string_view target,

@@ -8,9 +8,7 @@ namespace spreadsheet::model {
 
 TCell* TsWorksheet::SetTextAt(std::uint32_t row, std::uint32_t col, std::string_view text,
                               const TsRichTextParams& runs) {
-    TCell* cell = ObtainCell(row, col);
-    SetTextInCell(cell, text, runs);
-    return cell;
+    return internal::SetAt(*this, row, col, [&](TCell* cell) { SetTextInCell(cell, text, runs); });
 }
 
 void TsWorksheet::SetTextInCell(TCell* cell, std::string_view text, const TsRichTextParams& runs) {
@@ -33,37 +31,25 @@ void TsWorksheet::SetTextInCell(TCell* cell, std::string_view text, const TsRich
 }
 
 TCell* TsWorksheet::SetBoolAt(std::uint32_t row, std::uint32_t col, bool value) {
-    TCell* cell = ObtainCell(row, col);
-    SetBoolInCell(cell, value);
-    return cell;
+    return internal::SetAt(*this, row, col, [&](TCell* cell) { SetBoolInCell(cell, value); });
 }
 
 void TsWorksheet::SetBoolInCell(TCell* cell, bool value) {
-    if (!cell) return;
-    DropFormulaOf(cell);
-    cell->BoolValue = value;
-    cell->ContentType = TCellContentType::cctBool;
-    NotifyCellChanged(cell->Row, cell->Col);
+    internal::StoreValue(*this, cell, TCellContentType::cctBool,
+                         [&](TCell& target) { target.BoolValue = value; });
 }
 
 TCell* TsWorksheet::SetErrorAt(std::uint32_t row, std::uint32_t col, TsErrorValue value) {
-    TCell* cell = ObtainCell(row, col);
-    SetErrorInCell(cell, value);
-    return cell;
+    return internal::SetAt(*this, row, col, [&](TCell* cell) { SetErrorInCell(cell, value); });
 }
 
 void TsWorksheet::SetErrorInCell(TCell* cell, TsErrorValue value) {
-    if (!cell) return;
-    DropFormulaOf(cell);
-    cell->ErrorValue = value;
-    cell->ContentType = TCellContentType::cctError;
-    NotifyCellChanged(cell->Row, cell->Col);
+    internal::StoreValue(*this, cell, TCellContentType::cctError,
+                         [&](TCell& target) { target.ErrorValue = value; });
 }
 
 TCell* TsWorksheet::SetBlankAt(std::uint32_t row, std::uint32_t col, bool keepFormula) {
-    TCell* cell = ObtainCell(row, col);
-    SetBlankInCell(cell, keepFormula);
-    return cell;
+    return internal::SetAt(*this, row, col, [&](TCell* cell) { SetBlankInCell(cell, keepFormula); });
 }
 
 void TsWorksheet::SetBlankInCell(TCell* cell, bool keepFormula) {
@@ -82,9 +68,8 @@ void TsWorksheet::SetBlankInCell(TCell* cell, bool keepFormula) {
 
 TCell* TsWorksheet::SetFormulaAt(std::uint32_t row, std::uint32_t col, std::string_view text,
                                  bool r1c1, bool localized) {
-    TCell* cell = ObtainCell(row, col);
-    SetFormulaInCell(cell, text, r1c1, localized);
-    return cell;
+    return internal::SetAt(*this, row, col,
+                           [&](TCell* cell) { SetFormulaInCell(cell, text, r1c1, localized); });
 }
 
 void TsWorksheet::SetFormulaInCell(TCell* cell, std::string_view text, bool r1c1,

@@ -174,20 +174,27 @@ int TsWorksheet::FontIndexOfCell(const TCell* cell) const {
     return cell ? Workbook->GetPointerToCellFormat(cell->FormatIndex)->FontIndex : 0;
 }
 
+namespace {
+
+// A field of the cell's format when the format uses it, else `fallback`.
+template <typename T>
+T UsedFieldOf(const TsWorkbook& workbook, const TCell* cell, TsUsedFormattingField field,
+              T TsCellFormat::*member, T fallback) {
+    if (!cell) return fallback;
+    const TsCellFormat& format = *workbook.GetPointerToCellFormat(cell->FormatIndex);
+    return format.UsedFormattingFields.Contains(field) ? format.*member : fallback;
+}
+
+}  // namespace
+
 TsTextRotation TsWorksheet::TextRotationOf(const TCell* cell) const {
-    if (!cell) return TsTextRotation::trHorizontal;
-    const TsCellFormat& format = *Workbook->GetPointerToCellFormat(cell->FormatIndex);
-    return format.UsedFormattingFields.Contains(TsUsedFormattingField::uffTextRotation)
-               ? format.TextRotation
-               : TsTextRotation::trHorizontal;
+    return UsedFieldOf(*Workbook, cell, TsUsedFormattingField::uffTextRotation,
+                       &TsCellFormat::TextRotation, TsTextRotation::trHorizontal);
 }
 
 TsCellBorders TsWorksheet::BordersOf(const TCell* cell) const {
-    if (!cell) return {};
-    const TsCellFormat& format = *Workbook->GetPointerToCellFormat(cell->FormatIndex);
-    return format.UsedFormattingFields.Contains(TsUsedFormattingField::uffBorder)
-               ? format.Border
-               : TsCellBorders{};
+    return UsedFieldOf(*Workbook, cell, TsUsedFormattingField::uffBorder, &TsCellFormat::Border,
+                       TsCellBorders{});
 }
 
 TsCellBorderStyle TsWorksheet::BorderStyleOf(const TCell* cell, TsCellBorder edge) const {
@@ -197,11 +204,8 @@ TsCellBorderStyle TsWorksheet::BorderStyleOf(const TCell* cell, TsCellBorder edg
 }
 
 TsBiDiMode TsWorksheet::BiDiModeOf(const TCell* cell) const {
-    if (!cell) return TsBiDiMode::bdDefault;
-    const TsCellFormat& format = *Workbook->GetPointerToCellFormat(cell->FormatIndex);
-    return format.UsedFormattingFields.Contains(TsUsedFormattingField::uffBiDi)
-               ? format.BiDiMode
-               : TsBiDiMode::bdDefault;
+    return UsedFieldOf(*Workbook, cell, TsUsedFormattingField::uffBiDi, &TsCellFormat::BiDiMode,
+                       TsBiDiMode::bdDefault);
 }
 
 TsCellProtections TsWorksheet::ProtectionOf(const TCell* cell) const {
@@ -274,9 +278,7 @@ void TsWorksheet::SetBackground(TCell* cell, TsFillStyle style, TsColor foregrou
 }
 
 TCell* TsWorksheet::SetBackgroundColorAt(std::uint32_t row, std::uint32_t col, TsColor color) {
-    TCell* cell = ObtainCell(row, col);
-    SetBackgroundColor(cell, color);
-    return cell;
+    return internal::SetAt(*this, row, col, [&](TCell* cell) { SetBackgroundColor(cell, color); });
 }
 
 void TsWorksheet::SetBackgroundColor(TCell* cell, TsColor color) {

@@ -24,6 +24,25 @@ bool SameTextAscii(std::string_view a, std::string_view b);
 // fragment is not part of the file name.
 std::string FileURIToLocalPath(std::string_view uri);
 
+// Puts a value into a cell: the formula goes, `assign` stores the value (and
+// whatever goes with it), the content type is set and the change told.
+template <typename Assign>
+void StoreValue(TsWorksheet& sheet, TCell* cell, TCellContentType type, Assign&& assign) {
+    if (!cell) return;
+    sheet.DropFormulaOf(cell);
+    assign(*cell);
+    cell->ContentType = type;
+    sheet.NotifyCellChanged(cell->Row, cell->Col);
+}
+
+// The row-and-column form of a setter: the cell is obtained, set and returned.
+template <typename Set>
+TCell* SetAt(TsWorksheet& sheet, std::uint32_t row, std::uint32_t col, Set&& set) {
+    TCell* cell = sheet.ObtainCell(row, col);
+    set(cell);
+    return cell;
+}
+
 // The display text of a number or date-time cell.
 std::string NumberCellText(const TsWorkbook& workbook, const TCell& cell,
                            const runtime::TFormatSettings& settings);

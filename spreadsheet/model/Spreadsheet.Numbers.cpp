@@ -62,23 +62,30 @@ void SetFormatNumberFormat(TsCellFormat& format, TsNumberFormat kind, std::strin
     format.NumberFormatIndex = index;
 }
 
+// Stores a number or date-time together with the format that shows it.
+void StoreWithFormat(TsWorksheet& sheet, TCell* cell, TCellContentType type, double value,
+                     const TsCellFormat& format) {
+    internal::StoreValue(sheet, cell, type, [&](TCell& target) {
+        if (type == TCellContentType::cctDateTime)
+            target.DateTimeValue = value;
+        else
+            target.NumberValue = value;
+        target.FormatIndex = sheet.Workbook->AddCellFormat(format);
+    });
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
 // Numbers and currency
 
 TCell* TsWorksheet::SetNumberAt(std::uint32_t row, std::uint32_t col, double value) {
-    TCell* cell = ObtainCell(row, col);
-    SetNumberInCell(cell, value);
-    return cell;
+    return internal::SetAt(*this, row, col, [&](TCell* cell) { SetNumberInCell(cell, value); });
 }
 
 void TsWorksheet::SetNumberInCell(TCell* cell, double value) {
-    if (!cell) return;
-    DropFormulaOf(cell);
-    cell->NumberValue = value;
-    cell->ContentType = TCellContentType::cctNumber;
-    NotifyCellChanged(cell->Row, cell->Col);
+    internal::StoreValue(*this, cell, TCellContentType::cctNumber,
+                         [&](TCell& target) { target.NumberValue = value; });
 }
 
 void TsWorksheet::SetNumberWithKind(TCell* cell, double value, TsNumberFormat kind, int decimals,
@@ -89,11 +96,7 @@ void TsWorksheet::SetNumberWithKind(TCell* cell, double value, TsNumberFormat ki
     TsCellFormat format = CopyCellFormatOf(cell);
     const std::string text = KindFormatText(kind, decimals, minIntDigits, Workbook->FormatSettings);
     SetFormatNumberFormat(format, kind, text, Workbook->RegisterNumberFormat(text));
-    DropFormulaOf(cell);
-    cell->NumberValue = value;
-    cell->ContentType = TCellContentType::cctNumber;
-    cell->FormatIndex = Workbook->AddCellFormat(format);
-    NotifyCellChanged(cell->Row, cell->Col);
+    StoreWithFormat(*this, cell, TCellContentType::cctNumber, value, format);
 }
 
 void TsWorksheet::SetNumberWithFormatText(TCell* cell, double value, TsNumberFormat kind,
@@ -110,11 +113,7 @@ void TsWorksheet::SetNumberWithFormatText(TCell* cell, double value, TsNumberFor
         SetFormatNumberFormat(format, kind, {}, -1);
     else
         SetFormatNumberFormat(format, kind, formatText, Workbook->RegisterNumberFormat(formatText));
-    DropFormulaOf(cell);
-    cell->NumberValue = value;
-    cell->ContentType = TCellContentType::cctNumber;
-    cell->FormatIndex = Workbook->AddCellFormat(format);
-    NotifyCellChanged(cell->Row, cell->Col);
+    StoreWithFormat(*this, cell, TCellContentType::cctNumber, value, format);
 }
 
 void TsWorksheet::WriteCurrencyValue(TCell* cell, double value, TsNumberFormat kind, int decimals,
@@ -137,28 +136,19 @@ void TsWorksheet::WriteCurrency(TCell* cell, double value, TsNumberFormat kind,
     if (!cell) return;
     TsCellFormat format = CopyCellFormatOf(cell);
     SetFormatNumberFormat(format, kind, formatText, Workbook->RegisterNumberFormat(formatText));
-    DropFormulaOf(cell);
-    cell->NumberValue = value;
-    cell->ContentType = TCellContentType::cctNumber;
-    cell->FormatIndex = Workbook->AddCellFormat(format);
-    NotifyCellChanged(cell->Row, cell->Col);
+    StoreWithFormat(*this, cell, TCellContentType::cctNumber, value, format);
 }
 
 // ---------------------------------------------------------------------------
 // Date-times
 
 TCell* TsWorksheet::SetDateTimeAt(std::uint32_t row, std::uint32_t col, runtime::TDateTime value) {
-    TCell* cell = ObtainCell(row, col);
-    SetDateTimeInCell(cell, value);
-    return cell;
+    return internal::SetAt(*this, row, col, [&](TCell* cell) { SetDateTimeInCell(cell, value); });
 }
 
 void TsWorksheet::SetDateTimeInCell(TCell* cell, runtime::TDateTime value) {
-    if (!cell) return;
-    DropFormulaOf(cell);
-    cell->DateTimeValue = value;
-    cell->ContentType = TCellContentType::cctDateTime;
-    NotifyCellChanged(cell->Row, cell->Col);
+    internal::StoreValue(*this, cell, TCellContentType::cctDateTime,
+                         [&](TCell& target) { target.DateTimeValue = value; });
 }
 
 void TsWorksheet::SetDateTimeWithFormat(TCell* cell, runtime::TDateTime value, TsNumberFormat kind,
@@ -192,11 +182,7 @@ void TsWorksheet::SetDateTimeWithFormat(TCell* cell, runtime::TDateTime value, T
     format.NumberFormat = kind;
     format.NumberFormatText = text;
     format.NumberFormatIndex = Workbook->RegisterNumberFormat(text);
-    DropFormulaOf(cell);
-    cell->DateTimeValue = value;
-    cell->ContentType = TCellContentType::cctDateTime;
-    cell->FormatIndex = Workbook->AddCellFormat(format);
-    NotifyCellChanged(cell->Row, cell->Col);
+    StoreWithFormat(*this, cell, TCellContentType::cctDateTime, value, format);
 }
 
 // ---------------------------------------------------------------------------

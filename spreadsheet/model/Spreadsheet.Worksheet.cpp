@@ -12,21 +12,39 @@ namespace spreadsheet::model {
 
 namespace {
 
-// Widens a first-used cache to `index`; a cache that holds none is recomputed.
-template <typename Recompute>
-void WidenFirst(std::uint32_t& cache, std::uint32_t index, Recompute recompute) {
+// Widens a used-range cache to `index` (`pick` is min or max); a cache that
+// holds none is recomputed instead, the new entry already counting.
+template <typename Pick, typename Recompute>
+void Widen(std::uint32_t& cache, std::uint32_t index, Pick pick, Recompute recompute) {
     if (cache == RowColNone)
         recompute();
     else
-        cache = std::min(cache, index);
+        cache = pick(cache, index);
 }
 
-template <typename Recompute>
-void WidenLast(std::uint32_t& cache, std::uint32_t index, Recompute recompute) {
-    if (cache == RowColNone)
-        recompute();
-    else
-        cache = std::max(cache, index);
+constexpr auto kMin = [](std::uint32_t a, std::uint32_t b) { return std::min(a, b); };
+constexpr auto kMax = [](std::uint32_t a, std::uint32_t b) { return std::max(a, b); };
+
+template <typename TRecord>
+bool HasOption(const TRecord* record, TsRowColOption option) {
+    return record && record->Options.Contains(option);
+}
+
+// Adds the option; false when the record had it already.
+template <typename TRecord>
+bool AddOption(TRecord* record, TsRowColOption option) {
+    if (HasOption(record, option)) return false;
+    record->Options.Include(option);
+    return true;
+}
+
+// A hidden row or column keeps its size.
+template <typename TRecord, typename TType>
+void StoreSize(TRecord* record, float TRecord::*size, TType TRecord::*sizeType, float value,
+               TType type) {
+    if (HasOption(record, TsRowColOption::rcoHidden)) return;
+    record->*size = value;
+    record->*sizeType = type;
 }
 
 }  // namespace
@@ -107,10 +125,10 @@ TCell* TsWorksheet::AddCellAt(std::uint32_t row, std::uint32_t col) {
     int format = RowFormatIndex(row);
     if (format == 0) format = ColFormatIndex(col);
     cell->FormatIndex = format;
-    WidenFirst(FirstColCache, col, [&] { FirstUsedColumn(true); });
-    WidenFirst(FirstRowCache, row, [&] { FirstUsedRow(true); });
-    WidenLast(LastColCache, col, [&] { LastUsedColumn(true); });
-    WidenLast(LastRowCache, row, [&] { LastUsedRow(true); });
+    Widen(FirstColCache, col, kMin, [&] { FirstUsedColumn(true); });
+    Widen(FirstRowCache, row, kMin, [&] { FirstUsedRow(true); });
+    Widen(LastColCache, col, kMax, [&] { LastUsedColumn(true); });
+    Widen(LastRowCache, row, kMax, [&] { LastUsedRow(true); });
     return cell;
 }
 
@@ -241,15 +259,15 @@ TsColRecord* TsWorksheet::ObtainColRecord(std::uint32_t col) {
 
 TsRowRecord* TsWorksheet::AddRowRecord(std::uint32_t row) {
     TsRowRecord* record = Rows.Add(row);
-    WidenFirst(FirstRowCache, row, [&] { FirstUsedRow(true); });
-    WidenLast(LastRowCache, row, [&] { LastUsedRow(true); });
+    Widen(FirstRowCache, row, kMin, [&] { FirstUsedRow(true); });
+    Widen(LastRowCache, row, kMax, [&] { LastUsedRow(true); });
     return record;
 }
 
 TsColRecord* TsWorksheet::AddColRecord(std::uint32_t col) {
     TsColRecord* record = Cols.Add(col);
-    WidenFirst(FirstColCache, col, [&] { FirstUsedColumn(true); });
-    WidenLast(LastColCache, col, [&] { LastUsedColumn(true); });
+    Widen(FirstColCache, col, kMin, [&] { FirstUsedColumn(true); });
+    Widen(LastColCache, col, kMax, [&] { LastUsedColumn(true); });
     return record;
 }
 
@@ -320,11 +338,8 @@ void TsWorksheet::SetRowHeight(std::uint32_t row, double height, TsSizeUnits uni
                                TsRowHeightType heightType) {
     if (row == RowColNone) return;
     const auto converted = static_cast<float>(Workbook->ConvertLength(height, units, Workbook->Units));
-    TsRowRecord* record = ObtainRowRecord(row);
-    if (!record->Options.Contains(TsRowColOption::rcoHidden)) {
-        record->Height = converted;
-        record->HeightType = heightType;
-    }
+    StoreSize(ObtainRowRecord(row), &TsRowRecord::Height, &TsRowRecord::HeightType, converted,
+              heightType);
     NotifyRowChanged(row);
 }
 
@@ -332,11 +347,8 @@ void TsWorksheet::SetColWidth(std::uint32_t col, double width, TsSizeUnits units
                               TsColWidthType widthType) {
     if (col == RowColNone) return;
     const auto converted = static_cast<float>(Workbook->ConvertLength(width, units, Workbook->Units));
-    TsColRecord* record = ObtainColRecord(col);
-    if (!record->Options.Contains(TsRowColOption::rcoHidden)) {
-        record->Width = converted;
-        record->WidthType = widthType;
-    }
+    StoreSize(ObtainColRecord(col), &TsColRecord::Width, &TsColRecord::WidthType, converted,
+              widthType);
     NotifyColChanged(col);
 }
 
@@ -355,20 +367,16 @@ void TsWorksheet::SetColFormatIndex(std::uint32_t col, int index) {
 void TsWorksheet::SetRowRecord(std::uint32_t row, const TsRowRecord& source) {
     if (row == RowColNone) return;
     TsRowRecord* record = ObtainRowRecord(row);
-    record->Height = source.Height;
-    record->HeightType = source.HeightType;
-    record->FormatIndex = source.FormatIndex;
-    record->Options = source.Options;
+    *record = source;
+    record->Row = row;
     NotifyRowChanged(row);
 }
 
 void TsWorksheet::SetColRecord(std::uint32_t col, const TsColRecord& source) {
     if (col == RowColNone) return;
     TsColRecord* record = ObtainColRecord(col);
-    record->Width = source.Width;
-    record->WidthType = source.WidthType;
-    record->FormatIndex = source.FormatIndex;
-    record->Options = source.Options;
+    *record = source;
+    record->Col = col;
     NotifyColChanged(col);
 }
 
@@ -381,42 +389,33 @@ void TsWorksheet::SetDefaultColWidth(double value, TsSizeUnits units) {
 }
 
 void TsWorksheet::SetRowHidden(std::uint32_t row) {
-    TsRowRecord* record = ObtainRowRecord(row);
-    if (record->Options.Contains(TsRowColOption::rcoHidden)) return;
-    record->Options.Include(TsRowColOption::rcoHidden);
-    NotifyCellChanged(row, 0);
+    if (AddOption(ObtainRowRecord(row), TsRowColOption::rcoHidden)) NotifyCellChanged(row, 0);
 }
 
 void TsWorksheet::SetColHidden(std::uint32_t col) {
-    TsColRecord* record = ObtainColRecord(col);
-    if (record->Options.Contains(TsRowColOption::rcoHidden)) return;
-    record->Options.Include(TsRowColOption::rcoHidden);
-    NotifyCellChanged(0, col);
+    if (AddOption(ObtainColRecord(col), TsRowColOption::rcoHidden)) NotifyCellChanged(0, col);
 }
 
 bool TsWorksheet::RowIsHidden(std::uint32_t row) const {
-    const TsRowRecord* record = LookupRowRecord(row);
-    return record && record->Options.Contains(TsRowColOption::rcoHidden);
+    return HasOption(LookupRowRecord(row), TsRowColOption::rcoHidden);
 }
 
 bool TsWorksheet::ColIsHidden(std::uint32_t col) const {
-    const TsColRecord* record = LookupColRecord(col);
-    return record && record->Options.Contains(TsRowColOption::rcoHidden);
+    return HasOption(LookupColRecord(col), TsRowColOption::rcoHidden);
 }
 
 void TsWorksheet::AddRowPageBreak(std::uint32_t row) {
-    ObtainRowRecord(row)->Options.Include(TsRowColOption::rcoPageBreak);
+    AddOption(ObtainRowRecord(row), TsRowColOption::rcoPageBreak);
     NotifyRowChanged(row);
 }
 
 void TsWorksheet::AddColPageBreak(std::uint32_t col) {
-    ObtainColRecord(col)->Options.Include(TsRowColOption::rcoPageBreak);
+    AddOption(ObtainColRecord(col), TsRowColOption::rcoPageBreak);
     NotifyColChanged(col);
 }
 
 bool TsWorksheet::IsColPageBreak(std::uint32_t col) const {
-    const TsColRecord* record = LookupColRecord(col);
-    return record && record->Options.Contains(TsRowColOption::rcoPageBreak);
+    return HasOption(LookupColRecord(col), TsRowColOption::rcoPageBreak);
 }
 
 bool TsWorksheet::AnyRowFormatted() const {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Spreadsheet.h"
+#include "SpreadsheetTestSupport.h"
 
 using namespace spreadsheet::model;
 
@@ -21,15 +22,6 @@ struct ContentTest : ::testing::Test {
     }
 };
 
-template <typename F>
-std::string MessageOf(F&& action) {
-    try {
-        action();
-    } catch (const ESpreadsheet& error) {
-        return error.Message();
-    }
-    return "(nothing raised)";
-}
 
 // The local form of a path written with '/' (the platform's delimiter).
 std::string Local(std::string path) {

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <string>
 
 #include "SpreadNumFormat.h"
 #include "Spreadsheet.h"
+#include "SpreadsheetTestSupport.h"
 
 using namespace spreadsheet::model;
 
@@ -37,15 +39,6 @@ struct NumberTest : ::testing::Test {
     }
 };
 
-template <typename F>
-std::string MessageOf(F&& action) {
-    try {
-        action();
-    } catch (const ESpreadsheet& error) {
-        return error.Message();
-    }
-    return "(nothing raised)";
-}
 
 }  // namespace
 
@@ -87,26 +80,33 @@ TEST_F(NumberTest, RefusedFormatsChangeNothing) {
         EXPECT_EQ(book.CellFormatCount(), formats);
         EXPECT_EQ(book.NumFormatCount(), numFormats);
     };
-    EXPECT_EQ(MessageOf([&] { sheet->SetNumberWithKind(cell, 9, TsNumberFormat::nfCurrency); }),
-              "Trying to use an incompatible number format.");
-    EXPECT_EQ(MessageOf([&] { sheet->SetNumberWithKind(nullptr, 9, TsNumberFormat::nfShortDate); }),
-              "Trying to use an incompatible number format.");
-    unchanged();
-    EXPECT_EQ(MessageOf([&] { sheet->SetNumberWithFormatText(cell, 9, TsNumberFormat::nfCustom, "0.00\""); }),
-              "No valid number format string (0.00\").");
-    unchanged();
-    EXPECT_EQ(MessageOf([&] { sheet->SetNumberWithFormatText(cell, 9, TsNumberFormat::nfCustom, "dd/mm/yyyy"); }),
-              "Trying to use an incompatible number format.");
-    unchanged();
-    EXPECT_EQ(MessageOf([&] { sheet->WriteCurrency(cell, 9, TsNumberFormat::nfFixed, "0.00"); }),
-              "[TsWorksheet.WriteCurrency] ANumFormat can only be nfCurrency or nfCurrencyRed");
-    unchanged();
-    EXPECT_EQ(MessageOf([&] { sheet->SetDateTimeWithFormat(cell, 9, TsNumberFormat::nfCustom, "0.00"); }),
-              "Trying to use an incompatible date/time format (0.00).");
-    unchanged();
-    EXPECT_EQ(MessageOf([&] { sheet->SetDateTimeWithFormat(cell, 9, TsNumberFormat::nfCustom, "yyyy\""); }),
-              "No valid number format string (yyyy\").");
-    unchanged();
+    struct Case {
+        std::function<void()> action;
+        std::string message;
+    };
+    const Case cases[] = {
+        {[&] { sheet->SetNumberWithKind(cell, 9, TsNumberFormat::nfCurrency); },
+         "Trying to use an incompatible number format."},
+        {[&] { sheet->SetNumberWithKind(nullptr, 9, TsNumberFormat::nfShortDate); },
+         "Trying to use an incompatible number format."},
+        {[&] { sheet->SetNumberWithFormatText(cell, 9, TsNumberFormat::nfCustom, "0.00\""); },
+         "No valid number format string (0.00\")."},
+        {[&] { sheet->SetNumberWithFormatText(cell, 9, TsNumberFormat::nfCustom, "dd/mm/yyyy"); },
+         "Trying to use an incompatible number format."},
+        {[&] { sheet->WriteCurrency(cell, 9, TsNumberFormat::nfFixed, "0.00"); },
+         "[TsWorksheet.WriteCurrency] ANumFormat can only be nfCurrency or nfCurrencyRed"},
+        {[&] { sheet->WriteCurrencyValue(cell, 9, TsNumberFormat::nfFixed); },
+         "[TsWorksheet.WriteCurrency] ANumFormat can only be nfCurrency or nfCurrencyRed"},
+        {[&] { sheet->SetDateTimeWithFormat(cell, 9, TsNumberFormat::nfCustom, "0.00"); },
+         "Trying to use an incompatible date/time format (0.00)."},
+        {[&] { sheet->SetDateTimeWithFormat(cell, 9, TsNumberFormat::nfCustom, "yyyy\""); },
+         "No valid number format string (yyyy\")."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        EXPECT_EQ(MessageOf(c.action), c.message);
+        unchanged();
+    }
 
     sheet->SetNumberWithFormatText(cell, 0.25, TsNumberFormat::nfCustom, "0.0%");
     EXPECT_EQ(sheet->CellText(cell), "25.0%");

@@ -6,20 +6,12 @@
 #include <vector>
 
 #include "Spreadsheet.h"
+#include "SpreadsheetTestSupport.h"
 
 using namespace spreadsheet::model;
 
 namespace {
 
-template <typename F>
-std::string MessageOf(F&& action) {
-    try {
-        action();
-    } catch (const ESpreadsheet& error) {
-        return error.Message();
-    }
-    return "(nothing raised)";
-}
 
 }  // namespace
 
