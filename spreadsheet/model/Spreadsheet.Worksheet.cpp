@@ -83,6 +83,7 @@ TsWorksheet::TsWorksheet(TsWorkbook& workbook)
       Formulas(true),
       DefaultColWidth(static_cast<float>(PtsToMM(72))),
       DefaultRowHeight(static_cast<float>(PtsToMM(15))) {
+    PageLayout = std::make_unique<TsPageLayout>(this);
     Options = TsSheetOptions{TsSheetOption::soShowGridLines, TsSheetOption::soShowHeaders,
                              TsSheetOption::soAutoDetectCellType};
 }

@@ -46,6 +46,7 @@
 #include "SpreadErrors.h"
 #include "SpreadFormat.h"
 #include "SpreadNumFormat.h"
+#include "SpreadPageLayout.h"
 #include "SpreadStreams.h"
 #include "SpreadTypes.h"
 
@@ -60,7 +61,6 @@ class TsWorkbook;
 class TsWorksheet;
 class TsEmbeddedObj;
 class TsConditionalFormat;
-class TsPageLayout;
 
 // The workbook's fonts; the list owns them.
 using TsFontList = std::vector<std::unique_ptr<TsFont>>;
@@ -391,9 +391,7 @@ public:
     TsSortParams SortParams{};
     TsBiDiMode BiDiMode = TsBiDiMode::bdDefault;
     TsCryptoInfo CryptoInfo{};
-    // The page layout joins the sheet with the page-layout module; until then
-    // the sheet has none.
-    std::unique_ptr<TsPageLayout, void (*)(TsPageLayout*)> PageLayout{nullptr, nullptr};
+    std::unique_ptr<TsPageLayout> PageLayout;
     std::uint32_t VirtualColCount = 0;
     std::uint32_t VirtualRowCount = 0;
     double ZoomFactor = 1.0;

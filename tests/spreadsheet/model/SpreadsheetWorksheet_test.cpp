@@ -28,6 +28,7 @@ TEST_F(SheetTest, DefaultsOfANewSheet) {
     EXPECT_EQ(sheet->TabColor, scNotDefined);
     EXPECT_EQ(sheet->ZoomFactor, 1.0);
     EXPECT_EQ(sheet->BiDiMode, TsBiDiMode::bdDefault);
+    ASSERT_NE(sheet->PageLayout, nullptr);
     EXPECT_FLOAT_EQ(sheet->DefaultColWidth, 25.4f);
     EXPECT_EQ(sheet->DefaultRowHeight, static_cast<float>(15 * 25.4 / 72));
     EXPECT_EQ(Format("%.2f", sheet->ColWidthIn(0, TsSizeUnits::suChars)), "13.13");
