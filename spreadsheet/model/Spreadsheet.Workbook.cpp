@@ -93,6 +93,7 @@ TsWorkbook::TsWorkbook() {
     InitBuiltinFonts();
     NumFormats = std::make_unique<TsNumFormatList>(FormatSettings, true);
     CellFormats = std::make_unique<TsCellFormatList>(false);
+    ConditionalFormats = std::make_unique<TsConditionalFormatList>();
     CellFormats->AddOrFind(TsCellFormat{});
     CryptoInfo = TsCryptoInfo{};
     MetaData = std::make_unique<TsMetaData>();
@@ -104,7 +105,7 @@ TsWorkbook::~TsWorkbook() {
         DropAllWorksheets();
     }
     MetaData.reset();
-    ConditionalFormats.clear();
+    ConditionalFormats.reset();
     CellFormats.reset();
     NumFormats.reset();
     DropAllFonts();
@@ -177,6 +178,12 @@ int TsWorkbook::WorksheetPosition(const TsWorksheet* sheet) const {
 
 void TsWorkbook::DropAllWorksheets() {
     ActiveWorksheet = nullptr;
+    // A conditional format would outlive its sheet and point at freed memory,
+    // or at a later sheet made at the same address.
+    if (ConditionalFormats)
+        std::erase_if(*ConditionalFormats, [this](const auto& format) {
+            return WorksheetPosition(format->Worksheet) >= 0;
+        });
     Worksheets.clear();
     if (NotificationsAllowed() && OnWorksheetsRemoved) OnWorksheetsRemoved(this, -1);
 }
@@ -285,7 +292,26 @@ int TsWorkbook::RegisterNumberFormat(std::string_view formatText) {
 
 TsConditionalFormat* TsWorkbook::ConditionalFormatAt(int index) const {
     if (index < 0 || index >= ConditionalFormatCount()) return nullptr;
-    return ConditionalFormats[static_cast<std::size_t>(index)].get();
+    return ConditionalFormats->Items(index);
+}
+
+int TsWorkbook::LoadEmbeddedObject(TStream& stream, const std::string& name,
+                                   std::int64_t byteCount) {
+    auto object = std::make_unique<TsEmbeddedObj>();
+    if (!object->LoadFromStream(stream, name, byteCount)) {
+        AddLogMessage("Image format not supported.");
+        return -1;
+    }
+    object->ImageWidth = ConvertLength(object->ImageWidth, TsSizeUnits::suInches, Units);
+    object->ImageHeight = ConvertLength(object->ImageHeight, TsSizeUnits::suInches, Units);
+    EmbeddedObjects.push_back(std::move(object));
+    return EmbeddedObjCount() - 1;
+}
+
+int TsWorkbook::EmbeddedObjectIndexOf(std::string_view name) const {
+    for (std::size_t i = 0; i < EmbeddedObjects.size(); ++i)
+        if (EmbeddedObjects[i]->FileName == name) return static_cast<int>(i);
+    return -1;
 }
 
 TsEmbeddedObj* TsWorkbook::EmbeddedObjAt(int index) const {

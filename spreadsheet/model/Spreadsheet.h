@@ -43,8 +43,10 @@
 
 #include "RunTime.h"
 #include "SpreadClasses.h"
+#include "SpreadCondFormats.h"
 #include "SpreadErrors.h"
 #include "SpreadFormat.h"
+#include "SpreadImages.h"
 #include "SpreadNumFormat.h"
 #include "SpreadPageLayout.h"
 #include "SpreadStreams.h"
@@ -59,8 +61,6 @@ namespace spreadsheet::model {
 
 class TsWorkbook;
 class TsWorksheet;
-class TsEmbeddedObj;
-class TsConditionalFormat;
 
 // The workbook's fonts; the list owns them.
 using TsFontList = std::vector<std::unique_ptr<TsFont>>;
@@ -224,11 +224,8 @@ public:
     TsFontList Fonts;
     std::unique_ptr<TsNumFormatList> NumFormats;
     std::unique_ptr<TsCellFormatList> CellFormats;
-    // Issue-18 types are not part of the model yet: each entry carries the
-    // deleter of the code that created it.
-    std::vector<std::unique_ptr<TsConditionalFormat, void (*)(TsConditionalFormat*)>>
-        ConditionalFormats;
-    std::vector<std::unique_ptr<TsEmbeddedObj, void (*)(TsEmbeddedObj*)>> EmbeddedObjects;
+    std::unique_ptr<TsConditionalFormatList> ConditionalFormats;
+    std::vector<std::unique_ptr<TsEmbeddedObj>> EmbeddedObjects;
 
     // The platform interfaces in use; not owned, the defaults after creation.
     TsFormulaEngine* FormulaEngine = &DefaultFormulaEngine();
@@ -294,7 +291,12 @@ public:
 
     // Conditional formats and embedded objects.
     TsConditionalFormat* ConditionalFormatAt(int index) const;
-    int ConditionalFormatCount() const { return static_cast<int>(ConditionalFormats.size()); }
+    int ConditionalFormatCount() const { return ConditionalFormats->Count(); }
+    // The picture of `byteCount` bytes from the stream's position (-1: the whole
+    // stream) as a new embedded object, its size in the workbook's units; -1 and
+    // "Image format not supported." in the error log for an unknown picture.
+    int LoadEmbeddedObject(TStream& stream, const std::string& name, std::int64_t byteCount = -1);
+    int EmbeddedObjectIndexOf(std::string_view name) const;
     TsEmbeddedObj* EmbeddedObjAt(int index) const;
     int EmbeddedObjCount() const { return static_cast<int>(EmbeddedObjects.size()); }
     void DropAllEmbeddedObjects() { EmbeddedObjects.clear(); }

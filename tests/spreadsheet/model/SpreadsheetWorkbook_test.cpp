@@ -336,3 +336,56 @@ TEST(WorkbookMetaData, AuthorsCustomPropertiesAndEmptiness) {
     meta.Clear();
     EXPECT_TRUE(meta.IsEmpty());
 }
+
+// ---------------------------------------------------------------------------
+// Embedded pictures
+
+TEST(WorkbookEmbeddedObjects, LoadInWorkbookUnitsOrLogTheUnknownFormat) {
+    TsWorkbook book;
+    // A PNG header of 96 by 48 pixels, no resolution chunk: 1 by 0.5 inches.
+    std::string png("\x89PNG\r\n\x1a\n", 8);
+    const auto be32 = [&](std::uint32_t v) {
+        for (int shift = 24; shift >= 0; shift -= 8) png += static_cast<char>((v >> shift) & 0xFF);
+    };
+    be32(13);
+    png += "IHDR";
+    be32(96);
+    be32(48);
+    png += std::string("\x08\x02\x00\x00\x00", 5);
+    be32(0);
+    TMemoryStream stream;
+    stream.WriteText(png);
+
+    EXPECT_EQ(book.LoadEmbeddedObject(stream, "logo.png"), 0);
+    ASSERT_EQ(book.EmbeddedObjCount(), 1);
+    EXPECT_NEAR(book.EmbeddedObjAt(0)->ImageWidth, 25.4, 1e-9);
+    EXPECT_NEAR(book.EmbeddedObjAt(0)->ImageHeight, 12.7, 1e-9);
+    EXPECT_EQ(book.EmbeddedObjectIndexOf("logo.png"), 0);
+    EXPECT_EQ(book.EmbeddedObjectIndexOf("LOGO.png"), -1);
+    EXPECT_EQ(book.EmbeddedObjAt(1), nullptr);
+
+    TMemoryStream text;
+    text.WriteText("not a picture at all");
+    EXPECT_EQ(book.LoadEmbeddedObject(text, "notes.txt"), -1);
+    EXPECT_EQ(book.EmbeddedObjCount(), 1);
+    EXPECT_EQ(book.LogText(), "Image format not supported.\n");
+
+    EXPECT_FALSE(book.AnySheetHasImages());
+    book.DropAllEmbeddedObjects();
+    EXPECT_EQ(book.EmbeddedObjCount(), 0);
+
+    TsWorksheet* sheet = book.NewWorksheet("A", false);
+    EXPECT_EQ(book.ConditionalFormats->AddDataBarRule(sheet, TsCellRange{0, 0, 9, 0}, scBlue,
+                                                      vkMin, 0, vkMax, 0),
+              0);
+    EXPECT_EQ(book.ConditionalFormatCount(), 1);
+    EXPECT_EQ(book.ConditionalFormatAt(0)->Worksheet, sheet);
+    EXPECT_EQ(book.ConditionalFormatAt(1), nullptr);
+    EXPECT_EQ(book.ConditionalFormatAt(-1), nullptr);
+    // Conditional formats go with their sheets, never pointing at a freed one.
+    book.ConditionalFormats->push_back(
+        std::make_unique<TsConditionalFormat>(nullptr, TsCellRange{0, 0, 0, 0}));
+    book.ResetForReading();
+    ASSERT_EQ(book.ConditionalFormatCount(), 1);
+    EXPECT_EQ(book.ConditionalFormatAt(0)->Worksheet, nullptr);
+}
