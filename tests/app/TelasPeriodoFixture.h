@@ -54,7 +54,12 @@ protected:
         fs.ThousandSeparator = ',';
         db.Configure(conexao);
     }
-    void TearDown() override { runtime::FormatSettings() = FSettings; }
+    void TearDown() override {
+        // No screen shows a message under its wait cursor or leaves the cursor up.
+        EXPECT_EQ(dialogs.ShownUnderWaitCursor, 0);
+        EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+        runtime::FormatSettings() = FSettings;
+    }
 
     void Inserir(const TItem& item) {
         platform::TDbQuery q(&conexao);

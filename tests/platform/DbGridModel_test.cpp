@@ -26,6 +26,7 @@ protected:
         Query.SQL().SetText("SELECT CFOP, SUM(VALOR_LIQUIDO) AS TOTAL FROM IMPORTACAO_NOTAS "
                             "WHERE CFOP LIKE :c GROUP BY CFOP ORDER BY CFOP");
         Query.ParamByName("c").SetAsString("%");
+        runtime::FormatSettings() = runtime::TFormatSettings{};
         runtime::FormatSettings().DecimalSeparator = ',';
         runtime::FormatSettings().ThousandSeparator = '.';
     }
