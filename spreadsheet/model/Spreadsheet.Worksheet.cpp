@@ -22,6 +22,22 @@ void Widen(std::uint32_t& cache, std::uint32_t index, Pick pick, Recompute recom
         cache = pick(cache, index);
 }
 
+// The smallest and the largest column of the cells and column records; none
+// and 0 for a sheet without either.
+void ColumnExtent(const TsCells& cells, const TsColRecords& cols, std::uint32_t& first,
+                  std::uint32_t& last) {
+    first = RowColNone;
+    last = 0;
+    for (auto node = cells.LowestNode(); node != cells.NoNode(); ++node) {
+        first = std::min(first, node->first.Col);
+        last = std::max(last, node->first.Col);
+    }
+    for (const TsColRecord* record : cols) {
+        first = std::min(first, record->Col);
+        last = std::max(last, record->Col);
+    }
+}
+
 constexpr auto kMin = [](std::uint32_t a, std::uint32_t b) { return std::min(a, b); };
 constexpr auto kMax = [](std::uint32_t a, std::uint32_t b) { return std::max(a, b); };
 
@@ -117,8 +133,12 @@ TCell* TsWorksheet::LookupCell(std::uint32_t row, std::uint32_t col) const {
 }
 
 TCell* TsWorksheet::ObtainCell(std::uint32_t row, std::uint32_t col) {
-    TCell* cell = LookupCell(row, col);
-    return cell ? cell : AddCellAt(row, col);
+    // Sheets are mostly filled in reading order: a cell after the last one is
+    // new without a search.
+    const TCell* last = Cells.LastCell();
+    if (last && CompareRowCol(row, col, last->Row, last->Col) <= 0)
+        if (TCell* cell = LookupCell(row, col)) return cell;
+    return AddCellAt(row, col);
 }
 
 TCell* TsWorksheet::AddCellAt(std::uint32_t row, std::uint32_t col) {
@@ -198,11 +218,9 @@ std::uint32_t TsWorksheet::FirstUsedRow(bool force) {
 
 std::uint32_t TsWorksheet::FirstUsedColumn(bool force) {
     if (!force && FirstColCache != RowColNone) return FirstColCache;
-    std::uint32_t result = RowColNone;
-    auto walk = Cells.EnumerateAll();
-    while (walk.Advance()) result = std::min(result, walk.CurrentCell()->Col);
-    for (const TsColRecord* record : Cols) result = std::min(result, record->Col);
-    return FirstColCache = result;
+    std::uint32_t last;
+    ColumnExtent(Cells, Cols, FirstColCache, last);
+    return FirstColCache;
 }
 
 std::uint32_t TsWorksheet::LastUsedRow(bool force) {
@@ -215,18 +233,15 @@ std::uint32_t TsWorksheet::LastUsedRow(bool force) {
 
 std::uint32_t TsWorksheet::LastUsedColumn(bool force) {
     if (!force && LastColCache != RowColNone) return LastColCache;
-    std::uint32_t result = 0;
-    auto walk = Cells.EnumerateAll();
-    while (walk.Advance()) result = std::max(result, walk.CurrentCell()->Col);
-    for (const TsColRecord* record : Cols) result = std::max(result, record->Col);
-    return LastColCache = result;
+    std::uint32_t first;
+    ColumnExtent(Cells, Cols, first, LastColCache);
+    return LastColCache;
 }
 
 void TsWorksheet::RefreshUsedRange() {
     FirstUsedRow(true);
-    FirstUsedColumn(true);
     LastUsedRow(true);
-    LastUsedColumn(true);
+    ColumnExtent(Cells, Cols, FirstColCache, LastColCache);
 }
 
 bool TsWorksheet::RowHasNoCells(std::uint32_t row) const { return !Cells.FirstCellOfRow(row); }
