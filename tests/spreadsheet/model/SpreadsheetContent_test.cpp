@@ -167,6 +167,14 @@ TEST_F(ContentTest, FormulaEngineParsesAndFailuresAreLoggedWhileSaving) {
     EXPECT_EQ(changes, before);
     EXPECT_EQ(book.LogText(), "Formula error in cell \"Plan1!D3\": unexpected end\n");
     EXPECT_EQ(sheet->FormulaTextOfCell(cell), "Sheet2!A1+5");
+
+    // Renaming a sheet rebuilds the texts from the parsed forms; naming a new
+    // sheet does not.
+    sheet->Formulas.LookupFormula(2, 3)->Text = "stale";
+    book.NewWorksheet("Sheet2", false);
+    EXPECT_EQ(sheet->FormulaTextOfCell(cell), "stale");
+    sheet->Rename("Dados");
+    EXPECT_EQ(sheet->FormulaTextOfCell(cell), "Sheet2!A1+5");
     book.FormulaEngine = &DefaultFormulaEngine();
 }
 
