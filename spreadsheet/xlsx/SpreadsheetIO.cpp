@@ -1,0 +1,216 @@
+// The workbook's save and read operations. They live with the format registry:
+// the model never includes the writers above it.
+#include "Spreadsheet.h"
+
+#include "SpreadErrors.h"
+#include "SpreadFormat.h"
+#include "SpreadFormatRegistry.h"
+#include "SpreadReaderWriter.h"
+#include "SpreadStreams.h"
+
+#include <algorithm>
+#include <filesystem>
+
+namespace spreadsheet::model {
+
+using namespace spreadsheet::xlsx;
+
+namespace {
+
+constexpr std::string_view SUserFormatWrite =
+    "[TsWorkbook.WriteToFile] Don't call this method for user-provided file formats.";
+constexpr std::string_view SUserFormatRead =
+    "[TsWorkbook.ReadFromFile] Don't call this method for user-provided file formats.";
+
+// IOState back to idle on every way out of a save or read.
+struct TIdleOnExit {
+    TsWorkbook& Book;
+    ~TIdleOnExit() { Book.IOState = iosIdle; }
+};
+
+bool FileExists(const std::string& name) {
+    std::error_code ec;
+    return std::filesystem::is_regular_file(name, ec);
+}
+
+std::string LowerExtension(const std::string& fileName) {
+    std::string ext = std::filesystem::path(fileName).extension().string();
+    for (char& c : ext)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return ext;
+}
+
+// Reading with the state the read needs, reset on every way out; the opened
+// event fires only after a read that completed.
+template <class TRead>
+void RunReader(TsWorkbook& book, TsSpreadFormatID formatId, TRead read) {
+    book.IOState = iosReading;
+    book.LockNotifications();
+    bool done = false;
+    struct TAfterRead {
+        TsWorkbook& Book;
+        bool& Done;
+        ~TAfterRead() {
+            Book.IOState = iosIdle;
+            Book.UnlockNotifications();
+            if (Done && Book.OnWorkbookOpened) Book.OnWorkbookOpened(Book);
+        }
+    } after{book, done};
+    read();
+    book.RefreshAllUsedRanges();
+    if (book.Options.Contains(boAutoCalc)) book.CalculateAllFormulas();
+    book.FormatId = formatId;
+    done = true;
+}
+
+}  // namespace
+
+void TsWorkbook::WriteToFile(const std::string& fileName, TsSpreadFormatID formatId, bool overwrite,
+                             TsStreamParams params) {
+    if (formatId == static_cast<TsSpreadFormatID>(sfUser))
+        throw ESpreadsheetWriter(std::string(SUserFormatWrite));
+    WriteToFileById(fileName, formatId, overwrite, params);
+}
+
+void TsWorkbook::WriteToFileById(const std::string& fileName, TsSpreadFormatID formatId,
+                                 bool overwrite, TsStreamParams params) {
+    std::unique_ptr<TsBasicSpreadWriter> writer = CreateWriter(formatId);
+    TIdleOnExit idle{*this};
+    FileName = fileName;
+    FormatId = formatId;
+    PrepareBeforeWriting();
+    writer->VerifySizeLimits();
+    IOState = iosWriting;
+    writer->SaveToFile(fileName, overwrite, params);
+}
+
+void TsWorkbook::WriteToStream(TStream& stream, TsSpreadFormatID formatId, TsStreamParams params) {
+    if (formatId == static_cast<TsSpreadFormatID>(sfUser))
+        throw ESpreadsheet(std::string(SUserFormatWrite));
+    WriteToStreamById(stream, formatId, params);
+}
+
+void TsWorkbook::WriteToStreamById(TStream& stream, TsSpreadFormatID formatId,
+                                   TsStreamParams params) {
+    std::unique_ptr<TsBasicSpreadWriter> writer = CreateWriter(formatId);
+    TIdleOnExit idle{*this};
+    FormatId = formatId;
+    PrepareBeforeWriting();
+    writer->VerifySizeLimits();
+    IOState = iosWriting;
+    writer->SaveToStream(stream, params);
+}
+
+std::unique_ptr<TsBasicSpreadWriter> TsWorkbook::CreateWriter(TsSpreadFormatID formatId) {
+    const TsSpreadWriterClass* cls = SpreadWriterClassFor(formatId);
+    std::unique_ptr<TsBasicSpreadWriter> writer = cls ? cls->Create(*this) : nullptr;
+    if (!writer) throw ESpreadsheetWriter("Tried to write a spreadsheet using an unsupported format");
+    return writer;
+}
+
+void TsWorkbook::PrepareBeforeWriting() {
+    ErrorLog.clear();
+    RefreshAllUsedRanges();
+    if (Options.Contains(boCalcBeforeSaving))
+        for (int i = 0; i < WorksheetCount(); ++i) WorksheetAt(i)->CalculateAllFormulas();
+    if (Options.Contains(boVirtualMode)) {
+        bool any = false;
+        for (int i = 0; i < WorksheetCount(); ++i) any = any || bool(WorksheetAt(i)->OnWriteCellData);
+        if (!any)
+            throw ESpreadsheet(
+                "[TsWorkbook.PrepareBeforeWriting] At least one sheet must have an event handler \"OnWriteCellData\" for virtual mode.");
+    }
+}
+
+void TsWorkbook::UsedExtentOfSheets(std::uint32_t& lastRow, std::uint32_t& lastCol) {
+    lastRow = 0;
+    lastCol = 0;
+    const bool virtualMode = Options.Contains(boVirtualMode);
+    for (int i = 0; i < WorksheetCount(); ++i) {
+        TsWorksheet* sheet = WorksheetAt(i);
+        if (!virtualMode) {
+            lastRow = std::max(lastRow, sheet->LastUsedRow(false));
+            lastCol = std::max(lastCol, sheet->LastUsedColumn(false));
+        } else if (sheet->OnWriteCellData) {
+            if (sheet->VirtualRowCount > 0) lastRow = std::max(lastRow, sheet->VirtualRowCount - 1);
+            if (sheet->VirtualColCount > 0) lastCol = std::max(lastCol, sheet->VirtualColCount - 1);
+        }
+    }
+}
+
+// ---- reading ----
+
+std::unique_ptr<TsBasicSpreadReader> TsWorkbook::CreateReader(TsSpreadFormatID formatId) {
+    const TsSpreadReaderClass* cls = SpreadReaderClassFor(formatId);
+    std::unique_ptr<TsBasicSpreadReader> reader = cls ? cls->Create(*this) : nullptr;
+    if (!reader) throw ESpreadsheetReader("Tried to read a spreadsheet using an unsupported format");
+    return reader;
+}
+
+void TsWorkbook::PrepareBeforeReading() {
+    ResetForReading();
+    if (Options.Contains(boVirtualMode) && !OnReadCellData)
+        throw ESpreadsheet(
+            "[TsWorkbook.PrepareBeforeReading] Event handler \"OnReadCellData\" required for virtual mode.");
+}
+
+void TsWorkbook::ReadFromFile(const std::string& fileName, TsSpreadFormatID formatId,
+                              const std::string& password, TsStreamParams params) {
+    if (!FileExists(fileName)) throw ESpreadsheetReader(Format("File \"%s\" not found.", fileName));
+    if (formatId == -1) {
+        ReadFromFileDetect(fileName, password, params);
+        return;
+    }
+    std::unique_ptr<TsBasicSpreadReader> reader = CreateReader(formatId);
+    FileName = fileName;
+    PrepareBeforeReading();
+    RunReader(*this, formatId, [&] { reader->ReadFromFile(fileName, password, params); });
+}
+
+void TsWorkbook::ReadFromFileDetect(const std::string& fileName, const std::string& password,
+                                    TsStreamParams params) {
+    if (!FileExists(fileName)) throw ESpreadsheetReader(Format("File \"%s\" not found.", fileName));
+    TsSpreadFormatIDArray candidates = FormatIdsByContent(fileName);
+    if (candidates.empty()) candidates = SpreadFormatIdsForFile(0, fileName, -1);
+    if (candidates.empty()) candidates = SpreadFormatIds(2);
+    const std::string ext = LowerExtension(fileName);
+    for (std::size_t i = 0; i < candidates.size(); ++i)
+        if (SpreadFormatDefaultExt(candidates[i]) == ext) std::swap(candidates[i], candidates[0]);
+    if (candidates.empty())
+        throw ESpreadsheetReader(Format("Reader not found for file \"%s\"", fileName));
+    for (const TsSpreadFormatID id : candidates) {
+        try {
+            ReadFromFile(fileName, id, password, params);
+            return;
+        } catch (const std::exception&) {
+            // The next candidate may read it.
+        }
+    }
+    throw ESpreadsheetReader(Format("\"%s\" is not a valid spreadsheet file", fileName));
+}
+
+void TsWorkbook::ReadFromStream(TStream& stream, TsSpreadFormatID formatId,
+                                const std::string& password, TsStreamParams params) {
+    if (formatId == static_cast<TsSpreadFormatID>(sfUser))
+        throw ESpreadsheetReader(std::string(SUserFormatRead));
+    std::unique_ptr<TsBasicSpreadReader> reader = CreateReader(formatId);
+    PrepareBeforeReading();
+    RunReader(*this, formatId, [&] {
+        stream.SeekTo(0, soBeginning);
+        reader->ReadFromStream(stream, password, params);
+    });
+}
+
+TsSpreadFormatIDArray TsWorkbook::FormatIdsByContent(const std::string& fileName) {
+    TsSpreadFormatIDArray result;
+    TFileStream stream(fileName, fmOpenRead | fmShareDenyNone);
+    for (const TsSpreadFormatID id : SpreadFormatIds(2)) {
+        const TsSpreadReaderClass* cls = SpreadReaderClassFor(id);
+        if (!cls) continue;
+        stream.SeekTo(0, soBeginning);
+        if (cls->AcceptsStream(stream)) result.push_back(id);
+    }
+    return result;
+}
+
+}  // namespace spreadsheet::model

@@ -1,0 +1,295 @@
+// The package: the writer's construction, the part streams, the relationship
+// and content-type parts and the zip container.
+#include "XlsxWriter.h"
+
+#include "SpreadNumFormat.h"
+#include "SpreadStreams.h"
+#include "XlsxStreamAccess.h"
+#include "XlsxText.h"
+#include "XlsxZip.h"
+
+namespace spreadsheet::xlsx {
+
+using namespace model;
+
+TsSpreadFormatID OOXMLFormatId = sfidOOXML;
+const TsSpreadWriterClass OOXMLWriterClass{&TsCustomSpreadWriter::Construct<TsSpreadOOXMLWriter>};
+
+namespace {
+
+// Whatever happens inside the package operation, the part streams go.
+struct TPartStreamsGuard {
+    TsSpreadOOXMLWriter& Writer;
+    ~TPartStreamsGuard() { Writer.ClosePartStreams(); }
+};
+
+bool IsEmptyPart(const TPartStream& stream) { return !stream || StreamSize(*stream) == 0; }
+
+void AddNumberedEntries(TZipPackage& zip, std::vector<TPartStream>& streams,
+                        const std::string& prefix, const std::string& suffix) {
+    for (std::size_t i = 0; i < streams.size(); ++i)
+        if (!IsEmptyPart(streams[i]))
+            zip.AddEntry(prefix + IntText(static_cast<std::int64_t>(i) + 1) + suffix, *streams[i]);
+}
+
+}  // namespace
+
+TsSpreadOOXMLWriter::TsSpreadOOXMLWriter(TsWorkbook& workbook) : TsCustomSpreadWriter(workbook) {
+    DateMode = 0;
+    PointFormatSettings = runtime::FormatSettings();
+    PointFormatSettings.DecimalSeparator = '.';
+    SetOOXMLSizeLimits();
+}
+
+TsSpreadOOXMLWriter::~TsSpreadOOXMLWriter() { ClosePartStreams(); }
+
+void TsSpreadOOXMLWriter::SetOOXMLSizeLimits() {
+    Limits.MaxRows = 1048576;
+    Limits.MaxCols = 16384;
+    Limits.MaxSheetNameChars = 31;
+    Limits.MaxTextCellChars = 32767;
+}
+
+void TsSpreadOOXMLWriter::SeedNumberFormats() {
+    FirstNumFormatId = 164;
+    AddExcelBuiltinNumFormats(NumFormatList, Workbook.FormatSettings);
+}
+
+TPartStream TsSpreadOOXMLWriter::CreatePartStream(const std::string& baseName) {
+    const auto options = Workbook.Options;
+    if (options.Contains(boFileStream) || options.Contains(boBufStream))
+        return TPartStream(CreateTempPartStream(Workbook, baseName));
+    // The export's case: bounded memory, the rest in a temporary file.
+    return std::make_unique<TBufStream>("", false, -1);
+}
+
+void TsSpreadOOXMLWriter::OpenPartStreams() {
+    ContentTypesStream = CreatePartStream("spsCT");
+    RootRelsStream = CreatePartStream("spsRR");
+    WorkbookRelsStream = CreatePartStream("spsWBR");
+    WorkbookStream = CreatePartStream("spsWB");
+    StylesStream = CreatePartStream("spsSTY");
+    SharedStringsScratch = CreatePartStream("spsSS");
+    SharedStringsStream = CreatePartStream("spsSSC");
+    CorePropsStream = CreatePartStream("spsMETA");
+    CustomPropsStream = CreatePartStream("spsCM");
+}
+
+void TsSpreadOOXMLWriter::ClosePartStreams() {
+    for (TPartStream* stream : {&CustomPropsStream, &CorePropsStream, &ContentTypesStream,
+                                &RootRelsStream, &WorkbookRelsStream, &WorkbookStream,
+                                &StylesStream, &SharedStringsScratch, &SharedStringsStream})
+        if (*stream) DestroyTempPartStream(stream->release());
+    for (auto* list : {&SheetStreams, &CommentsStreams, &SheetRelsStreams, &VmlStreams,
+                       &VmlRelsStreams, &DrawingStreams, &DrawingRelsStreams}) {
+        for (TPartStream& stream : *list)
+            if (stream) DestroyTempPartStream(stream.release());
+        list->clear();
+    }
+}
+
+void TsSpreadOOXMLWriter::RewindPartStreams() {
+    for (TPartStream* stream : {&ContentTypesStream, &RootRelsStream, &WorkbookRelsStream,
+                                &WorkbookStream, &StylesStream, &SharedStringsStream,
+                                &CorePropsStream, &CustomPropsStream})
+        if (*stream) StreamSeek(**stream, 0);
+    for (auto* list : {&SheetStreams, &CommentsStreams, &SheetRelsStreams, &VmlStreams,
+                       &VmlRelsStreams, &DrawingStreams, &DrawingRelsStreams})
+        for (TPartStream& stream : *list)
+            if (stream) StreamSeek(*stream, 0);
+}
+
+void TsSpreadOOXMLWriter::GatherFills() {
+    FillList.assign(2, nullptr);
+    for (int i = 0; i < Workbook.CellFormatCount(); ++i) {
+        const TsCellFormat* format = Workbook.GetPointerToCellFormat(i);
+        if (FillPosition(*format) == -1) FillList.push_back(format);
+    }
+}
+
+int TsSpreadOOXMLWriter::FillPosition(const TsCellFormat& format) const {
+    if (!format.UsedFormattingFields.Contains(uffBackground)) return 0;
+    for (std::size_t i = 1; i < FillList.size(); ++i) {
+        const TsCellFormat* other = FillList[i];
+        if (!other || !other->UsedFormattingFields.Contains(uffBackground))
+            continue;
+        if (other->Background.Style == format.Background.Style &&
+            other->Background.BgColor == format.Background.BgColor &&
+            other->Background.FgColor == format.Background.FgColor)
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
+void TsSpreadOOXMLWriter::GatherBorders() {
+    BorderList.assign(1, nullptr);
+    for (int i = 0; i < Workbook.CellFormatCount(); ++i) {
+        const TsCellFormat* format = Workbook.GetPointerToCellFormat(i);
+        if (BorderPosition(*format) == -1) BorderList.push_back(format);
+    }
+}
+
+int TsSpreadOOXMLWriter::BorderPosition(const TsCellFormat& format) const {
+    if (!format.UsedFormattingFields.Contains(uffBorder)) return 0;
+    for (std::size_t i = 0; i < BorderList.size(); ++i) {
+        const TsCellFormat* other = BorderList[i];
+        const bool same = other ? SameCellBorders(*other, format) : format.Border.Empty();
+        if (same) return static_cast<int>(i);
+    }
+    return -1;
+}
+
+void TsSpreadOOXMLWriter::GatherDiffFormats() {
+    DiffFormatList.clear();
+    for (int i = 0; i < Workbook.ConditionalFormatCount(); ++i) {
+        const TsConditionalFormat* cf = Workbook.ConditionalFormatAt(i);
+        for (int k = 0; k < cf->RulesCount(); ++k) {
+            const auto* rule = dynamic_cast<const TsCFCellRule*>(cf->Rules(k));
+            if (!rule) continue;
+            if (std::find(DiffFormatList.begin(), DiffFormatList.end(), rule->FormatIndex) ==
+                DiffFormatList.end())
+                DiffFormatList.push_back(rule->FormatIndex);
+        }
+    }
+}
+
+void TsSpreadOOXMLWriter::BuildPackageLevelParts() {
+    BuildCorePropsPart(*CorePropsStream);
+    BuildCustomPropsPart(*CustomPropsStream);
+    BuildRootRelsPart(*RootRelsStream);
+    // The styles part, one line.
+    TStream& s = *StylesStream;
+    WriteText(s, XmlHeader);
+    WriteText(s, "<styleSheet xmlns=\"" + std::string(NsSpreadsheetML) + "\">");
+    EmitNumFmts(s);
+    EmitFonts(s);
+    EmitFills(s);
+    EmitBorders(s);
+    WriteText(s, "<cellStyleXfs count=\"1\"><xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\" /></cellStyleXfs>");
+    EmitXfList(s, "cellXfs");
+    WriteText(s, "<cellStyles count=\"1\"><cellStyle name=\"Normal\" xfId=\"0\" builtinId=\"0\" /></cellStyles>");
+    EmitDxfList(s);
+    WriteText(s, "<tableStyles count=\"0\" defaultTableStyle=\"TableStyleMedium9\" defaultPivotStyle=\"PivotStyleLight16\" />");
+    EmitStylesExtra(s);
+    WriteText(s, "</styleSheet>");
+}
+
+void TsSpreadOOXMLWriter::BuildMainParts() {
+    BuildWorkbookPart(*WorkbookStream);
+    SharedStringCount = 0;
+    for (int i = 0; i < Workbook.WorksheetCount(); ++i) {
+        Worksheet = Workbook.WorksheetAt(i);
+        BuildWorksheetPart(*Worksheet);
+        BuildSheetRelsPart(*Worksheet);
+    }
+    if (SharedStringCount > 0) BuildSharedStringsPart(*SharedStringsStream);
+    BuildWorkbookRelsPart(*WorkbookRelsStream);
+}
+
+void TsSpreadOOXMLWriter::BuildRootRelsPart(TStream& s) {
+    std::string x;
+    x += XmlHeader;
+    x += LineEnd;
+    x += "<Relationships xmlns=\"" + std::string(NsPackageRelationships) + "\">";
+    x += LineEnd;
+    x += "<Relationship Id=\"rId1\" Target=\"xl/workbook.xml\" Type=\"" +
+         std::string(RelTypeOfficeDocument) + "\" />";
+    x += LineEnd;
+    x += "<Relationship Id=\"rId2\" Target=\"docProps/core.xml\" Type=\"" +
+         std::string(RelTypeCoreProperties) + "\" />";
+    x += LineEnd;
+    if (!Workbook.MetaData->Custom.empty()) {
+        x += "<Relationship Id=\"rId3\" Target=\"docProps/custom.xml\" Type=\"" +
+             std::string(RelTypeCustomProperties) + "\" />";
+        x += LineEnd;
+    }
+    x += "</Relationships>";
+    WriteText(s, x);
+}
+
+void TsSpreadOOXMLWriter::BuildWorkbookRelsPart(TStream& s) {
+    const int sheets = Workbook.WorksheetCount();
+    std::string x;
+    x += XmlHeader;
+    x += LineEnd;
+    x += "<Relationships xmlns=\"" + std::string(NsPackageRelationships) + "\">";
+    x += LineEnd;
+    for (int n = 1; n <= sheets; ++n) {
+        x += "  <Relationship Id=\"rId" + IntText(n) + "\" Target=\"worksheets/sheet" + IntText(n) +
+             ".xml\" Type=\"" + std::string(RelTypeWorksheet) + "\" />";
+        x += LineEnd;
+    }
+    x += "  <Relationship Id=\"rId" + IntText(sheets + 1) + "\" Target=\"styles.xml\" Type=\"" +
+         std::string(RelTypeStyles) + "\" />";
+    x += LineEnd;
+    if (SharedStringCount > 0) {
+        x += "  <Relationship Id=\"rId" + IntText(sheets + 2) +
+             "\" Target=\"sharedStrings.xml\" Type=\"" + std::string(RelTypeSharedStrings) + "\" />";
+        x += LineEnd;
+    }
+    x += "</Relationships>";
+    WriteText(s, x);
+}
+
+void TsSpreadOOXMLWriter::BuildContentTypesPart(TStream& s) {
+    std::string x;
+    auto line = [&x](const std::string& item) {
+        x += item;
+        x += LineEnd;
+    };
+    line(std::string(XmlHeader));
+    line("<Types xmlns=\"" + std::string(NsContentTypes) + "\">");
+    line("<Default Extension=\"rels\" ContentType=\"application/vnd.openxmlformats-package.relationships+xml\" />");
+    line("<Default Extension=\"xml\" ContentType=\"application/xml\" />");
+    line("<Default Extension=\"vml\" ContentType=\"application/vnd.openxmlformats-officedocument.vmlDrawing\" />");
+    line("<Override PartName=\"/xl/workbook.xml\" ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml\" />");
+    for (int n = 1; n <= Workbook.WorksheetCount(); ++n)
+        line("<Override PartName=\"/xl/worksheets/sheet" + IntText(n) +
+             ".xml\" ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml\" />");
+    for (std::size_t n = 1; n <= CommentsStreams.size(); ++n)
+        line("<Override PartName=\"/xl/comments" + IntText(static_cast<std::int64_t>(n)) +
+             ".xml\" ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.comments+xml\" />");
+    line("<Override PartName=\"/xl/styles.xml\" ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.styles+xml\" />");
+    line("<Override PartName=\"/xl/sharedStrings.xml\" ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.sharedStrings+xml\" />");
+    x += "<Override PartName=\"/docProps/core.xml\" ContentType=\"application/vnd.openxmlformats-package.core-properties+xml\" />";
+    if (!Workbook.MetaData->Custom.empty())
+        x += "<Override PartName=\"/docProps/custom.xml\" ContentType=\"application/vnd.openxmlformats-officedocument.custom-properties+xml\" />";
+    x += "</Types>";
+    WriteText(s, x);
+}
+
+void TsSpreadOOXMLWriter::SaveToStream(TStream& stream, TsStreamParams /*params*/) {
+    VmlPartCounter = 1;
+    GatherNumFormats();
+    GatherFills();
+    GatherBorders();
+    GatherDiffFormats();
+    TPartStreamsGuard guard{*this};
+    OpenPartStreams();
+    BuildPackageLevelParts();
+    BuildMainParts();
+    BuildContentTypesPart(*ContentTypesStream);
+    RewindPartStreams();
+
+    TZipPackage zip(stream);
+    zip.AddEntry("[Content_Types].xml", *ContentTypesStream);
+    zip.AddEntry("_rels/.rels", *RootRelsStream);
+    zip.AddEntry("xl/_rels/workbook.xml.rels", *WorkbookRelsStream);
+    zip.AddEntry("xl/workbook.xml", *WorkbookStream);
+    zip.AddEntry("xl/styles.xml", *StylesStream);
+    if (!IsEmptyPart(SharedStringsStream)) zip.AddEntry("xl/sharedStrings.xml", *SharedStringsStream);
+    zip.AddEntry("docProps/core.xml", *CorePropsStream);
+    if (!Workbook.MetaData->Custom.empty()) zip.AddEntry("docProps/custom.xml", *CustomPropsStream);
+    for (std::size_t i = 0; i < SheetStreams.size(); ++i)
+        zip.AddEntry("xl/worksheets/sheet" + IntText(static_cast<std::int64_t>(i) + 1) + ".xml",
+                     *SheetStreams[i]);
+    AddNumberedEntries(zip, CommentsStreams, "xl/comments", ".xml");
+    AddNumberedEntries(zip, SheetRelsStreams, "xl/worksheets/_rels/sheet", ".xml.rels");
+    AddNumberedEntries(zip, DrawingStreams, "xl/drawings/drawing", ".xml");
+    AddNumberedEntries(zip, VmlStreams, "xl/drawings/vmlDrawing", ".vml");
+    AddNumberedEntries(zip, DrawingRelsStreams, "xl/drawings/_rels/drawing", ".xml.rels");
+    AddNumberedEntries(zip, VmlRelsStreams, "xl/drawings/_rels/vmlDrawing", ".vml.rels");
+    zip.Close();
+}
+
+}  // namespace spreadsheet::xlsx

@@ -1,0 +1,114 @@
+// The workbook part, xl/workbook.xml: sheet list, view, protection, print names.
+#include "XlsxWriter.h"
+
+#include "SpreadStreams.h"
+#include "SpreadUtils.h"
+#include "XlsxStreamAccess.h"
+#include "XlsxText.h"
+
+namespace spreadsheet::xlsx {
+
+using namespace model;
+
+namespace {
+
+// The protection attributes workbooks and sheets share; prefix is "workbook" or "".
+std::string CryptoAttrs(const TsCryptoInfo& info, const std::string& prefix) {
+    std::string x;
+    if (info.PasswordHash.empty()) return x;
+    auto name = [&prefix](std::string_view bare, std::string_view capital) {
+        return prefix.empty() ? std::string(bare) : prefix + std::string(capital);
+    };
+    if (info.Algorithm == caExcel) {
+        AppendAttr(x, name("password", "Password"), info.PasswordHash);
+        return x;
+    }
+    AppendAttr(x, name("hashValue", "HashValue"), info.PasswordHash);
+    if (info.Algorithm != caUnknown)
+        AppendAttr(x, name("algorithmName", "AlgorithmName"),
+                   HashAlgorithmName(static_cast<int>(info.Algorithm), 0));
+    if (!info.SaltValue.empty()) AppendAttr(x, name("saltValue", "SaltValue"), info.SaltValue);
+    if (info.SpinCount != 0) AppendAttr(x, name("spinCount", "SpinCount"), IntText(info.SpinCount));
+    return x;
+}
+
+}  // namespace
+
+std::string TsSpreadOOXMLWriter::ActiveTabAttr() const {
+    if (!Workbook.ActiveWorksheet) return {};
+    return " activeTab=\"" + IntText(Workbook.WorksheetPosition(Workbook.ActiveWorksheet)) + "\"";
+}
+
+void TsSpreadOOXMLWriter::BuildWorkbookPart(TStream& stream) {
+    WriteText(stream, std::string(XmlHeader) + "<workbook xmlns=\"" + std::string(NsSpreadsheetML) +
+                          "\" xmlns:r=\"" + std::string(NsOfficeRelationships) + "\">" +
+                          "<fileVersion appName=\"spreadsheet\" />" +
+                          "<workbookPr defaultThemeVersion=\"124226\" />");
+    EmitWorkbookProtection(stream);
+    WriteText(stream, "<bookViews><workbookView xWindow=\"480\" yWindow=\"90\" windowWidth=\"15195\" windowHeight=\"12525\"" +
+                          ActiveTabAttr() + "/></bookViews>");
+    EmitSheetEntries(stream);
+    EmitDefinedNames(stream);
+    WriteText(stream, "<calcPr calcId=\"114210\" /></workbook>");
+}
+
+void TsSpreadOOXMLWriter::EmitWorkbookProtection(TStream& stream) {
+    std::string attrs = CryptoAttrs(Workbook.CryptoInfo, "workbook");
+    if (Workbook.Protection.Contains(bpLockStructure)) attrs += " lockStructure=\"1\"";
+    if (Workbook.Protection.Contains(bpLockWindows)) attrs += " lockWindows=\"1\"";
+    if (Workbook.Protection.Contains(bpLockRevision)) attrs += " lockRevision=\"1\"";
+    if (!attrs.empty()) WriteText(stream, "<workbookProtection" + attrs + " />");
+}
+
+void TsSpreadOOXMLWriter::EmitSheetEntries(TStream& stream) {
+    std::string x = "<sheets>";
+    for (int i = 0; i < Workbook.WorksheetCount(); ++i) {
+        const TsWorksheet* sheet = Workbook.WorksheetAt(i);
+        const std::string n = IntText(i + 1);
+        x += "<sheet name=\"" + EscapeXMLText(sheet->Name, false) + "\" sheetId=\"" + n +
+             "\" r:id=\"rId" + n + "\"" +
+             (sheet->Options.Contains(soHidden) ? " state=\"hidden\"" : "") + " />";
+    }
+    WriteText(stream, x + "</sheets>");
+}
+
+void TsSpreadOOXMLWriter::EmitDefinedNames(TStream& stream) {
+    std::string all;
+    for (int i = 0; i < Workbook.WorksheetCount(); ++i) {
+        const TsWorksheet* sheet = Workbook.WorksheetAt(i);
+        const TsPageLayout& layout = *sheet->PageLayout;
+        // A quote inside the name is doubled, as a reference to the sheet must write it.
+        std::string name = sheet->Name;
+        for (std::size_t p = 0; (p = name.find('\'', p)) != std::string::npos; p += 2)
+            name.insert(p, 1, '\'');
+        const std::string quoted = "'" + EscapeXMLText(name, false) + "'";
+        std::string list;
+        for (int k = 0; k < layout.PrintRangeCount(); ++k) {
+            const TsCellRange r = layout.GetPrintRange(k);
+            list += "," + quoted + "!" + CellRangeText(r.Row1, r.Col1, r.Row2, r.Col2, {});
+        }
+        if (!list.empty())
+            all += "<definedName name=\"_xlnm.Print_Area\" localSheetId=\"" + IntText(i) + "\">" +
+                   list.substr(1) + "</definedName>";
+        list.clear();
+        if (layout.RepeatedCols.FirstIndex != RowColNone) {
+            const std::uint32_t first = layout.RepeatedCols.FirstIndex;
+            const std::uint32_t last =
+                layout.RepeatedCols.LastIndex == RowColNone ? first : layout.RepeatedCols.LastIndex;
+            list += "," + quoted + "!$" + ColumnLetters(first) + ":$" + ColumnLetters(last);
+        }
+        if (layout.RepeatedRows.FirstIndex != RowColNone) {
+            const std::uint32_t first = layout.RepeatedRows.FirstIndex;
+            const std::uint32_t last =
+                layout.RepeatedRows.LastIndex == RowColNone ? first : layout.RepeatedRows.LastIndex;
+            list += "," + quoted + "!$" + IntText(std::int64_t{first} + 1) + ":$" +
+                    IntText(std::int64_t{last} + 1);
+        }
+        if (!list.empty())
+            all += "<definedName name=\"_xlnm.Print_Titles\" localSheetId=\"" + IntText(i) + "\">" +
+                   list.substr(1) + "</definedName>";
+    }
+    if (!all.empty()) WriteText(stream, "<definedNames>" + all + "</definedNames>");
+}
+
+}  // namespace spreadsheet::xlsx

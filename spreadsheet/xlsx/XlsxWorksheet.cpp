@@ -1,0 +1,421 @@
+// The worksheet part, xl/worksheets/sheetN.xml, and its relationship part.
+#include "XlsxWriter.h"
+
+#include "SpreadStreams.h"
+#include "SpreadUtils.h"
+#include "XlsxStreamAccess.h"
+#include "XlsxText.h"
+
+#include <cmath>
+
+namespace spreadsheet::xlsx {
+
+using namespace model;
+
+// Width x height in millimetres by paper-size code; inch sizes times 25.4.
+const TPaperDimension ExcelPaperDimensions[91] = {
+    {0, 0},           {215.9, 279.4},   {215.9, 279.4},   {279.4, 431.8},   {431.8, 279.4},
+    {215.9, 355.6},   {139.7, 215.9},   {184.15, 266.7},  {297, 420},       {210, 297},
+    {210, 297},       {148, 210},       {257, 364},       {182, 257},       {215.9, 330.2},
+    {215, 275},       {254, 355.6},     {279.4, 431.8},   {215.9, 279.4},   {98.425, 225.425},
+    {104.775, 241.3}, {114.3, 263.525}, {120.65, 279.4},  {127, 292.1},     {431.8, 558.8},
+    {558.8, 863.6},   {863.6, 1117.6},  {110, 220},       {162, 229},       {324, 458},
+    {229, 324},       {114, 162},       {114, 229},       {250, 353},       {176, 250},
+    {125, 176},       {110, 230},       {98.425, 190.5},  {92.075, 165.1},  {377.825, 279.4},
+    {215.9, 304.8},   {215.9, 330.2},   {250, 353},       {100, 148},       {228.6, 279.4},
+    {254, 279.4},     {381, 279.4},     {220, 220},       {0, 0},           {0, 0},
+    {241.3, 279.4},   {241.3, 381},     {296.8625, 457.2}, {235, 322},      {215.9, 279.4},
+    {210, 297},       {241.3, 279.4},   {227, 356},       {305, 487},       {215.9, 322.2625},
+    {210, 330},       {148, 210},       {182, 257},       {322, 445},       {174, 235},
+    {201, 276},       {420, 594},       {297, 420},       {322, 445},       {200, 148},
+    {105, 148},       {0, 0},           {0, 0},           {0, 0},           {0, 0},
+    {279.4, 215.9},   {420, 297},       {297, 210},       {210, 148},       {364, 257},
+    {257, 182},       {148, 100},       {148, 200},       {148, 105},       {0, 0},
+    {0, 0},           {0, 0},           {0, 0},           {128, 182},       {182, 128},
+    {304.8, 279.4}};
+static_assert(std::size(ExcelPaperDimensions) == 91);
+
+namespace {
+
+// The run-time library's comparison with its default tolerance.
+bool SameValue(double a, double b) {
+    const double epsilon = std::max(std::min(std::fabs(a), std::fabs(b)) * 1e-12, 1e-12);
+    return std::fabs(a - b) <= epsilon;
+}
+
+std::string Address(std::uint32_t row, std::uint32_t col) { return CellAddressText(row, col); }
+
+}  // namespace
+
+TsSheetRelIds TsSpreadOOXMLWriter::SheetRelIds(TsWorksheet& sheet) const {
+    TsSheetRelIds ids;
+    int n = 1;
+    if (sheet.HasComments()) {
+        ids.CommentsId = 1;
+        n = 3;
+    }
+    if (sheet.GetImageCount() > 0) ids.DrawingId = n++;
+    if (sheet.PageLayout->HasHeaderFooterImages()) ids.HeaderFooterVmlId = n++;
+    if (sheet.HasHyperlinks()) ids.FirstHyperlinkId = n;
+    return ids;
+}
+
+void TsSpreadOOXMLWriter::BuildWorksheetPart(TsWorksheet& sheet) {
+    CurSheetIndex = static_cast<std::int32_t>(SheetStreams.size());
+    const TsSheetRelIds ids = SheetRelIds(sheet);
+    SheetStreams.push_back(CreatePartStream("spsSH" + IntText(CurSheetIndex)));
+    TStream& s = *SheetStreams.back();
+    WriteText(s, std::string(XmlHeader) + "<worksheet xmlns=\"" + std::string(NsSpreadsheetML) +
+                     "\" xmlns:r=\"" + std::string(NsOfficeRelationships) + "\">");
+    EmitSheetPr(s, sheet);
+    EmitDimension(s, sheet);
+    EmitSheetViews(s, sheet);
+    EmitSheetFormatPr(s, sheet);
+    EmitCols(s, sheet);
+    EmitSheetData(s, sheet);
+    EmitSheetProtection(s, sheet);
+    EmitMergeCells(s, sheet);
+    EmitHyperlinks(s, sheet, ids.FirstHyperlinkId);
+    EmitPrintOptions(s, sheet);
+    EmitPageMargins(s, sheet);
+    EmitPageSetup(s, sheet);
+    // The schema wants the header and footer before the breaks.
+    EmitHeaderFooter(s, sheet);
+    EmitRowBreaks(s, sheet);
+    EmitColBreaks(s, sheet);
+    if (ids.DrawingId > 0) WriteText(s, "<drawing r:id=\"rId" + IntText(ids.DrawingId) + "\" />");
+    if (ids.CommentsId > 0)
+        WriteText(s, "<legacyDrawing r:id=\"rId" + IntText(ids.CommentsId) + "\" />");
+    if (ids.HeaderFooterVmlId > 0)
+        WriteText(s, "<legacyDrawingHF r:id=\"rId" + IntText(ids.HeaderFooterVmlId) + "\" />");
+    WriteText(s, "</worksheet>");
+}
+
+void TsSpreadOOXMLWriter::EmitSheetPr(TStream& stream, TsWorksheet& sheet) {
+    const TsPageLayout& layout = *sheet.PageLayout;
+    std::string content;
+    // The schema's order: tab colour, outline, page-setup properties.
+    if (sheet.TabColor != scNotDefined)
+        content += "<tabColor rgb=\"" + ColorToARGBText(sheet.TabColor) + "\" />";
+    if (layout.FitWidthToPages > 0 || layout.FitHeightToPages > 0)
+        content += "<pageSetUpPr fitToPage=\"1\" />";
+    if (!content.empty()) WriteText(stream, "<sheetPr>" + content + "</sheetPr>");
+}
+
+void TsSpreadOOXMLWriter::EmitDimension(TStream& stream, TsWorksheet& sheet) {
+    std::uint32_t r1, r2, c1, c2;
+    UsedRange(sheet, r1, r2, c1, c2);
+    const std::string ref = (r1 == r2 && c1 == c2) ? Address(r1, c1) : CellRangeText(r1, c1, r2, c2);
+    WriteText(stream, "<dimension ref=\"" + ref + "\" />");
+}
+
+void TsSpreadOOXMLWriter::EmitSheetViews(TStream& stream, TsWorksheet& sheet) {
+    std::string attrs;
+    if (sheet.Options.Contains(soPanesProtection) && Workbook.IsProtected())
+        attrs += " windowProtection=\"1\"";
+    if (!sheet.Options.Contains(soShowGridLines)) attrs += " showGridLines=\"0\"";
+    if (!sheet.Options.Contains(soShowHeaders)) attrs += " showRowColHeaders=\"0\"";
+    if (Workbook.ActiveWorksheet == &sheet) attrs += " tabSelected=\"1\"";
+    if (Workbook.Options.Contains(boWriteZoomFactor) && std::fabs(sheet.ZoomFactor - 1.0) > 0.001)
+        attrs += " zoomScale=\"" + Fixed0Text(sheet.ZoomFactor * 100) + "\"";
+    if (sheet.BiDiMode == bdLTR) attrs += " rightToLeft=\"0\"";
+    if (sheet.BiDiMode == bdRTL) attrs += " rightToLeft=\"1\"";
+
+    std::string active;
+    if (sheet.ActiveCellRow != RowColNone && sheet.ActiveCellCol != RowColNone)
+        active = Address(sheet.ActiveCellRow, sheet.ActiveCellCol);
+    const std::string open = "<sheetViews><sheetView workbookViewId=\"0\"" + attrs + ">";
+    const std::string close = "</sheetView></sheetViews>";
+    auto selection = [](const std::string& pane, const std::string& cell) {
+        return "<selection pane=\"" + pane + "\" activeCell=\"" + cell + "\" sqref=\"" + cell + "\" />";
+    };
+    const int x = sheet.FrozenCols;
+    const int y = sheet.FrozenRows;
+    if (sheet.Options.Contains(soHasFrozenPanes) && (x != 0 || y != 0)) {
+        const std::uint32_t ux = static_cast<std::uint32_t>(x);
+        const std::uint32_t uy = static_cast<std::uint32_t>(y);
+        if (x >= 1 && y >= 1) {
+            const std::string tr = Address(0, ux), bl = Address(uy, 0), br = Address(uy, ux);
+            if (active.empty()) active = br;
+            WriteText(stream, open + "<pane xSplit=\"" + IntText(x) + "\" ySplit=\"" + IntText(y) +
+                                  "\" topLeftCell=\"" + br +
+                                  "\" activePane=\"bottomRight\" state=\"frozen\" />" +
+                                  selection("topRight", tr) + selection("bottomLeft", bl) +
+                                  selection("bottomRight", active) + close);
+        } else if (x >= 1 && y == 0) {
+            const std::string tr = Address(0, ux);
+            if (active.empty()) active = tr;
+            WriteText(stream, open + "<pane xSplit=\"" + IntText(x) + "\" topLeftCell=\"" + tr +
+                                  "\" activePane=\"topRight\" state=\"frozen\" />" +
+                                  selection("topRight", active) + close);
+        } else if (y >= 1 && x == 0) {
+            const std::string bl = Address(uy, 0);
+            if (active.empty()) active = bl;
+            WriteText(stream, open + "<pane ySplit=\"" + IntText(y) + "\" topLeftCell=\"" + bl +
+                                  "\" activePane=\"bottomLeft\" state=\"frozen\" />" +
+                                  selection("bottomLeft", active) + close);
+        }
+        return;
+    }
+    if (active.empty()) active = "A1";
+    WriteText(stream, open + "<selection activeCell=\"" + active + "\" sqref=\"" + active + "\" />" + close);
+}
+
+void TsSpreadOOXMLWriter::EmitSheetFormatPr(TStream& stream, TsWorksheet& sheet) {
+    WriteText(stream, "<sheetFormatPr baseColWidth=\"10\" defaultColWidth=\"" +
+                          Fixed2Text(sheet.DefaultColWidthIn(suChars)) + "\" defaultRowHeight=\"" +
+                          Fixed2Text(static_cast<float>(sheet.DefaultRowHeightIn(suPoints))) +
+                          "\" customHeight=\"true\" />");
+}
+
+void TsSpreadOOXMLWriter::EmitCols(TStream& stream, TsWorksheet& sheet) {
+    std::string x = "<cols>";
+    const double defaultWidth = sheet.DefaultColWidthIn(suChars);
+    const std::uint32_t last = sheet.LastUsedColumn(false);
+    for (std::uint32_t c = 0; c <= last && c < static_cast<std::uint32_t>(Limits.MaxCols); ++c) {
+        double width = defaultWidth;
+        std::string custom, style, hidden;
+        if (const TsColRecord* rec = sheet.LookupColRecord(c)) {
+            if (rec->WidthType == cwtCustom) {
+                width = Workbook.ConvertLength(rec->Width, Workbook.Units, suChars);
+                custom = "customWidth=\"1\" ";
+            }
+            if (rec->FormatIndex > 0) style = "style=\"" + IntText(rec->FormatIndex) + "\" ";
+            if (rec->Options.Contains(rcoHidden)) hidden = " hidden=\"1\"";
+        }
+        const std::string n = IntText(std::int64_t{c} + 1);
+        x += "<col min=\"" + n + "\" max=\"" + n + "\" width=\"" + Fixed2Text(width) + "\" " + custom +
+             style + hidden + " />";
+    }
+    WriteText(stream, x + "</cols>");
+}
+
+namespace {
+
+std::string RowAttrs(const TsWorkbook& workbook, const TsRowRecord* rec) {
+    std::string a;
+    if (!rec) return a;
+    a += " ht=\"" + Fixed2Text(workbook.ConvertLength(rec->Height, workbook.Units, suPoints)) + "\"";
+    if (rec->HeightType == rhtCustom) a += " customHeight=\"1\"";
+    if (rec->FormatIndex > 0) a += " s=\"" + IntText(rec->FormatIndex) + "\" customFormat=\"1\"";
+    if (rec->Options.Contains(rcoHidden)) a += " hidden=\"1\"";
+    return a;
+}
+
+}  // namespace
+
+void TsSpreadOOXMLWriter::EmitSheetData(TStream& stream, TsWorksheet& sheet) {
+    WriteText(stream, "<sheetData>");
+    std::uint32_t r1, r2, c1, c2;
+    UsedRange(sheet, r1, r2, c1, c2);
+    if (!Workbook.Options.Contains(boVirtualMode)) {
+        const std::string spans = "\" spans=\"" + IntText(std::int64_t{c1} + 1) + ":" +
+                                  IntText(std::int64_t{c2} + 1) + "\"";
+        for (std::uint32_t r = r1; r <= r2; ++r) {
+            WriteText(stream, "<row r=\"" + IntText(std::int64_t{r} + 1) + spans +
+                                  RowAttrs(Workbook, sheet.LookupRowRecord(r)) + ">");
+            for (std::uint32_t c = c1; c <= c2; ++c)
+                if (TCell* cell = sheet.LookupCell(r, c)) EmitCell(stream, *cell);
+            WriteText(stream, "</row>");
+            if (r == r2) break;  // r2 may be the last index a row can have
+        }
+    } else if (sheet.OnWriteCellData && sheet.VirtualRowCount != 0 && sheet.VirtualColCount != 0) {
+        const std::string spans = "\" spans=\"1:" + IntText(sheet.VirtualColCount) + "\"";
+        for (std::uint32_t r = 0; r <= r2; ++r) {
+            WriteText(stream, "<row r=\"" + IntText(std::int64_t{r} + 1) + spans +
+                                  RowAttrs(Workbook, sheet.LookupRowRecord(r)) + ">");
+            for (std::uint32_t c = 0; c <= c2; ++c) {
+                TCell cell;
+                if (VirtualCell(sheet, r, c, cell)) EmitCell(stream, cell);
+            }
+            WriteText(stream, "</row>");
+            if (r == r2) break;
+        }
+    }
+    WriteText(stream, "</sheetData>");
+}
+
+void TsSpreadOOXMLWriter::EmitSheetProtection(TStream& stream, TsWorksheet& sheet) {
+    if (!sheet.Options.Contains(soProtected)) return;
+    std::string attrs = " sheet=\"1\" scenarios=\"1\"";
+    const TsCryptoInfo& info = sheet.CryptoInfo;
+    if (!info.PasswordHash.empty()) {
+        if (info.Algorithm == caExcel) {
+            AppendAttr(attrs, "password", info.PasswordHash);
+        } else {
+            AppendAttr(attrs, "hashValue", info.PasswordHash);
+            if (info.Algorithm != caUnknown)
+                AppendAttr(attrs, "algorithmName", HashAlgorithmName(static_cast<int>(info.Algorithm), 0));
+            if (!info.SaltValue.empty()) AppendAttr(attrs, "saltValue", info.SaltValue);
+            if (info.SpinCount != 0) AppendAttr(attrs, "spinCount", IntText(info.SpinCount));
+        }
+    }
+    const TsWorksheetProtections p = sheet.Protection;
+    if (p.Contains(spObjects)) attrs += " objects=\"1\"";
+    if (p.Contains(spSelectLockedCells)) attrs += " selectLockedCells=\"1\"";
+    if (p.Contains(spSelectUnlockedCells)) attrs += " selectUnlockedCells=\"1\"";
+    static constexpr std::pair<TsWorksheetProtection, std::string_view> Absent[] = {
+        {spDeleteColumns, " deleteColumns=\"0\""}, {spDeleteRows, " deleteRows=\"0\""},
+        {spFormatCells, " formatCells=\"0\""},     {spFormatColumns, " formatColumns=\"0\""},
+        {spFormatRows, " formatRows=\"0\""},       {spInsertColumns, " insertColumns=\"0\""},
+        {spInsertHyperlinks, " insertHyperlinks=\"0\""}, {spInsertRows, " insertRows=\"0\""},
+        {spSort, " sort=\"0\""}};
+    for (const auto& [member, text] : Absent)
+        if (!p.Contains(member)) attrs += text;
+    WriteText(stream, "<sheetProtection" + attrs + " />");
+}
+
+void TsSpreadOOXMLWriter::EmitMergeCells(TStream& stream, TsWorksheet& sheet) {
+    const std::vector<TsCellRange> ranges = sheet.MergedRanges();
+    if (ranges.empty()) return;
+    std::string x = "<mergeCells count=\"" + IntText(static_cast<std::int64_t>(ranges.size())) + "\">";
+    for (const TsCellRange& r : ranges)
+        x += "<mergeCell ref=\"" + CellRangeText(r.Row1, r.Col1, r.Row2, r.Col2) + "\" />";
+    WriteText(stream, x + "</mergeCells>");
+}
+
+void TsSpreadOOXMLWriter::EmitHyperlinks(TStream& stream, TsWorksheet& sheet, int id) {
+    const std::vector<const TsHyperlink*> links = sheet.HyperlinkList();
+    if (links.empty()) return;
+    std::string x = "<hyperlinks>";
+    for (const TsHyperlink* link : links) {
+        std::string external, location;
+        SplitHyperlink(link->Target, external, location);
+        std::string attrs = "ref=\"" + Address(link->Row, link->Col) + "\"";
+        if (!external.empty()) attrs += " r:id=\"rId" + IntText(id++) + "\"";
+        // Taken from user data, so escaped like every other attribute value.
+        if (!location.empty()) attrs += " location=\"" + EscapeXMLText(location, false) + "\"";
+        const std::string display = sheet.CellTextAt(link->Row, link->Col);
+        if (!display.empty() && display != link->Target)
+            attrs += " display=\"" + EscapeXMLText(display, false) + "\"";
+        if (!link->Tooltip.empty()) {
+            std::string tip = link->Tooltip;
+            SanitizeXMLText(tip, true, false);
+            attrs += " tooltip=\"" + tip + "\"";
+        }
+        x += "<hyperlink " + attrs + " />";
+    }
+    WriteText(stream, x + "</hyperlinks>");
+}
+
+void TsSpreadOOXMLWriter::BuildSheetRelsPart(TsWorksheet& sheet) {
+    // Only the hyperlink relationships are written here; comments and drawings
+    // have parts of their own that this writer does not build.
+    const TsSheetRelIds ids = SheetRelIds(sheet);
+    const std::size_t index = static_cast<std::size_t>(CurSheetIndex);
+    if (SheetRelsStreams.size() <= index) SheetRelsStreams.resize(index + 1);
+    if (ids.FirstHyperlinkId < 0) return;
+    std::string items;
+    int id = ids.FirstHyperlinkId;
+    for (const TsHyperlink* link : sheet.HyperlinkList()) {
+        std::string external, location;
+        SplitHyperlink(link->Target, external, location);
+        if (external.empty()) continue;
+        items += "  <Relationship Id=\"rId" + IntText(id++) + "\" Target=\"" +
+                 EscapeXMLText(external, false) + "\" TargetMode=\"External\" Type=\"" +
+                 std::string(RelTypeHyperlink) + "\" />";
+        items += LineEnd;
+    }
+    if (items.empty()) return;
+    SheetRelsStreams[index] = CreatePartStream("spsWSR" + IntText(CurSheetIndex));
+    WriteText(*SheetRelsStreams[index], std::string(XmlHeader) + std::string(LineEnd) +
+                                            "<Relationships xmlns=\"" +
+                                            std::string(NsPackageRelationships) + "\">" +
+                                            std::string(LineEnd) + items + "</Relationships>");
+}
+
+void TsSpreadOOXMLWriter::EmitPrintOptions(TStream& stream, TsWorksheet& sheet) {
+    const TsPrintOptions o = sheet.PageLayout->Options;
+    std::string attrs;
+    if (o.Contains(poPrintGridLines)) attrs += " gridLines=\"1\"";
+    if (o.Contains(poPrintHeaders)) attrs += " headings=\"1\"";
+    if (!attrs.empty()) WriteText(stream, "<printOptions" + attrs + " />");
+}
+
+void TsSpreadOOXMLWriter::EmitPageMargins(TStream& stream, TsWorksheet& sheet) {
+    const TsPageLayout& l = *sheet.PageLayout;
+    auto inch = [](double mm) { return GeneralText(mm / 25.4); };
+    WriteText(stream, "<pageMargins left=\"" + inch(l.LeftMargin) + "\" right=\"" + inch(l.RightMargin) +
+                          "\" top=\"" + inch(l.TopMargin) + "\" bottom=\"" + inch(l.BottomMargin) +
+                          "\" header=\"" + inch(l.HeaderMargin) + "\" footer=\"" +
+                          inch(l.FooterMargin) + "\" />");
+}
+
+void TsSpreadOOXMLWriter::EmitPageSetup(TStream& stream, TsWorksheet& sheet) {
+    const TsPageLayout& l = *sheet.PageLayout;
+    std::string attrs;
+    for (int i = 0; i < 91; ++i) {
+        const TPaperDimension& d = ExcelPaperDimensions[i];
+        if ((SameValue(l.PageHeight, d.Width) && SameValue(l.PageWidth, d.Height)) ||
+            (SameValue(l.PageHeight, d.Height) && SameValue(l.PageWidth, d.Width))) {
+            attrs += " paperSize=\"" + IntText(i) + "\"";
+            break;
+        }
+    }
+    if (l.Options.Contains(poFitPages))
+        attrs += " fitToWidth=\"" + IntText(l.FitWidthToPages) + "\" fitToHeight=\"" +
+                 IntText(l.FitHeightToPages) + "\"";
+    else
+        attrs += " scale=\"" + IntText(l.ScalingFactor) + "\"";
+    attrs += l.Orientation == spoPortrait ? " orientation=\"portrait\"" : " orientation=\"landscape\"";
+    if (l.Options.Contains(poUseStartPageNumber)) attrs += " useFirstPageNumber=\"1\"";
+    attrs += " firstPageNumber=\"" + IntText(l.StartPageNumber) + "\"";
+    if (l.Options.Contains(poPrintPagesByRows)) attrs += " pageOrder=\"overThenDown\"";
+    if (l.Options.Contains(poMonochrome)) attrs += " blackAndWhite=\"1\"";
+    if (l.Options.Contains(poDraftQuality)) attrs += " draft=\"1\"";
+    WriteText(stream, "<pageSetup" + attrs + " />");
+}
+
+void TsSpreadOOXMLWriter::EmitRowBreaks(TStream& stream, TsWorksheet& sheet) {
+    std::string items;
+    int count = 0;
+    for (const TsRowRecord* rec : sheet.RowRecords())
+        if (rec->Options.Contains(rcoPageBreak)) {
+            items += "<brk id=\"" + IntText(rec->Row) + "\" max=\"16383\" man=\"1\" />";
+            ++count;
+        }
+    if (count > 0)
+        WriteText(stream, "<rowBreaks count=\"" + IntText(count) + "\" manualBreakCount=\"" +
+                              IntText(count) + "\">" + items + "</rowBreaks>");
+}
+
+void TsSpreadOOXMLWriter::EmitColBreaks(TStream& stream, TsWorksheet& sheet) {
+    std::string items;
+    int count = 0;
+    for (const TsColRecord* rec : sheet.ColRecords())
+        if (rec->Options.Contains(rcoPageBreak)) {
+            items += "<brk id=\"" + IntText(rec->Col) + "\" max=\"1048575\" man=\"1\" />";
+            ++count;
+        }
+    if (count > 0)
+        WriteText(stream, "<colBreaks count=\"" + IntText(count) + "\" manualBreakCount=\"" +
+                              IntText(count) + "\">" + items + "</colBreaks>");
+}
+
+void TsSpreadOOXMLWriter::EmitHeaderFooter(TStream& stream, TsWorksheet& sheet) {
+    const TsPageLayout& l = *sheet.PageLayout;
+    if (!l.HasHeader() && !l.HasFooter()) return;
+    const bool first = l.Options.Contains(poDifferentFirst);
+    const bool oddEven = l.Options.Contains(poDifferentOddEven);
+    std::string x = "<headerFooter";
+    if (first) x += " differentFirst=\"1\"";
+    if (oddEven) x += " differentOddEven=\"1\"";
+    x += ">";
+    auto element = [&x](const std::string& tag, const std::string& text, bool always) {
+        if (always || !text.empty()) x += "<" + tag + ">" + EscapeXMLText(text, false) + "</" + tag + ">";
+    };
+    element("oddHeader", l.GetHeaders(1), false);
+    element("oddFooter", l.GetFooters(1), false);
+    // The schema's order: odd, even, first.
+    if (oddEven) {
+        element("evenHeader", l.GetHeaders(2), true);
+        element("evenFooter", l.GetFooters(2), true);
+    }
+    if (first) {
+        element("firstHeader", l.GetHeaders(0), false);
+        element("firstFooter", l.GetFooters(0), false);
+    }
+    WriteText(stream, x + "</headerFooter>");
+}
+
+}  // namespace spreadsheet::xlsx

@@ -1,0 +1,169 @@
+// The .xlsx writer: a workbook as an Office Open XML spreadsheet package.
+//
+// Contract:
+// - Registered under format id 4 (OOXMLFormatId) with no reader; the workbook
+//   builds it through OOXMLWriterClass and frees it after one save.
+// - SaveToStream builds every part into a part stream of its own and then zips
+//   them into the given (writable, seekable) stream; nothing reaches that stream
+//   before the zip is written. With empty workbook options the part streams
+//   are buffered streams (1 MiB in memory, then a temporary file), so the
+//   memory a save needs stays bounded whatever the sheet size; boFileStream and
+//   boBufStream choose file or buffered-file part streams as the workbook asks.
+//   Every part stream and temporary file is gone when SaveToStream returns or
+//   raises.
+// - Cell problems (text too long, invalid characters, cells past the format's
+//   limits) go to the workbook's error log; the save goes on.
+// - Errors: libzip failures raise ESpreadsheetWriter with libzip's own text;
+//   stream and model errors pass through unchanged.
+#pragma once
+
+#include "SpreadReaderWriter.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace spreadsheet::xlsx {
+
+class TsSpreadOOXMLWriter;
+
+// The id the .xlsx registration returned (4).
+extern TsSpreadFormatID OOXMLFormatId;
+extern const TsSpreadWriterClass OOXMLWriterClass;
+
+// Sizes (width, height) in millimetres of the 91 paper-size codes.
+struct TPaperDimension {
+    double Width;
+    double Height;
+};
+extern const TPaperDimension ExcelPaperDimensions[91];
+
+struct TsSheetRelIds {
+    int CommentsId = -1;
+    int HeaderFooterVmlId = -1;
+    int DrawingId = -1;
+    int FirstHyperlinkId = -1;
+};
+
+using TPartStream = std::unique_ptr<model::TStream>;
+
+class TsSpreadOOXMLWriter : public TsCustomSpreadWriter {
+public:
+    explicit TsSpreadOOXMLWriter(model::TsWorkbook& workbook);
+    ~TsSpreadOOXMLWriter() override;
+
+    void SaveToStream(model::TStream& stream, model::TsStreamParams params) override;
+    void SeedNumberFormats() override;
+
+    // Cell records.
+    void EmitBlankCell(model::TStream& stream, std::uint32_t row, std::uint32_t col,
+                       model::TCell& cell) override;
+    void EmitBoolCell(model::TStream& stream, std::uint32_t row, std::uint32_t col, bool value,
+                      model::TCell& cell) override;
+    void EmitDateTimeCell(model::TStream& stream, std::uint32_t row, std::uint32_t col,
+                          double value, model::TCell& cell) override;
+    void EmitErrorCell(model::TStream& stream, std::uint32_t row, std::uint32_t col,
+                       model::TsErrorValue value, model::TCell& cell) override;
+    void EmitFormulaCell(model::TStream& stream, std::uint32_t row, std::uint32_t col,
+                         model::TCell& cell) override;
+    void EmitTextCell(model::TStream& stream, std::uint32_t row, std::uint32_t col,
+                      const std::string& value, model::TCell& cell) override;
+    void EmitNumberCell(model::TStream& stream, std::uint32_t row, std::uint32_t col,
+                        double value, model::TCell& cell) override;
+    int CellStyleIndex(const model::TCell& cell) const;
+    std::string FormulaBody(const std::string& text) const;
+
+    // Styles part.
+    void EmitNumFmts(model::TStream& stream);
+    void EmitFonts(model::TStream& stream);
+    // richTextRun: the "rPr"/"rFont" form of a shared-string run, else "font"/"name".
+    void EmitFont(model::TStream& stream, const model::TsFont& font, bool richTextRun);
+    std::string FontElement(const model::TsFont& font, bool richTextRun) const;
+    void EmitFills(model::TStream& stream);
+    void EmitBorders(model::TStream& stream);
+    void EmitXfList(model::TStream& stream, const std::string& tag);
+    void EmitXf(model::TStream& stream, const std::string& tag, const model::TsCellFormat& format);
+    void EmitDxfList(model::TStream& stream);
+    void EmitDxf(model::TStream& stream, const model::TsCellFormat& format);
+    void EmitStylesExtra(model::TStream& stream) {}
+    int FillPosition(const model::TsCellFormat& format) const;
+    int BorderPosition(const model::TsCellFormat& format) const;
+
+    // Workbook part and document properties.
+    void BuildWorkbookPart(model::TStream& stream);
+    void BuildCorePropsPart(model::TStream& stream);
+    void BuildCustomPropsPart(model::TStream& stream);
+    void EmitWorkbookProtection(model::TStream& stream);
+    void EmitSheetEntries(model::TStream& stream);
+    void EmitDefinedNames(model::TStream& stream);
+    std::string ActiveTabAttr() const;
+
+    // Worksheet part.
+    void BuildWorksheetPart(model::TsWorksheet& sheet);
+    TsSheetRelIds SheetRelIds(model::TsWorksheet& sheet) const;
+    void EmitSheetPr(model::TStream& stream, model::TsWorksheet& sheet);
+    void EmitDimension(model::TStream& stream, model::TsWorksheet& sheet);
+    void EmitSheetViews(model::TStream& stream, model::TsWorksheet& sheet);
+    void EmitSheetFormatPr(model::TStream& stream, model::TsWorksheet& sheet);
+    void EmitCols(model::TStream& stream, model::TsWorksheet& sheet);
+    void EmitSheetData(model::TStream& stream, model::TsWorksheet& sheet);
+    // Virtual mode: asks the sheet's OnWriteCellData for the cell at (row, col);
+    // false when no cell is to be written there.
+    bool VirtualCell(model::TsWorksheet& sheet, std::uint32_t row, std::uint32_t col,
+                     model::TCell& cell);
+    void EmitSheetProtection(model::TStream& stream, model::TsWorksheet& sheet);
+    void EmitMergeCells(model::TStream& stream, model::TsWorksheet& sheet);
+    void EmitHyperlinks(model::TStream& stream, model::TsWorksheet& sheet, int firstId);
+    void EmitPrintOptions(model::TStream& stream, model::TsWorksheet& sheet);
+    void EmitPageMargins(model::TStream& stream, model::TsWorksheet& sheet);
+    void EmitPageSetup(model::TStream& stream, model::TsWorksheet& sheet);
+    void EmitRowBreaks(model::TStream& stream, model::TsWorksheet& sheet);
+    void EmitColBreaks(model::TStream& stream, model::TsWorksheet& sheet);
+    void EmitHeaderFooter(model::TStream& stream, model::TsWorksheet& sheet);
+    void BuildSheetRelsPart(model::TsWorksheet& sheet);
+
+    // Package.
+    void GatherFills();
+    void GatherBorders();
+    void GatherDiffFormats();
+    void OpenPartStreams();
+    void BuildPackageLevelParts();
+    void BuildMainParts();
+    void BuildRootRelsPart(model::TStream& stream);
+    void BuildWorkbookRelsPart(model::TStream& stream);
+    void BuildContentTypesPart(model::TStream& stream);
+    void BuildSharedStringsPart(model::TStream& stream);
+    void RewindPartStreams();
+    void ClosePartStreams();
+    void SetOOXMLSizeLimits();
+    TPartStream CreatePartStream(const std::string& baseName);
+
+    std::int32_t FirstNumFormatId = 164;
+    std::int32_t VmlPartCounter = 1;
+    std::int32_t DateMode = 0;
+    runtime::TFormatSettings PointFormatSettings;
+    std::int32_t SharedStringCount = 0;
+    std::vector<const model::TsCellFormat*> FillList;
+    std::vector<const model::TsCellFormat*> BorderList;
+    std::vector<std::int32_t> DiffFormatList;
+    TPartStream ContentTypesStream;
+    TPartStream RootRelsStream;
+    TPartStream WorkbookStream;
+    TPartStream WorkbookRelsStream;
+    TPartStream CorePropsStream;
+    TPartStream CustomPropsStream;
+    TPartStream StylesStream;
+    TPartStream SharedStringsScratch;
+    TPartStream SharedStringsStream;
+    std::vector<TPartStream> SheetStreams;
+    std::vector<TPartStream> SheetRelsStreams;
+    std::vector<TPartStream> CommentsStreams;
+    std::vector<TPartStream> DrawingStreams;
+    std::vector<TPartStream> DrawingRelsStreams;
+    std::vector<TPartStream> VmlStreams;
+    std::vector<TPartStream> VmlRelsStreams;
+    std::int32_t CurSheetIndex = 0;
+};
+
+}  // namespace spreadsheet::xlsx
