@@ -147,7 +147,7 @@ void TsCustomSpreadWriter::EmitCell(TStream& stream, TCell& cell) {
             break;
         }
     }
-    if (Worksheet && cell.Flags.Contains(cfHasComment) && !Worksheet->ReadComment(&cell).empty())
+    if (Worksheet && TsWorksheet::CellHasComment(&cell) && !Worksheet->CommentTextOf(&cell).empty())
         EmitComment(stream, cell);
 }
 

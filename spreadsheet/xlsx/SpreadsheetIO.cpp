@@ -43,7 +43,7 @@ std::string LowerExtension(const std::string& fileName) {
 // Reading with the state the read needs, reset on every way out; the opened
 // event fires only after a read that completed.
 template <class TRead>
-void RunReader(TsWorkbook& book, TsSpreadFormatID formatId, TRead read) {
+void RunReader(TsWorkbook& book, std::int32_t formatId, TRead read) {
     book.IOState = iosReading;
     book.LockNotifications();
     bool done = false;
@@ -53,7 +53,7 @@ void RunReader(TsWorkbook& book, TsSpreadFormatID formatId, TRead read) {
         ~TAfterRead() {
             Book.IOState = iosIdle;
             Book.UnlockNotifications();
-            if (Done && Book.OnWorkbookOpened) Book.OnWorkbookOpened(Book);
+            if (Done && Book.OnWorkbookOpened) Book.OnWorkbookOpened(&Book);
         }
     } after{book, done};
     read();
@@ -65,14 +65,14 @@ void RunReader(TsWorkbook& book, TsSpreadFormatID formatId, TRead read) {
 
 }  // namespace
 
-void TsWorkbook::WriteToFile(const std::string& fileName, TsSpreadFormatID formatId, bool overwrite,
+void TsWorkbook::WriteToFile(const std::string& fileName, std::int32_t formatId, bool overwrite,
                              TsStreamParams params) {
     if (formatId == static_cast<TsSpreadFormatID>(sfUser))
         throw ESpreadsheetWriter(std::string(SUserFormatWrite));
     WriteToFileById(fileName, formatId, overwrite, params);
 }
 
-void TsWorkbook::WriteToFileById(const std::string& fileName, TsSpreadFormatID formatId,
+void TsWorkbook::WriteToFileById(const std::string& fileName, std::int32_t formatId,
                                  bool overwrite, TsStreamParams params) {
     std::unique_ptr<TsBasicSpreadWriter> writer = CreateWriter(formatId);
     TIdleOnExit idle{*this};
@@ -84,13 +84,13 @@ void TsWorkbook::WriteToFileById(const std::string& fileName, TsSpreadFormatID f
     writer->SaveToFile(fileName, overwrite, params);
 }
 
-void TsWorkbook::WriteToStream(TStream& stream, TsSpreadFormatID formatId, TsStreamParams params) {
+void TsWorkbook::WriteToStream(TStream& stream, std::int32_t formatId, TsStreamParams params) {
     if (formatId == static_cast<TsSpreadFormatID>(sfUser))
         throw ESpreadsheet(std::string(SUserFormatWrite));
     WriteToStreamById(stream, formatId, params);
 }
 
-void TsWorkbook::WriteToStreamById(TStream& stream, TsSpreadFormatID formatId,
+void TsWorkbook::WriteToStreamById(TStream& stream, std::int32_t formatId,
                                    TsStreamParams params) {
     std::unique_ptr<TsBasicSpreadWriter> writer = CreateWriter(formatId);
     TIdleOnExit idle{*this};
@@ -101,7 +101,7 @@ void TsWorkbook::WriteToStreamById(TStream& stream, TsSpreadFormatID formatId,
     writer->SaveToStream(stream, params);
 }
 
-std::unique_ptr<TsBasicSpreadWriter> TsWorkbook::CreateWriter(TsSpreadFormatID formatId) {
+std::unique_ptr<TsBasicSpreadWriter> TsWorkbook::CreateWriter(std::int32_t formatId) {
     const TsSpreadWriterClass* cls = SpreadWriterClassFor(formatId);
     std::unique_ptr<TsBasicSpreadWriter> writer = cls ? cls->Create(*this) : nullptr;
     if (!writer) throw ESpreadsheetWriter("Tried to write a spreadsheet using an unsupported format");
@@ -111,8 +111,8 @@ std::unique_ptr<TsBasicSpreadWriter> TsWorkbook::CreateWriter(TsSpreadFormatID f
 void TsWorkbook::PrepareBeforeWriting() {
     ErrorLog.clear();
     RefreshAllUsedRanges();
-    if (Options.Contains(boCalcBeforeSaving))
-        for (int i = 0; i < WorksheetCount(); ++i) WorksheetAt(i)->CalculateAllFormulas();
+    // The workbook's calculation runs over every sheet in turn.
+    if (Options.Contains(boCalcBeforeSaving)) CalculateAllFormulas();
     if (Options.Contains(boVirtualMode)) {
         bool any = false;
         for (int i = 0; i < WorksheetCount(); ++i) any = any || bool(WorksheetAt(i)->OnWriteCellData);
@@ -122,7 +122,7 @@ void TsWorkbook::PrepareBeforeWriting() {
     }
 }
 
-void TsWorkbook::UsedExtentOfSheets(std::uint32_t& lastRow, std::uint32_t& lastCol) {
+void TsWorkbook::UsedExtentOfSheets(std::uint32_t& lastRow, std::uint32_t& lastCol) const {
     lastRow = 0;
     lastCol = 0;
     const bool virtualMode = Options.Contains(boVirtualMode);
@@ -140,7 +140,7 @@ void TsWorkbook::UsedExtentOfSheets(std::uint32_t& lastRow, std::uint32_t& lastC
 
 // ---- reading ----
 
-std::unique_ptr<TsBasicSpreadReader> TsWorkbook::CreateReader(TsSpreadFormatID formatId) {
+std::unique_ptr<TsBasicSpreadReader> TsWorkbook::CreateReader(std::int32_t formatId) {
     const TsSpreadReaderClass* cls = SpreadReaderClassFor(formatId);
     std::unique_ptr<TsBasicSpreadReader> reader = cls ? cls->Create(*this) : nullptr;
     if (!reader) throw ESpreadsheetReader("Tried to read a spreadsheet using an unsupported format");
@@ -154,7 +154,7 @@ void TsWorkbook::PrepareBeforeReading() {
             "[TsWorkbook.PrepareBeforeReading] Event handler \"OnReadCellData\" required for virtual mode.");
 }
 
-void TsWorkbook::ReadFromFile(const std::string& fileName, TsSpreadFormatID formatId,
+void TsWorkbook::ReadFromFile(const std::string& fileName, std::int32_t formatId,
                               const std::string& password, TsStreamParams params) {
     if (!FileExists(fileName)) throw ESpreadsheetReader(Format("File \"%s\" not found.", fileName));
     if (formatId == -1) {
@@ -189,7 +189,7 @@ void TsWorkbook::ReadFromFileDetect(const std::string& fileName, const std::stri
     throw ESpreadsheetReader(Format("\"%s\" is not a valid spreadsheet file", fileName));
 }
 
-void TsWorkbook::ReadFromStream(TStream& stream, TsSpreadFormatID formatId,
+void TsWorkbook::ReadFromStream(TStream& stream, std::int32_t formatId,
                                 const std::string& password, TsStreamParams params) {
     if (formatId == static_cast<TsSpreadFormatID>(sfUser))
         throw ESpreadsheetReader(std::string(SUserFormatRead));

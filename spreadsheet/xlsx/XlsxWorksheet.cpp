@@ -235,6 +235,35 @@ void TsSpreadOOXMLWriter::EmitSheetData(TStream& stream, TsWorksheet& sheet) {
     WriteText(stream, "</sheetData>");
 }
 
+bool TsSpreadOOXMLWriter::VirtualCell(TsWorksheet& sheet, std::uint32_t row, std::uint32_t col,
+                                      TCell& cell) {
+    TsVirtualCellValue value;
+    TCell* styleCell = nullptr;
+    sheet.OnWriteCellData(&sheet, row, col, value, styleCell);
+    if (std::holds_alternative<std::monostate>(value) && !styleCell) return false;
+    if (styleCell) cell = *styleCell;
+    cell.Row = row;
+    cell.Col = col;
+    cell.Worksheet = &sheet;
+    cell.Flags = {};
+    cell.ContentType = cctEmpty;
+    if (const double* number = std::get_if<double>(&value)) {
+        cell.ContentType = cctNumber;
+        cell.NumberValue = *number;
+    } else if (const TsDateValue* date = std::get_if<TsDateValue>(&value)) {
+        // The value itself: a detour through its text would drop the milliseconds.
+        cell.ContentType = cctDateTime;
+        cell.DateTimeValue = date->Value;
+    } else if (std::string* text = std::get_if<std::string>(&value)) {
+        cell.ContentType = cctUTF8String;
+        cell.TextValue = std::move(*text);
+    } else if (const bool* flag = std::get_if<bool>(&value)) {
+        cell.ContentType = cctBool;
+        cell.BoolValue = *flag;
+    }
+    return true;
+}
+
 void TsSpreadOOXMLWriter::EmitSheetProtection(TStream& stream, TsWorksheet& sheet) {
     if (!sheet.Options.Contains(soProtected)) return;
     std::string attrs = " sheet=\"1\" scenarios=\"1\"";

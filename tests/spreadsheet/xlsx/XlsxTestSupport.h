@@ -3,6 +3,8 @@
 // readers (openpyxl, LibreOffice) run as child processes.
 #pragma once
 
+#include "Spreadsheet.h"
+
 #include <zip.h>
 
 #include <libxml/parser.h>
@@ -161,6 +163,32 @@ inline std::string SofficeCsv(const TTempDir& dir, const std::string& file, int 
     if (r.Status != 0) throw std::runtime_error("soffice failed on " + file);
     for (const auto& e : fs::directory_iterator(out)) return ReadFile(e.path().string());
     throw std::runtime_error("soffice wrote no CSV for " + file);
+}
+
+
+// Number and date-time cells set field by field: the tests need no number setter.
+inline spreadsheet::model::TCell* SetNumber(spreadsheet::model::TsWorksheet& sheet, std::uint32_t row,
+                                             std::uint32_t col, double value) {
+    spreadsheet::model::TCell* cell = sheet.ObtainCell(row, col);
+    cell->ContentType = spreadsheet::model::cctNumber;
+    cell->NumberValue = value;
+    return cell;
+}
+
+inline spreadsheet::model::TCell* SetDate(spreadsheet::model::TsWorksheet& sheet, std::uint32_t row,
+                                           std::uint32_t col, double value, const std::string& format = "") {
+    using namespace spreadsheet::model;
+    TCell* cell = sheet.ObtainCell(row, col);
+    cell->ContentType = cctDateTime;
+    cell->DateTimeValue = value;
+    if (!format.empty()) {
+        TsWorkbook& book = *sheet.Workbook;
+        TsCellFormat f = *book.GetPointerToCellFormat(cell->FormatIndex);
+        f.UsedFormattingFields.Include(uffNumberFormat);
+        f.NumberFormatIndex = book.RegisterNumberFormat(format);
+        cell->FormatIndex = book.AddCellFormat(f);
+    }
+    return cell;
 }
 
 }  // namespace xlsxtest

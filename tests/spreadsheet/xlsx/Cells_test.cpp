@@ -1,0 +1,193 @@
+// Cell records of every kind, the shared-string items they add, and the
+// number texts under a comma locale.
+#include "Spreadsheet.h"
+#include "SpreadStreams.h"
+#include "XlsxStreamAccess.h"
+#include "XlsxText.h"
+#include "XlsxWriter.h"
+#include "XlsxTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <clocale>
+
+using namespace spreadsheet::model;
+using namespace spreadsheet::xlsx;
+
+namespace {
+
+std::string Contents(TStream& s) {
+    std::string text(static_cast<std::size_t>(StreamSize(s)), '\0');
+    StreamSeek(s, 0);
+    if (!text.empty()) ReadBytes(s, text.data(), static_cast<std::int64_t>(text.size()));
+    return text;
+}
+
+// A writer ready to write cells of the workbook's first sheet.
+struct TCellBench {
+    TsWorkbook Book;
+    TsWorksheet* Sheet = Book.NewWorksheet("S", false);
+    std::unique_ptr<TsBasicSpreadWriter> Owner = OOXMLWriterClass.Create(Book);
+    TsSpreadOOXMLWriter& Writer = static_cast<TsSpreadOOXMLWriter&>(*Owner);
+
+    TCellBench() {
+        Writer.OpenPartStreams();
+        Writer.Worksheet = Sheet;
+    }
+    // The record of the cell and the shared-string items it added.
+    std::pair<std::string, std::string> Emit(TCell* cell) {
+        TMemoryStream out;
+        const auto before = static_cast<std::size_t>(StreamSize(*Writer.SharedStringsScratch));
+        Writer.EmitCell(out, *cell);
+        return {Contents(out), Contents(*Writer.SharedStringsScratch).substr(before)};
+    }
+};
+
+}  // namespace
+
+TEST(CellRecords, EveryKindAsATable) {
+    TCellBench b;
+    TsWorksheet& s = *b.Sheet;
+    struct TRow {
+        const char* Name;
+        TCell* Cell;
+        std::string Record;
+        std::string Item;
+    };
+    TCell* formula = s.SetFormulaAt(5, 0, "=SUM(A1:A3)", false, false);
+    formula->ContentType = cctNumber;
+    formula->NumberValue = 6;
+    TCell* boldText = s.SetTextAt(6, 1, "bold");
+    s.SetFontStyleAt(6, 1, TsFontStyles{fsbBold});
+    const std::vector<TRow> rows = {
+        {"blank", s.ObtainCell(0, 0), "<c r=\"A1\" s=\"0\"><v></v></c>", ""},
+        {"number", xlsxtest::SetNumber(s, 0, 1, 1.5),
+         "<c r=\"B1\" s=\"0\" t=\"n\"><v>1.5</v></c>", ""},
+        {"integer", xlsxtest::SetNumber(s, 0, 2, 100),
+         "<c r=\"C1\" s=\"0\" t=\"n\"><v>100</v></c>", ""},
+        {"third", xlsxtest::SetNumber(s, 0, 3, 1.0 / 3),
+         "<c r=\"D1\" s=\"0\" t=\"n\"><v>0.333333333333333</v></c>", ""},
+        {"15 digits", xlsxtest::SetNumber(s, 0, 4, 123456789012345678.0),
+         "<c r=\"E1\" s=\"0\" t=\"n\"><v>1.23456789012346E17</v></c>", ""},
+        {"large", xlsxtest::SetNumber(s, 0, 5, 1e20),
+         "<c r=\"F1\" s=\"0\" t=\"n\"><v>1E20</v></c>", ""},
+        {"small", xlsxtest::SetNumber(s, 0, 6, -2.5e-7),
+         "<c r=\"G1\" s=\"0\" t=\"n\"><v>-2.5E-7</v></c>", ""},
+        {"tenth", xlsxtest::SetNumber(s, 0, 7, 0.1),
+         "<c r=\"H1\" s=\"0\" t=\"n\"><v>0.1</v></c>", ""},
+        {"date", xlsxtest::SetDate(s, 1, 0, 45000.25),
+         "<c r=\"A2\" s=\"0\" t=\"n\"><v>45000.25</v></c>", ""},
+        {"true", [&] { TCell* c = s.ObtainCell(1, 1); s.SetBoolInCell(c, true); return c; }(),
+         "<c r=\"B2\" s=\"0\" t=\"b\"><v>1</v></c>", ""},
+        {"false", [&] { TCell* c = s.ObtainCell(1, 2); s.SetBoolInCell(c, false); return c; }(),
+         "<c r=\"C2\" s=\"0\" t=\"b\"><v>0</v></c>", ""},
+        {"error", [&] { TCell* c = s.ObtainCell(1, 3); s.SetErrorInCell(c, errDivideByZero); return c; }(),
+         "<c r=\"D2\" s=\"0\" t=\"e\"><v>#DIV/0!</v></c>", ""},
+        {"text", s.SetTextAt(2, 0, "plain"), "<c r=\"A3\" s=\"0\" t=\"s\"><v>0</v></c>",
+         "<si><t xml:space=\"preserve\">plain</t></si>"},
+        {"specials", s.SetTextAt(2, 1, "a<b>&\"c\" 'd' 50% &amp; x"),
+         "<c r=\"B3\" s=\"0\" t=\"s\"><v>1</v></c>",
+         "<si><t xml:space=\"preserve\">a&lt;b&gt;&amp;&quot;c&quot; &apos;d&apos; 50&#37; &amp; x</t></si>"},
+        {"line breaks stay raw", s.SetTextAt(2, 2, "a\r\nb\tc"),
+         "<c r=\"C3\" s=\"0\" t=\"s\"><v>2</v></c>", "<si><t xml:space=\"preserve\">a\r\nb\tc</t></si>"},
+        {"multi-byte", s.SetTextAt(2, 3, "São Paulo – ação"),
+         "<c r=\"D3\" s=\"0\" t=\"s\"><v>3</v></c>", "<si><t xml:space=\"preserve\">São Paulo – ação</t></si>"},
+        {"formula", formula, "<c r=\"A6\" s=\"0\"><f>SUM(A1:A3)</f><v>6</v></c>", ""},
+        {"bold header", boldText, "<c r=\"B7\" s=\"1\" t=\"s\"><v>4</v></c>",
+         "<si><t xml:space=\"preserve\">bold</t></si>"},
+    };
+    for (const TRow& r : rows) {
+        SCOPED_TRACE(r.Name);
+        const auto [record, item] = b.Emit(r.Cell);
+        EXPECT_EQ(record, r.Record);
+        EXPECT_EQ(item, r.Item);
+    }
+    EXPECT_TRUE(b.Book.ErrorLog.empty());
+}
+
+TEST(CellRecords, RepeatedTextsGetAnItemEach) {
+    TCellBench b;
+    for (int i = 0; i < 10; ++i) {
+        const auto [record, item] = b.Emit(b.Sheet->SetTextAt(i, 0, "same"));
+        EXPECT_EQ(record, "<c r=\"A" + std::to_string(i + 1) + "\" s=\"0\" t=\"s\"><v>" + std::to_string(i) + "</v></c>");
+    }
+    EXPECT_EQ(b.Writer.SharedStringCount, 10);
+}
+
+TEST(CellRecords, LongTextsAreCutAtTheLimitAndLogged) {
+    TCellBench b;
+    const auto [r1, ascii] = b.Emit(b.Sheet->SetTextAt(0, 0, std::string(40000, 'x')));
+    EXPECT_EQ(ascii, "<si><t xml:space=\"preserve\">" + std::string(32767, 'x') + "</t></si>");
+    ASSERT_EQ(b.Book.ErrorLog.size(), 1u);
+    EXPECT_EQ(b.Book.ErrorLog[0], "Text value exceeds the 32767 character limit in cell A1 and has been truncated.");
+
+    std::string twoByte;
+    for (int i = 0; i < 20000; ++i) twoByte += "ç";
+    const auto [r2, whole] = b.Emit(b.Sheet->SetTextAt(1, 0, twoByte));
+    EXPECT_EQ(whole, "<si><t xml:space=\"preserve\">" + twoByte + "</t></si>");
+    std::string over;
+    for (int i = 0; i < 32768; ++i) over += "é";
+    const auto [r3, cut] = b.Emit(b.Sheet->SetTextAt(2, 1, over));
+    EXPECT_EQ(cut, "<si><t xml:space=\"preserve\">" + over.substr(0, 2 * 32767) + "</t></si>");
+    ASSERT_EQ(b.Book.ErrorLog.size(), 2u);
+    EXPECT_EQ(b.Book.ErrorLog[1], "Text value exceeds the 32767 character limit in cell B3 and has been truncated.");
+}
+
+TEST(CellRecords, InvalidCharactersBecomeTheMarkerAndAreLoggedOncePerCell) {
+    TCellBench b;
+    const std::string mark = "\xE2\x8E\x95";
+    struct TRow {
+        std::string Text;
+        std::string Written;
+    };
+    const std::vector<TRow> rows = {
+        {"a\x01" "b\x1f" "c", "a" + mark + "b" + mark + "c"},
+        {"bad \xff byte", "bad " + mark + " byte"},
+        {"cut \xc3", "cut " + mark},
+        {"lone \x80\x80 continuation", "lone " + mark + " continuation"},
+        {"overlong \xc0\xaf", "overlong " + mark},
+        {"surrogate \xed\xa0\x80", "surrogate " + mark},
+    };
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        SCOPED_TRACE(i);
+        b.Book.ErrorLog.clear();
+        const auto [record, item] = b.Emit(b.Sheet->SetTextAt(0, static_cast<std::uint32_t>(i), rows[i].Text));
+        EXPECT_EQ(item, "<si><t xml:space=\"preserve\">" + rows[i].Written + "</t></si>");
+        ASSERT_EQ(b.Book.ErrorLog.size(), 1u);
+        EXPECT_EQ(b.Book.ErrorLog[0], "Invalid character(s) in cell " + std::string(1, char('A' + i)) + "1.");
+    }
+}
+
+TEST(CellRecords, RichTextRunsCountCodePointsFromOne) {
+    TCellBench b;
+    TCell* cell = b.Sheet->SetTextAt(0, 0, "açb", TsRichTextParams{{2, 2, 0}});
+    const auto [record, item] = b.Emit(cell);
+    EXPECT_EQ(item, "<si><r><t xml:space=\"preserve\">a</t></r><r><rPr><sz val=\"10\" /><rFont val=\"Arial\" /><b /></rPr>"
+                    "<t xml:space=\"preserve\">çb</t></r></si>");
+}
+
+TEST(NumberTexts, DotWhateverTheLocale) {
+    const char* old = std::setlocale(LC_ALL, nullptr);
+    const std::string saved = old ? old : "C";
+    ASSERT_NE(std::setlocale(LC_ALL, "pt_BR.UTF-8"), nullptr) << "the pt_BR.UTF-8 locale is missing";
+    const runtime::TFormatSettings savedSettings = runtime::FormatSettings();
+    runtime::FormatSettings().DecimalSeparator = ',';
+    runtime::FormatSettings().ThousandSeparator = '.';
+
+    TCellBench b;
+    b.Book.FormatSettings.DecimalSeparator = ',';
+    xlsxtest::SetNumber(*b.Sheet, 0, 0, 1234.5);
+    EXPECT_EQ(b.Emit(b.Sheet->ObtainCell(0, 0)).first, "<c r=\"A1\" s=\"0\" t=\"n\"><v>1234.5</v></c>");
+    EXPECT_EQ(GeneralText(0.7), "0.69999999999999996");
+    EXPECT_EQ(GeneralText(10.0), "10");
+    EXPECT_EQ(Fixed2Text(13.128), "13.13");
+    TMemoryStream s;
+    b.Writer.EmitSheetFormatPr(s, *b.Sheet);
+    EXPECT_EQ(Contents(s), "<sheetFormatPr baseColWidth=\"10\" defaultColWidth=\"13.13\" defaultRowHeight=\"15.00\" customHeight=\"true\" />");
+    TMemoryStream m;
+    b.Writer.EmitPageMargins(m, *b.Sheet);
+    EXPECT_EQ(Contents(m).find(','), std::string::npos) << Contents(m);
+
+    runtime::FormatSettings() = savedSettings;
+    std::setlocale(LC_ALL, saved.c_str());
+}

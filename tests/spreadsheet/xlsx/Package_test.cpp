@@ -1,0 +1,170 @@
+// The package of a workbook shaped as the grid export builds it, read back
+// with libzip: entries, compression and the exact texts of its parts.
+#include "Spreadsheet.h"
+#include "XlsxTestSupport.h"
+
+#include <gtest/gtest.h>
+
+using namespace spreadsheet::model;
+using xlsxtest::TTempDir;
+
+namespace {
+
+const std::string Decl = "<?xml version=\"1.0\" encoding=\"utf-8\" ?>";
+const std::string Main = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
+const std::string Rels = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
+const std::string PkgRels = "http://schemas.openxmlformats.org/package/2006/relationships";
+
+// One sheet "Dados_Exportados", a bold header row, text body cells.
+std::unique_ptr<TsWorkbook> ExportBook(int cols, int rows) {
+    auto book = std::make_unique<TsWorkbook>();
+    TsWorksheet* sheet = book->NewWorksheet("Dados_Exportados", false);
+    for (int c = 0; c < cols; ++c) {
+        sheet->SetTextAt(0, c, "Col" + std::to_string(c));
+        sheet->SetFontStyleAt(0, c, TsFontStyles{fsbBold});
+    }
+    for (int r = 1; r <= rows; ++r)
+        for (int c = 0; c < cols; ++c)
+            sheet->SetTextAt(r, c, "v" + std::to_string(r) + "." + std::to_string(c));
+    return book;
+}
+
+std::string Part(const std::vector<xlsxtest::TEntry>& entries, const std::string& name) {
+    const xlsxtest::TEntry* e = xlsxtest::FindEntry(entries, name);
+    return e ? e->Data : "(missing " + name + ")";
+}
+
+}  // namespace
+
+TEST(Package, ExportWorkbookEntriesAndFixedParts) {
+    TTempDir dir;
+    auto book = ExportBook(3, 2);
+    const std::string file = dir.File("export.xlsx");
+    book->WriteToFile(file, 4, true, {});
+    EXPECT_EQ(book->IOState, iosIdle);
+    EXPECT_EQ(book->FormatId, 4);
+    EXPECT_EQ(book->FileName, file);
+    EXPECT_TRUE(book->ErrorLog.empty());
+
+    const auto entries = xlsxtest::ReadZip(file);
+    std::vector<std::string> names;
+    for (const auto& e : entries) {
+        names.push_back(e.Name);
+        EXPECT_EQ(e.Method, ZIP_CM_DEFLATE) << e.Name;
+        EXPECT_TRUE(xlsxtest::WellFormed(e.Data)) << e.Name;
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"[Content_Types].xml", "_rels/.rels",
+                                               "xl/_rels/workbook.xml.rels", "xl/workbook.xml",
+                                               "xl/styles.xml", "xl/sharedStrings.xml",
+                                               "docProps/core.xml", "xl/worksheets/sheet1.xml"}));
+
+    const std::string ct = "application/vnd.openxmlformats-officedocument.spreadsheetml.";
+    EXPECT_EQ(Part(entries, "[Content_Types].xml"),
+              Decl + "\r\n" +
+                  "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">\r\n"
+                  "<Default Extension=\"rels\" ContentType=\"application/vnd.openxmlformats-package.relationships+xml\" />\r\n"
+                  "<Default Extension=\"xml\" ContentType=\"application/xml\" />\r\n"
+                  "<Default Extension=\"vml\" ContentType=\"application/vnd.openxmlformats-officedocument.vmlDrawing\" />\r\n"
+                  "<Override PartName=\"/xl/workbook.xml\" ContentType=\"" + ct + "sheet.main+xml\" />\r\n"
+                  "<Override PartName=\"/xl/worksheets/sheet1.xml\" ContentType=\"" + ct + "worksheet+xml\" />\r\n"
+                  "<Override PartName=\"/xl/styles.xml\" ContentType=\"" + ct + "styles+xml\" />\r\n"
+                  "<Override PartName=\"/xl/sharedStrings.xml\" ContentType=\"" + ct + "sharedStrings+xml\" />\r\n"
+                  "<Override PartName=\"/docProps/core.xml\" ContentType=\"application/vnd.openxmlformats-package.core-properties+xml\" />"
+                  "</Types>");
+    EXPECT_EQ(Part(entries, "_rels/.rels"),
+              Decl + "\r\n<Relationships xmlns=\"" + PkgRels + "\">\r\n" +
+                  "<Relationship Id=\"rId1\" Target=\"xl/workbook.xml\" Type=\"" + Rels + "/officeDocument\" />\r\n" +
+                  "<Relationship Id=\"rId2\" Target=\"docProps/core.xml\" Type=\"http://schemas.openxmlformats.org/package/2006/relationships/metadata/core-properties\" />\r\n" +
+                  "</Relationships>");
+    EXPECT_EQ(Part(entries, "xl/_rels/workbook.xml.rels"),
+              Decl + "\r\n<Relationships xmlns=\"" + PkgRels + "\">\r\n" +
+                  "  <Relationship Id=\"rId1\" Target=\"worksheets/sheet1.xml\" Type=\"" + Rels + "/worksheet\" />\r\n" +
+                  "  <Relationship Id=\"rId2\" Target=\"styles.xml\" Type=\"" + Rels + "/styles\" />\r\n" +
+                  "  <Relationship Id=\"rId3\" Target=\"sharedStrings.xml\" Type=\"" + Rels + "/sharedStrings\" />\r\n" +
+                  "</Relationships>");
+    EXPECT_EQ(Part(entries, "xl/workbook.xml"),
+              Decl + "<workbook xmlns=\"" + Main + "\" xmlns:r=\"" + Rels + "\">" +
+                  "<fileVersion appName=\"spreadsheet\" /><workbookPr defaultThemeVersion=\"124226\" />"
+                  "<bookViews><workbookView xWindow=\"480\" yWindow=\"90\" windowWidth=\"15195\" windowHeight=\"12525\" activeTab=\"0\"/></bookViews>"
+                  "<sheets><sheet name=\"Dados_Exportados\" sheetId=\"1\" r:id=\"rId1\" /></sheets>"
+                  "<calcPr calcId=\"114210\" /></workbook>");
+    EXPECT_EQ(Part(entries, "docProps/core.xml"),
+              Decl + "<cp:coreProperties xmlns:cp=\"http://schemas.openxmlformats.org/package/2006/metadata/core-properties\" "
+                     "xmlns:dc=\"http://purl.org/dc/elements/1.1/\" xmlns:dcterms=\"http://purl.org/dc/terms/\" "
+                     "xmlns:dcmitype=\"http://purl.org/dc/dcmitype/\" xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\">"
+                     "</cp:coreProperties>");
+    const std::string font = "<sz val=\"10\" /><name val=\"Arial\" />";
+    EXPECT_EQ(Part(entries, "xl/styles.xml"),
+              Decl + "<styleSheet xmlns=\"" + Main + "\">" +
+                  "<fonts count=\"4\"><font>" + font + "</font><font>" + font +
+                  "<u /><color rgb=\"FF0000FF\" /></font><font>" + font + "<b /></font><font>" + font +
+                  "<i /></font></fonts>"
+                  "<fills count=\"2\"><fill><patternFill patternType=\"none\" /></fill><fill><patternFill patternType=\"gray125\" /></fill></fills>"
+                  "<borders count=\"1\"><border><left /><right /><top /><bottom /><diagonal /></border></borders>"
+                  "<cellStyleXfs count=\"1\"><xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\" /></cellStyleXfs>"
+                  "<cellXfs count=\"2\"><xf numFmtId=\"0\" fontId=\"0\" xfId=\"0\"  />"
+                  "<xf numFmtId=\"0\" fontId=\"2\" applyFont=\"1\" xfId=\"0\"  /></cellXfs>"
+                  "<cellStyles count=\"1\"><cellStyle name=\"Normal\" xfId=\"0\" builtinId=\"0\" /></cellStyles>"
+                  "<dxfs count=\"0\" />"
+                  "<tableStyles count=\"0\" defaultTableStyle=\"TableStyleMedium9\" defaultPivotStyle=\"PivotStyleLight16\" />"
+                  "</styleSheet>");
+    std::string rows;
+    int item = 0;
+    for (int r = 1; r <= 3; ++r) {
+        rows += "<row r=\"" + std::to_string(r) + "\" spans=\"1:3\">";
+        for (char c = 'A'; c <= 'C'; ++c)
+            rows += std::string("<c r=\"") + c + std::to_string(r) + "\" s=\"" + (r == 1 ? "1" : "0") +
+                    "\" t=\"s\"><v>" + std::to_string(item++) + "</v></c>";
+        rows += "</row>";
+    }
+    const std::string col = "width=\"13.13\"  />";
+    EXPECT_EQ(Part(entries, "xl/worksheets/sheet1.xml"),
+              Decl + "<worksheet xmlns=\"" + Main + "\" xmlns:r=\"" + Rels + "\">" +
+                  "<dimension ref=\"A1:C3\" />"
+                  "<sheetViews><sheetView workbookViewId=\"0\" tabSelected=\"1\"><selection activeCell=\"A1\" sqref=\"A1\" /></sheetView></sheetViews>"
+                  "<sheetFormatPr baseColWidth=\"10\" defaultColWidth=\"13.13\" defaultRowHeight=\"15.00\" customHeight=\"true\" />"
+                  "<cols><col min=\"1\" max=\"1\" " + col + "<col min=\"2\" max=\"2\" " + col +
+                  "<col min=\"3\" max=\"3\" " + col + "</cols>"
+                  "<sheetData>" + rows + "</sheetData>"
+                  "<pageMargins left=\"0.69999999999999996\" right=\"0.69999999999999996\" top=\"0.78740157499999996\" "
+                  "bottom=\"0.78740157499999996\" header=\"0.29999999999999999\" footer=\"0.29999999999999999\" />"
+                  "<pageSetup paperSize=\"9\" scale=\"100\" orientation=\"portrait\" firstPageNumber=\"1\" />"
+                  "</worksheet>");
+    std::string items;
+    for (int c = 0; c < 3; ++c) items += "<si><t xml:space=\"preserve\">Col" + std::to_string(c) + "</t></si>";
+    for (int r = 1; r <= 2; ++r)
+        for (int c = 0; c < 3; ++c)
+            items += "<si><t xml:space=\"preserve\">v" + std::to_string(r) + "." + std::to_string(c) + "</t></si>";
+    EXPECT_EQ(Part(entries, "xl/sharedStrings.xml"),
+              Decl + "<sst xmlns=\"" + Main + "\" count=\"9\" uniqueCount=\"9\">" + items + "</sst>");
+}
+
+TEST(Package, WithoutTextCellsThereIsNoSharedStringsPartButItsContentType) {
+    TTempDir dir;
+    TsWorkbook book;
+    TsWorksheet* sheet = book.NewWorksheet("Numbers", false);
+    xlsxtest::SetNumber(*sheet, 0, 0, 1.5);
+    const std::string file = dir.File("n.xlsx");
+    book.WriteToFile(file, 4, true, {});
+    const auto entries = xlsxtest::ReadZip(file);
+    EXPECT_EQ(xlsxtest::FindEntry(entries, "xl/sharedStrings.xml"), nullptr);
+    const std::string rels = Part(entries, "xl/_rels/workbook.xml.rels");
+    EXPECT_EQ(rels.find("sharedStrings"), std::string::npos);
+    EXPECT_NE(rels.find("Target=\"styles.xml\" Type=\"" + Rels + "/styles\" />\r\n</Relationships>"),
+              std::string::npos);
+    EXPECT_NE(Part(entries, "[Content_Types].xml").find("/xl/sharedStrings.xml"), std::string::npos);
+}
+
+TEST(Package, SavingTwiceGivesTheSameParts) {
+    TTempDir dir;
+    auto book = ExportBook(2, 3);
+    book->WriteToFile(dir.File("a.xlsx"), 4, true, {});
+    book->WriteToFile(dir.File("b.xlsx"), 4, true, {});
+    const auto a = xlsxtest::ReadZip(dir.File("a.xlsx"));
+    const auto b = xlsxtest::ReadZip(dir.File("b.xlsx"));
+    ASSERT_EQ(a.size(), b.size());
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        EXPECT_EQ(a[i].Name, b[i].Name);
+        EXPECT_EQ(a[i].Data, b[i].Data) << a[i].Name;
+    }
+}

@@ -1,0 +1,264 @@
+// Every way a save can fail: the right error, and nothing left behind: no new
+// file, an existing target unchanged byte for byte, no temporary file in the
+// target's folder or the temporary folder, the workbook idle and still good
+// for the next save.
+#include "Spreadsheet.h"
+#include "SpreadErrors.h"
+#include "SpreadFormatRegistry.h"
+#include "SpreadReaderWriter.h"
+#include "XlsxTestSupport.h"
+#include "XlsxWriter.h"
+#include "XlsxZip.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include <sys/stat.h>
+
+using namespace spreadsheet::model;
+using namespace spreadsheet::xlsx;
+using xlsxtest::TTempDir;
+
+namespace {
+
+// A writer whose text cells fail, as a part writer that meets an error would.
+class TFailingWriter : public TsSpreadOOXMLWriter {
+public:
+    using TsSpreadOOXMLWriter::TsSpreadOOXMLWriter;
+    void EmitTextCell(TStream&, std::uint32_t, std::uint32_t, const std::string&, TCell&) override {
+        throw ESpreadsheet("part writer failed");
+    }
+};
+const TsSpreadWriterClass FailingWriterClass{&TsCustomSpreadWriter::Construct<TFailingWriter>};
+
+TsSpreadFormatID FailingFormatId() {
+    static const TsSpreadFormatID id =
+        RegisterSpreadFormat(sfidUser, nullptr, &FailingWriterClass, "Failing", "FAIL", {".fail"});
+    return id;
+}
+
+struct TOutcome {
+    std::string Kind;  // "EFCreateError", "ESpreadsheetWriter", "Exception" or "none"
+    std::string Message;
+};
+
+TOutcome Attempt(const std::function<void()>& save) {
+    try {
+        save();
+    } catch (const EFCreateError& e) {
+        return {"EFCreateError", e.Message()};
+    } catch (const ESpreadsheetWriter& e) {
+        return {"ESpreadsheetWriter", e.Message()};
+    } catch (const runtime::Exception& e) {
+        return {"Exception", e.Message()};
+    }
+    return {"none", ""};
+}
+
+// Root may write anywhere: the read-only folder is tried by an unprivileged child.
+TOutcome AttemptUnprivileged(const std::function<void()>& save) {
+    if (geteuid() != 0) return Attempt(save);
+    int fds[2];
+    if (pipe(fds) != 0) return {"pipe failed", ""};
+    const pid_t pid = fork();
+    if (pid == 0) {
+        close(fds[0]);
+        if (setresgid(65534, 65534, 65534) != 0 || setresuid(65534, 65534, 65534) != 0) _exit(3);
+        const TOutcome o = Attempt(save);
+        const std::string text = o.Kind + "\n" + o.Message;
+        if (write(fds[1], text.data(), text.size()) < 0) _exit(4);
+        _exit(0);
+    }
+    close(fds[1]);
+    std::string text;
+    char buf[4096];
+    for (ssize_t n; (n = read(fds[0], buf, sizeof buf)) > 0;) text.append(buf, static_cast<std::size_t>(n));
+    close(fds[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    const auto nl = text.find('\n');
+    if (nl == std::string::npos) return {"child failed", text};
+    return {text.substr(0, nl), text.substr(nl + 1)};
+}
+
+std::unique_ptr<TsWorkbook> SmallBook() {
+    auto book = std::make_unique<TsWorkbook>();
+    TsWorksheet* sheet = book->NewWorksheet("Dados_Exportados", false);
+    sheet->SetTextAt(0, 0, "Header");
+    sheet->SetFontStyleAt(0, 0, TsFontStyles{fsbBold});
+    sheet->SetTextAt(1, 0, "value");
+    return book;
+}
+
+struct TCase {
+    const char* Name;
+    // Prepares the folder and returns the target; may change the workbook.
+    std::function<std::string(TTempDir&, TsWorkbook&)> Setup;
+    std::function<TOutcome(TsWorkbook&, const std::string&)> Save;
+    std::string Kind;
+    // Expected message; "%s" stands for the target.
+    std::string Message;
+};
+
+TOutcome SaveXlsx(TsWorkbook& book, const std::string& target, bool overwrite) {
+    return Attempt([&] { book.WriteToFile(target, 4, overwrite, {}); });
+}
+
+std::string Replace(std::string text, const std::string& target) {
+    const auto p = text.find("%s");
+    if (p != std::string::npos) text.replace(p, 2, target);
+    return text;
+}
+
+}  // namespace
+
+TEST(SaveFailure, EachFailureLeavesNothingBehind) {
+    const std::vector<TCase> cases = {
+        {"existing file, overwrite off",
+         [](TTempDir& d, TsWorkbook&) {
+             xlsxtest::WriteFile(d.File("t.xlsx"), "old content");
+             return d.File("t.xlsx");
+         },
+         [](TsWorkbook& b, const std::string& t) { return SaveXlsx(b, t, false); }, "EFCreateError",
+         "File \"%s\" already exists."},
+        {"missing folder", [](TTempDir& d, TsWorkbook&) { return d.File("missing/t.xlsx"); },
+         [](TsWorkbook& b, const std::string& t) { return SaveXlsx(b, t, true); }, "ESpreadsheetWriter",
+         "Cannot create file \"%s\". No such file or directory"},
+        {"read-only folder",
+         [](TTempDir& d, TsWorkbook&) {
+             std::filesystem::create_directory(d.Path / "ro");
+             chmod((d.Path / "ro").c_str(), 0555);
+             chmod(d.Path.c_str(), 0755);
+             return d.File("ro/t.xlsx");
+         },
+         [](TsWorkbook& b, const std::string& t) {
+             return AttemptUnprivileged([&] { b.WriteToFile(t, 4, true, {}); });
+         },
+         "ESpreadsheetWriter", "Cannot create file \"%s\". Permission denied"},
+        {"target is a folder",
+         [](TTempDir& d, TsWorkbook&) {
+             std::filesystem::create_directory(d.Path / "t.xlsx");
+             return d.File("t.xlsx");
+         },
+         [](TsWorkbook& b, const std::string& t) { return SaveXlsx(b, t, true); }, "ESpreadsheetWriter",
+         "Cannot create file \"%s\". Is a directory"},
+        {"sheet name too long",
+         [](TTempDir& d, TsWorkbook& b) {
+             b.WorksheetAt(0)->Rename("ÁÉÍÓÚáéíóúÁÉÍÓÚáéíóúÁÉÍÓÚáéíóúAB");  // 32 characters
+             return d.File("t.xlsx");
+         },
+         [](TsWorkbook& b, const std::string& t) { return SaveXlsx(b, t, true); }, "Exception",
+         "File cannot be written because the name of worksheet \"ÁÉÍÓÚáéíóúÁÉÍÓÚáéíóúÁÉÍÓÚáéíóúAB\" is too long (max 31 characters)."},
+        {"names equal in other letter case",
+         [](TTempDir& d, TsWorkbook& b) {
+             b.NewWorksheet("Second", false)->Rename("DADOS_exportados");
+             return d.File("t.xlsx");
+         },
+         [](TsWorkbook& b, const std::string& t) { return SaveXlsx(b, t, true); }, "ESpreadsheetWriter",
+         "Duplicate worksheet \"DADOS_exportados\"."},
+        {"invalid sheet name",
+         [](TTempDir& d, TsWorkbook& b) {
+             b.WorksheetAt(0)->Rename("a/b");
+             return d.File("t.xlsx");
+         },
+         [](TsWorkbook& b, const std::string& t) { return SaveXlsx(b, t, true); }, "ESpreadsheetWriter",
+         "\"a/b\" is not a valid worksheet name."},
+        {"part writer throws, existing target",
+         [](TTempDir& d, TsWorkbook&) {
+             xlsxtest::WriteFile(d.File("t.xlsx"), "old content");
+             return d.File("t.xlsx");
+         },
+         [](TsWorkbook& b, const std::string& t) {
+             return Attempt([&] { b.WriteToFileById(t, FailingFormatId(), true, {}); });
+         },
+         "Exception", "part writer failed"},
+        {"libzip fails",
+         [](TTempDir& d, TsWorkbook&) {
+             xlsxtest::WriteFile(d.File("t.xlsx"), "old content");
+             return d.File("t.xlsx");
+         },
+         [](TsWorkbook& b, const std::string& t) {
+             ForceZipFailureForTesting = true;
+             return SaveXlsx(b, t, true);
+         },
+         "ESpreadsheetWriter", "Compression method not supported"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TTempDir dir;
+        const std::string tmp = dir.File("tmp");
+        std::filesystem::create_directory(tmp);
+        setenv("TMPDIR", tmp.c_str(), 1);
+        auto book = SmallBook();
+        const std::string target = c.Setup(dir, *book);
+        const std::vector<std::string> before = dir.Names();
+        const std::string old = std::filesystem::is_regular_file(target) ? xlsxtest::ReadFile(target) : "";
+
+        const TOutcome o = c.Save(*book, target);
+        EXPECT_EQ(o.Kind, c.Kind);
+        EXPECT_EQ(o.Message, Replace(c.Message, target));
+        ForceZipFailureForTesting = false;
+
+        EXPECT_EQ(dir.Names(), before) << "a file appeared or went in the target's folder";
+        if (std::filesystem::is_regular_file(target)) {
+            EXPECT_EQ(xlsxtest::ReadFile(target), old);
+        }
+        EXPECT_TRUE(std::filesystem::is_empty(tmp)) << "a temporary file was left";
+        std::error_code ec;
+        if (std::filesystem::is_directory(target.substr(0, target.rfind('/')), ec)) {
+            for (const auto& e : std::filesystem::directory_iterator(target.substr(0, target.rfind('/')), ec))
+                EXPECT_EQ(e.path().filename().string().rfind(".t.xlsx", 0), std::string::npos) << e.path();
+        }
+        EXPECT_EQ(book->IOState, iosIdle);
+
+        // The workbook is still good for a save.
+        book->WorksheetAt(0)->Rename("Dados_Exportados");
+        if (book->WorksheetCount() > 1) book->WorksheetAt(1)->Rename("Second");
+        const std::string good = dir.File("good.xlsx");
+        EXPECT_NO_THROW(book->WriteToFile(good, 4, true, {}));
+        EXPECT_GE(xlsxtest::ReadZip(good).size(), 8u);
+        unsetenv("TMPDIR");
+    }
+}
+
+TEST(SaveFailure, OverwriteReplacesTheTargetOnlyWhenComplete) {
+    TTempDir dir;
+    const std::string target = dir.File("t.xlsx");
+    xlsxtest::WriteFile(target, "old content");
+    auto book = SmallBook();
+    book->WriteToFile(target, 4, true, {});
+    EXPECT_EQ(xlsxtest::ReadZip(target).size(), 8u);
+    EXPECT_EQ(dir.Names(), std::vector<std::string>{"t.xlsx"});
+}
+
+TEST(SaveFailure, WorkbookMessagesOfTheSave) {
+    TTempDir dir;
+    TsWorkbook book;
+    book.NewWorksheet("A", false);
+    const std::string target = dir.File("t.xlsx");
+    EXPECT_EQ(Attempt([&] { book.WriteToFile(target, 10, true, {}); }).Message,
+              "[TsWorkbook.WriteToFile] Don't call this method for user-provided file formats.");
+    EXPECT_EQ(Attempt([&] { book.WriteToFile(target, 9, true, {}); }).Message,
+              "Tried to write a spreadsheet using an unsupported format");
+    EXPECT_EQ(book.FileName, "");
+    EXPECT_FALSE(std::filesystem::exists(target));
+
+    TMemoryStream stream;
+    try {
+        book.WriteToStream(stream, 10, {});
+        ADD_FAILURE() << "no error";
+    } catch (const ESpreadsheetWriter&) {
+        ADD_FAILURE() << "the stream save raises the general class";
+    } catch (const ESpreadsheet& e) {
+        EXPECT_EQ(e.Message(), "[TsWorkbook.WriteToFile] Don't call this method for user-provided file formats.");
+    }
+
+    book.Options.Include(boVirtualMode);
+    book.AddLogMessage("old entry");
+    const TOutcome o = Attempt([&] { book.WriteToFile(target, 4, true, {}); });
+    EXPECT_EQ(o.Message,
+              "[TsWorkbook.PrepareBeforeWriting] At least one sheet must have an event handler \"OnWriteCellData\" for virtual mode.");
+    EXPECT_TRUE(book.ErrorLog.empty());
+    EXPECT_EQ(book.IOState, iosIdle);
+}
