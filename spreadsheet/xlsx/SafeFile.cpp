@@ -8,6 +8,7 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <stdio.h>
 #include <unistd.h>
 
@@ -105,10 +106,7 @@ std::int64_t TSafeFileStream::TotalSize() {
 std::int64_t TSafeFileStream::CurrentPosition() { return FPosition; }
 
 std::int64_t TSafeFileStream::SeekTo(std::int64_t offset, model::TSeekOrigin origin) {
-    std::int64_t target = offset;
-    if (origin == model::TSeekOrigin::soCurrent) target = FPosition + offset;
-    if (origin == model::TSeekOrigin::soEnd) target = TotalSize() + offset;
-    FPosition = std::max<std::int64_t>(0, target);
+    FPosition = SeekTarget(offset, origin);
     return FPosition;
 }
 

@@ -6,7 +6,6 @@
 #include "SpreadFormat.h"
 #include "SpreadNumFormat.h"
 #include "SpreadStreams.h"
-#include "XlsxStreamAccess.h"
 
 #include <filesystem>
 #include <fstream>
@@ -71,8 +70,8 @@ void TsCustomSpreadWriter::SaveToStream(TStream& stream, TsStreamParams params) 
     TsStrings strings;
     SaveToStrings(strings, params);
     for (const std::string& line : strings) {
-        WriteText(stream, line);
-        WriteText(stream, "\n");
+        stream.WriteText(line);
+        stream.WriteText("\n");
     }
 }
 
@@ -157,7 +156,7 @@ void TsCustomSpreadWriter::EmitFormulaCell(TStream& /*stream*/, std::uint32_t /*
                                            std::uint32_t /*col*/, TCell& /*cell*/) {}
 
 void TsCustomSpreadWriter::EmitCellTree(TStream& stream, TsWorksheet& sheet) {
-    for (TCell* cell : sheet.Cells) EmitCell(stream, *cell);
+    for (TCell* cell : sheet.Cells.EnumerateAll()) EmitCell(stream, *cell);
 }
 
 // ---- reader ----
@@ -178,8 +177,8 @@ void TsCustomSpreadReader::ReadFromFile(const std::string& fileName, const std::
     if (!file) throw ESpreadsheetReader(Format("File \"%s\" not found.", fileName));
     TMemoryStream stream;
     const std::string bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-    WriteText(stream, bytes);
-    StreamSeek(stream, 0);
+    stream.WriteText(bytes);
+    stream.SetPosition(0);
     ReadFromStream(stream, password, params);
 }
 
@@ -187,7 +186,7 @@ void TsCustomSpreadReader::ReadFromStream(TStream& stream, const std::string& /*
                                           TsStreamParams params) {
     std::string text;
     char buffer[65536];
-    for (std::int64_t n; (n = ReadBytes(stream, buffer, sizeof buffer)) > 0;)
+    for (std::int64_t n; (n = stream.ReadData(buffer, sizeof buffer)) > 0;)
         text.append(buffer, static_cast<std::size_t>(n));
     TsStrings strings;
     std::size_t start = 0;

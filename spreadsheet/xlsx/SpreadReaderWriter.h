@@ -37,13 +37,8 @@
 
 namespace spreadsheet::xlsx {
 
+using model::EFCreateError;
 using model::TsFormatLimits;
-
-// The file-creation error of the class library.
-class EFCreateError : public runtime::Exception {
-public:
-    using runtime::Exception::Exception;
-};
 
 using TsStrings = std::vector<std::string>;
 

@@ -196,18 +196,18 @@ void TsWorkbook::ReadFromStream(TStream& stream, std::int32_t formatId,
     std::unique_ptr<TsBasicSpreadReader> reader = CreateReader(formatId);
     PrepareBeforeReading();
     RunReader(*this, formatId, [&] {
-        stream.SeekTo(0, soBeginning);
+        stream.SetPosition(0);
         reader->ReadFromStream(stream, password, params);
     });
 }
 
 TsSpreadFormatIDArray TsWorkbook::FormatIdsByContent(const std::string& fileName) {
     TsSpreadFormatIDArray result;
-    TFileStream stream(fileName, fmOpenRead | fmShareDenyNone);
+    TFileStream stream(fileName, fmOpenRead);
     for (const TsSpreadFormatID id : SpreadFormatIds(2)) {
         const TsSpreadReaderClass* cls = SpreadReaderClassFor(id);
         if (!cls) continue;
-        stream.SeekTo(0, soBeginning);
+        stream.SetPosition(0);
         if (cls->AcceptsStream(stream)) result.push_back(id);
     }
     return result;

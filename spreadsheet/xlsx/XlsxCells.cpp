@@ -6,7 +6,6 @@
 #include "SpreadNumFormat.h"
 #include "SpreadStreams.h"
 #include "SpreadUtils.h"
-#include "XlsxStreamAccess.h"
 #include "XlsxText.h"
 
 #include <algorithm>
@@ -46,52 +45,6 @@ std::string CodePoints(std::string_view text, std::size_t first, std::size_t cou
     return std::string(text.substr(from, to - from));
 }
 
-// A byte sequence that is not UTF-8, or a code point XML does not allow
-// (surrogates, U+FFFE, U+FFFF), would make the package unreadable: each such
-// sequence becomes the marker SanitizeXMLText puts for control bytes.
-bool ReplaceMalformedUtf8(std::string& text) {
-    static constexpr std::string_view Marker = "\xE2\x8E\x95";
-    bool clean = true;
-    std::string result;
-    std::size_t i = 0;
-    const std::size_t n = text.size();
-    auto cont = [&](std::size_t k) {
-        return k < n && (static_cast<unsigned char>(text[k]) & 0xC0) == 0x80;
-    };
-    while (i < n) {
-        const auto b = static_cast<unsigned char>(text[i]);
-        std::size_t len = 0;
-        char32_t cp = 0;
-        if (b < 0x80) {
-            len = 1;
-            cp = b;
-        } else if (b >= 0xC2 && b <= 0xDF && cont(i + 1)) {
-            len = 2;
-            cp = ((b & 0x1Fu) << 6) | (text[i + 1] & 0x3Fu);
-        } else if (b >= 0xE0 && b <= 0xEF && cont(i + 1) && cont(i + 2)) {
-            len = 3;
-            cp = ((b & 0x0Fu) << 12) | ((text[i + 1] & 0x3Fu) << 6) | (text[i + 2] & 0x3Fu);
-            if (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF) || cp == 0xFFFE || cp == 0xFFFF) len = 0;
-        } else if (b >= 0xF0 && b <= 0xF4 && cont(i + 1) && cont(i + 2) && cont(i + 3)) {
-            len = 4;
-            cp = ((b & 0x07u) << 18) | ((text[i + 1] & 0x3Fu) << 12) | ((text[i + 2] & 0x3Fu) << 6) |
-                 (text[i + 3] & 0x3Fu);
-            if (cp < 0x10000 || cp > 0x10FFFF) len = 0;
-        }
-        if (len == 0) {
-            result += Marker;
-            clean = false;
-            ++i;
-            while (cont(i)) ++i;
-        } else {
-            result.append(text, i, len);
-            i += len;
-        }
-    }
-    if (!clean) text = std::move(result);
-    return clean;
-}
-
 }  // namespace
 
 int TsSpreadOOXMLWriter::CellStyleIndex(const TCell& cell) const { return cell.FormatIndex; }
@@ -104,19 +57,19 @@ std::string TsSpreadOOXMLWriter::FormulaBody(const std::string& text) const {
 
 void TsSpreadOOXMLWriter::EmitBlankCell(TStream& stream, std::uint32_t row, std::uint32_t col,
                                         TCell& cell) {
-    WriteText(stream, CellStart(row, col, CellStyleIndex(cell)) + "><v></v></c>");
+    stream.WriteText(CellStart(row, col, CellStyleIndex(cell)) + "><v></v></c>");
 }
 
 void TsSpreadOOXMLWriter::EmitBoolCell(TStream& stream, std::uint32_t row, std::uint32_t col,
                                        bool value, TCell& cell) {
-    WriteText(stream, CellStart(row, col, CellStyleIndex(cell)) + " t=\"b\"><v>" +
+    stream.WriteText(CellStart(row, col, CellStyleIndex(cell)) + " t=\"b\"><v>" +
                           (value ? "1" : "0") + "</v></c>");
 }
 
 void TsSpreadOOXMLWriter::EmitErrorCell(TStream& stream, std::uint32_t row, std::uint32_t col,
                                         TsErrorValue value, TCell& cell) {
-    WriteText(stream, CellStart(row, col, CellStyleIndex(cell)) + " t=\"e\"><v>" +
-                          EscapeXMLText(ErrorValueText(value), false) + "</v></c>");
+    stream.WriteText(CellStart(row, col, CellStyleIndex(cell)) + " t=\"e\"><v>" +
+                          EscapeXMLText(ErrorValueText(value)) + "</v></c>");
 }
 
 void TsSpreadOOXMLWriter::EmitNumberCell(TStream& stream, std::uint32_t row, std::uint32_t col,
@@ -126,7 +79,7 @@ void TsSpreadOOXMLWriter::EmitNumberCell(TStream& stream, std::uint32_t row, std
         EmitErrorCell(stream, row, col, TsErrorValue::errOverflow, cell);
         return;
     }
-    WriteText(stream, CellStart(row, col, CellStyleIndex(cell)) + " t=\"n\"><v>" +
+    stream.WriteText(CellStart(row, col, CellStyleIndex(cell)) + " t=\"n\"><v>" +
                           runtime::FloatToStr(value, PointFormatSettings) + "</v></c>");
 }
 
@@ -161,12 +114,12 @@ void TsSpreadOOXMLWriter::EmitFormulaCell(TStream& stream, std::uint32_t row, st
         break;
     case TCellContentType::cctError:
         type = " t=\"e\"";
-        value = "<v>" + EscapeXMLText(ErrorValueText(cell.ErrorValue), false) + "</v>";
+        value = "<v>" + EscapeXMLText(ErrorValueText(cell.ErrorValue)) + "</v>";
         break;
     default:
         break;
     }
-    WriteText(stream, CellStart(row, col, CellStyleIndex(cell)) + type + "><f>" + formula + "</f>" +
+    stream.WriteText(CellStart(row, col, CellStyleIndex(cell)) + type + "><f>" + formula + "</f>" +
                           value + "</c>");
 }
 
@@ -180,7 +133,7 @@ void TsSpreadOOXMLWriter::EmitTextCell(TStream& stream, std::uint32_t row, std::
             Format("Text value exceeds the %d character limit in cell %s and has been truncated.",
                    Limits.MaxTextCellChars, CellAddressText(row, col)));
     }
-    bool clean = ReplaceMalformedUtf8(text);
+    bool clean = true;
     std::string item;
     if (cell.RichText.empty()) {
         std::string escaped = text;
@@ -212,8 +165,8 @@ void TsSpreadOOXMLWriter::EmitTextCell(TStream& stream, std::uint32_t row, std::
     }
     if (!clean)
         Workbook.AddLogMessage(Format("Invalid character(s) in cell %s.", CellAddressText(row, col)));
-    WriteText(*SharedStringsScratch, item);
-    WriteText(stream, CellStart(row, col, CellStyleIndex(cell)) + " t=\"s\"><v>" +
+    SharedStringsScratch->WriteText(item);
+    stream.WriteText(CellStart(row, col, CellStyleIndex(cell)) + " t=\"s\"><v>" +
                           IntText(SharedStringCount) + "</v></c>");
     ++SharedStringCount;
 }

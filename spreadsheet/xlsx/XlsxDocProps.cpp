@@ -2,7 +2,6 @@
 #include "XlsxWriter.h"
 
 #include "SpreadStreams.h"
-#include "XlsxStreamAccess.h"
 #include "XlsxText.h"
 
 #include <ctime>
@@ -94,7 +93,7 @@ void TsSpreadOOXMLWriter::BuildCorePropsPart(TStream& stream) {
     if (meta.ModifiedAt > 0)
         AddElement(x, "<dcterms:modified xsi:type=\"dcterms:W3CDTF\">", UtcText(meta.ModifiedAt),
                    "</dcterms:modified>");
-    WriteText(stream, x + "</cp:coreProperties>");
+    stream.WriteText(x + "</cp:coreProperties>");
 }
 
 void TsSpreadOOXMLWriter::BuildCustomPropsPart(TStream& stream) {
@@ -111,7 +110,7 @@ void TsSpreadOOXMLWriter::BuildCustomPropsPart(TStream& stream) {
              IntText(static_cast<std::int64_t>(i) + 2) + "\" name=\"" + EscapeXMLText(name, false) +
              "\"><vt:lpwstr>" + EscapeXMLText(value, false) + "</vt:lpwstr></property>";
     }
-    WriteText(stream, x + "</Properties>");
+    stream.WriteText(x + "</Properties>");
 }
 
 }  // namespace spreadsheet::xlsx

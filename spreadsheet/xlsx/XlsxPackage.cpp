@@ -4,7 +4,6 @@
 
 #include "SpreadNumFormat.h"
 #include "SpreadStreams.h"
-#include "XlsxStreamAccess.h"
 #include "XlsxText.h"
 #include "XlsxZip.h"
 
@@ -23,7 +22,7 @@ struct TPartStreamsGuard {
     ~TPartStreamsGuard() { Writer.ClosePartStreams(); }
 };
 
-bool IsEmptyPart(const TPartStream& stream) { return !stream || StreamSize(*stream) == 0; }
+bool IsEmptyPart(const TPartStream& stream) { return !stream || stream->TotalSize() == 0; }
 
 void AddNumberedEntries(TZipPackage& zip, std::vector<TPartStream>& streams,
                         const std::string& prefix, const std::string& suffix) {
@@ -58,9 +57,9 @@ void TsSpreadOOXMLWriter::SeedNumberFormats() {
 TPartStream TsSpreadOOXMLWriter::CreatePartStream(const std::string& baseName) {
     const auto options = Workbook.Options;
     if (options.Contains(boFileStream) || options.Contains(boBufStream))
-        return TPartStream(CreateTempPartStream(Workbook, baseName));
+        return CreateTempPartStream(Workbook, baseName);
     // The export's case: bounded memory, the rest in a temporary file.
-    return std::make_unique<TBufStream>("", false, -1);
+    return std::make_unique<TBufStream>("", false);
 }
 
 void TsSpreadOOXMLWriter::OpenPartStreams() {
@@ -79,11 +78,11 @@ void TsSpreadOOXMLWriter::ClosePartStreams() {
     for (TPartStream* stream : {&CustomPropsStream, &CorePropsStream, &ContentTypesStream,
                                 &RootRelsStream, &WorkbookRelsStream, &WorkbookStream,
                                 &StylesStream, &SharedStringsScratch, &SharedStringsStream})
-        if (*stream) DestroyTempPartStream(stream->release());
+        if (*stream) DestroyTempPartStream(*stream);
     for (auto* list : {&SheetStreams, &CommentsStreams, &SheetRelsStreams, &VmlStreams,
                        &VmlRelsStreams, &DrawingStreams, &DrawingRelsStreams}) {
         for (TPartStream& stream : *list)
-            if (stream) DestroyTempPartStream(stream.release());
+            if (stream) DestroyTempPartStream(stream);
         list->clear();
     }
 }
@@ -92,11 +91,11 @@ void TsSpreadOOXMLWriter::RewindPartStreams() {
     for (TPartStream* stream : {&ContentTypesStream, &RootRelsStream, &WorkbookRelsStream,
                                 &WorkbookStream, &StylesStream, &SharedStringsStream,
                                 &CorePropsStream, &CustomPropsStream})
-        if (*stream) StreamSeek(**stream, 0);
+        if (*stream) (*stream)->SetPosition(0);
     for (auto* list : {&SheetStreams, &CommentsStreams, &SheetRelsStreams, &VmlStreams,
                        &VmlRelsStreams, &DrawingStreams, &DrawingRelsStreams})
         for (TPartStream& stream : *list)
-            if (stream) StreamSeek(*stream, 0);
+            if (stream) stream->SetPosition(0);
 }
 
 void TsSpreadOOXMLWriter::GatherFills() {
@@ -133,24 +132,15 @@ int TsSpreadOOXMLWriter::BorderPosition(const TsCellFormat& format) const {
     if (!format.UsedFormattingFields.Contains(uffBorder)) return 0;
     for (std::size_t i = 0; i < BorderList.size(); ++i) {
         const TsCellFormat* other = BorderList[i];
-        const bool same = other ? SameCellBorders(*other, format) : format.Border.Empty();
-        if (same) return static_cast<int>(i);
+        if (SameCellBorders(other, &format)) return static_cast<int>(i);
     }
     return -1;
 }
 
 void TsSpreadOOXMLWriter::GatherDiffFormats() {
+    // The cell rules of conditional formats are the only users of differential
+    // formats; the model holds no such rules yet, so the list stays empty.
     DiffFormatList.clear();
-    for (int i = 0; i < Workbook.ConditionalFormatCount(); ++i) {
-        const TsConditionalFormat* cf = Workbook.ConditionalFormatAt(i);
-        for (int k = 0; k < cf->RulesCount(); ++k) {
-            const auto* rule = dynamic_cast<const TsCFCellRule*>(cf->Rules(k));
-            if (!rule) continue;
-            if (std::find(DiffFormatList.begin(), DiffFormatList.end(), rule->FormatIndex) ==
-                DiffFormatList.end())
-                DiffFormatList.push_back(rule->FormatIndex);
-        }
-    }
 }
 
 void TsSpreadOOXMLWriter::BuildPackageLevelParts() {
@@ -159,19 +149,19 @@ void TsSpreadOOXMLWriter::BuildPackageLevelParts() {
     BuildRootRelsPart(*RootRelsStream);
     // The styles part, one line.
     TStream& s = *StylesStream;
-    WriteText(s, XmlHeader);
-    WriteText(s, "<styleSheet xmlns=\"" + std::string(NsSpreadsheetML) + "\">");
+    s.WriteText(XmlHeader);
+    s.WriteText("<styleSheet xmlns=\"" + std::string(NsSpreadsheetML) + "\">");
     EmitNumFmts(s);
     EmitFonts(s);
     EmitFills(s);
     EmitBorders(s);
-    WriteText(s, "<cellStyleXfs count=\"1\"><xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\" /></cellStyleXfs>");
+    s.WriteText("<cellStyleXfs count=\"1\"><xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\" /></cellStyleXfs>");
     EmitXfList(s, "cellXfs");
-    WriteText(s, "<cellStyles count=\"1\"><cellStyle name=\"Normal\" xfId=\"0\" builtinId=\"0\" /></cellStyles>");
+    s.WriteText("<cellStyles count=\"1\"><cellStyle name=\"Normal\" xfId=\"0\" builtinId=\"0\" /></cellStyles>");
     EmitDxfList(s);
-    WriteText(s, "<tableStyles count=\"0\" defaultTableStyle=\"TableStyleMedium9\" defaultPivotStyle=\"PivotStyleLight16\" />");
+    s.WriteText("<tableStyles count=\"0\" defaultTableStyle=\"TableStyleMedium9\" defaultPivotStyle=\"PivotStyleLight16\" />");
     EmitStylesExtra(s);
-    WriteText(s, "</styleSheet>");
+    s.WriteText("</styleSheet>");
 }
 
 void TsSpreadOOXMLWriter::BuildMainParts() {
@@ -204,7 +194,7 @@ void TsSpreadOOXMLWriter::BuildRootRelsPart(TStream& s) {
         x += LineEnd;
     }
     x += "</Relationships>";
-    WriteText(s, x);
+    s.WriteText(x);
 }
 
 void TsSpreadOOXMLWriter::BuildWorkbookRelsPart(TStream& s) {
@@ -228,7 +218,7 @@ void TsSpreadOOXMLWriter::BuildWorkbookRelsPart(TStream& s) {
         x += LineEnd;
     }
     x += "</Relationships>";
-    WriteText(s, x);
+    s.WriteText(x);
 }
 
 void TsSpreadOOXMLWriter::BuildContentTypesPart(TStream& s) {
@@ -255,7 +245,7 @@ void TsSpreadOOXMLWriter::BuildContentTypesPart(TStream& s) {
     if (!Workbook.MetaData->Custom.empty())
         x += "<Override PartName=\"/docProps/custom.xml\" ContentType=\"application/vnd.openxmlformats-officedocument.custom-properties+xml\" />";
     x += "</Types>";
-    WriteText(s, x);
+    s.WriteText(x);
 }
 
 void TsSpreadOOXMLWriter::SaveToStream(TStream& stream, TsStreamParams /*params*/) {

@@ -3,7 +3,6 @@
 #include "XlsxWriter.h"
 
 #include "SpreadStreams.h"
-#include "XlsxStreamAccess.h"
 #include "XlsxText.h"
 
 #include <vector>
@@ -14,15 +13,15 @@ using namespace model;
 
 void TsSpreadOOXMLWriter::BuildSharedStringsPart(TStream& stream) {
     const std::string count = IntText(SharedStringCount);
-    WriteText(stream, std::string(XmlHeader) + "<sst xmlns=\"" + std::string(NsSpreadsheetML) +
+    stream.WriteText(std::string(XmlHeader) + "<sst xmlns=\"" + std::string(NsSpreadsheetML) +
                           "\" count=\"" + count + "\" uniqueCount=\"" + count + "\">");
     // One stream-to-stream copy in pieces, so the items are never all in memory.
     TStream& scratch = *SharedStringsScratch;
-    StreamSeek(scratch, 0);
+    scratch.SetPosition(0);
     std::vector<char> buffer(1 << 16);
-    for (std::int64_t n; (n = ReadBytes(scratch, buffer.data(), static_cast<std::int64_t>(buffer.size()))) > 0;)
-        WriteBytes(stream, buffer.data(), n);
-    WriteText(stream, "</sst>");
+    for (std::int64_t n; (n = scratch.ReadData(buffer.data(), static_cast<std::int64_t>(buffer.size()))) > 0;)
+        stream.WriteBuffer(buffer.data(), n);
+    stream.WriteText("</sst>");
 }
 
 }  // namespace spreadsheet::xlsx

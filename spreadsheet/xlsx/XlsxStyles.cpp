@@ -4,7 +4,6 @@
 
 #include "SpreadNumFormat.h"
 #include "SpreadStreams.h"
-#include "XlsxStreamAccess.h"
 #include "XlsxText.h"
 
 #include <array>
@@ -82,17 +81,17 @@ void TsSpreadOOXMLWriter::EmitNumFmts(TStream& stream) {
                  EscapeXMLText(parser.ResultFormatString(), false) + "\" />";
         ++count;
     }
-    if (count > 0) WriteText(stream, "<numFmts count=\"" + IntText(count) + "\">" + items + "</numFmts>");
+    if (count > 0) stream.WriteText("<numFmts count=\"" + IntText(count) + "\">" + items + "</numFmts>");
 }
 
 void TsSpreadOOXMLWriter::EmitFonts(TStream& stream) {
     std::string x = "<fonts count=\"" + IntText(Workbook.FontCount()) + "\">";
     for (int i = 0; i < Workbook.FontCount(); ++i) x += FontElement(*Workbook.FontAt(i), false);
-    WriteText(stream, x + "</fonts>");
+    stream.WriteText(x + "</fonts>");
 }
 
 void TsSpreadOOXMLWriter::EmitFont(TStream& stream, const TsFont& font, bool richTextRun) {
-    WriteText(stream, FontElement(font, richTextRun));
+    stream.WriteText(FontElement(font, richTextRun));
 }
 
 std::string TsSpreadOOXMLWriter::FontElement(const TsFont& font, bool richTextRun) const {
@@ -121,21 +120,21 @@ void TsSpreadOOXMLWriter::EmitFills(TStream& stream) {
         x += FillElement(NameOf(FillPatternNames, fill.Style), ColorAttr(fill.FgColor),
                          ColorAttr(fill.BgColor));
     }
-    WriteText(stream, x + "</fills>");
+    stream.WriteText(x + "</fills>");
 }
 
 void TsSpreadOOXMLWriter::EmitBorders(TStream& stream) {
     std::string x = "<borders count=\"" + IntText(static_cast<std::int64_t>(BorderList.size())) + "\">";
     x += "<border><left /><right /><top /><bottom /><diagonal /></border>";
     for (std::size_t i = 1; i < BorderList.size(); ++i) x += BorderElement(*BorderList[i]);
-    WriteText(stream, x + "</borders>");
+    stream.WriteText(x + "</borders>");
 }
 
 void TsSpreadOOXMLWriter::EmitXfList(TStream& stream, const std::string& tag) {
-    WriteText(stream, "<" + tag + " count=\"" + IntText(Workbook.CellFormatCount()) + "\">");
+    stream.WriteText("<" + tag + " count=\"" + IntText(Workbook.CellFormatCount()) + "\">");
     for (int i = 0; i < Workbook.CellFormatCount(); ++i)
         EmitXf(stream, "xf", *Workbook.GetPointerToCellFormat(i));
-    WriteText(stream, "</" + tag + ">");
+    stream.WriteText("</" + tag + ">");
 }
 
 void TsSpreadOOXMLWriter::EmitXf(TStream& stream, const std::string& tag, const TsCellFormat& format) {
@@ -198,19 +197,19 @@ void TsSpreadOOXMLWriter::EmitXf(TStream& stream, const std::string& tag, const 
         children += "<protection " + protection + "/>";
     }
     if (children.empty())
-        WriteText(stream, "<" + tag + " " + attrs + " />");
+        stream.WriteText("<" + tag + " " + attrs + " />");
     else
-        WriteText(stream, "<" + tag + " " + attrs + ">" + children + "</" + tag + ">");
+        stream.WriteText("<" + tag + " " + attrs + ">" + children + "</" + tag + ">");
 }
 
 void TsSpreadOOXMLWriter::EmitDxfList(TStream& stream) {
     if (DiffFormatList.empty()) {
-        WriteText(stream, "<dxfs count=\"0\" />");
+        stream.WriteText("<dxfs count=\"0\" />");
         return;
     }
-    WriteText(stream, "<dxfs count=\"" + IntText(static_cast<std::int64_t>(DiffFormatList.size())) + "\">");
+    stream.WriteText("<dxfs count=\"" + IntText(static_cast<std::int64_t>(DiffFormatList.size())) + "\">");
     for (const std::int32_t index : DiffFormatList) EmitDxf(stream, *Workbook.GetPointerToCellFormat(index));
-    WriteText(stream, "</dxfs>");
+    stream.WriteText("</dxfs>");
 }
 
 void TsSpreadOOXMLWriter::EmitDxf(TStream& stream, const TsCellFormat& format) {
@@ -240,7 +239,7 @@ void TsSpreadOOXMLWriter::EmitDxf(TStream& stream, const TsCellFormat& format) {
         x += FillElement(NameOf(FillPatternNames, fill.Style), fg, ColorAttr(fill.BgColor));
     }
     if (used.Contains(uffBorder)) x += BorderElement(format);
-    WriteText(stream, x + "</dxf>");
+    stream.WriteText(x + "</dxf>");
 }
 
 }  // namespace spreadsheet::xlsx

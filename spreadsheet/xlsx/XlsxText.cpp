@@ -1,5 +1,7 @@
 #include "XlsxText.h"
 
+#include "SpreadUtils.h"
+
 #include <charconv>
 #include <cmath>
 
@@ -60,14 +62,8 @@ std::string Fixed2Text(double value) { return Fixed(value, 2); }
 std::string Fixed0Text(double value) { return Fixed(value, 0); }
 
 std::string ColorToARGBText(std::uint32_t colour) {
-    static constexpr char hex[] = "0123456789ABCDEF";
-    std::string text = "FF";
-    for (int shift : {0, 8, 16}) {
-        const unsigned byte = (colour >> shift) & 0xFFu;
-        text += hex[byte >> 4];
-        text += hex[byte & 0xFu];
-    }
-    return text;
+    // The model's alpha form is "00RRGGBB"; the package wants an opaque alpha.
+    return "FF" + model::ColorToHexText(colour & 0xFFFFFF, true).substr(2);
 }
 
 void AppendAttr(std::string& out, std::string_view name, std::string_view value) {

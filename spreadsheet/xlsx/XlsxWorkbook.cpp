@@ -3,7 +3,6 @@
 
 #include "SpreadStreams.h"
 #include "SpreadUtils.h"
-#include "XlsxStreamAccess.h"
 #include "XlsxText.h"
 
 namespace spreadsheet::xlsx {
@@ -26,7 +25,7 @@ std::string CryptoAttrs(const TsCryptoInfo& info, const std::string& prefix) {
     AppendAttr(x, name("hashValue", "HashValue"), info.PasswordHash);
     if (info.Algorithm != caUnknown)
         AppendAttr(x, name("algorithmName", "AlgorithmName"),
-                   HashAlgorithmName(static_cast<int>(info.Algorithm), 0));
+                   HashAlgorithmName(info.Algorithm, 0));
     if (!info.SaltValue.empty()) AppendAttr(x, name("saltValue", "SaltValue"), info.SaltValue);
     if (info.SpinCount != 0) AppendAttr(x, name("spinCount", "SpinCount"), IntText(info.SpinCount));
     return x;
@@ -40,16 +39,16 @@ std::string TsSpreadOOXMLWriter::ActiveTabAttr() const {
 }
 
 void TsSpreadOOXMLWriter::BuildWorkbookPart(TStream& stream) {
-    WriteText(stream, std::string(XmlHeader) + "<workbook xmlns=\"" + std::string(NsSpreadsheetML) +
+    stream.WriteText(std::string(XmlHeader) + "<workbook xmlns=\"" + std::string(NsSpreadsheetML) +
                           "\" xmlns:r=\"" + std::string(NsOfficeRelationships) + "\">" +
                           "<fileVersion appName=\"spreadsheet\" />" +
                           "<workbookPr defaultThemeVersion=\"124226\" />");
     EmitWorkbookProtection(stream);
-    WriteText(stream, "<bookViews><workbookView xWindow=\"480\" yWindow=\"90\" windowWidth=\"15195\" windowHeight=\"12525\"" +
+    stream.WriteText("<bookViews><workbookView xWindow=\"480\" yWindow=\"90\" windowWidth=\"15195\" windowHeight=\"12525\"" +
                           ActiveTabAttr() + "/></bookViews>");
     EmitSheetEntries(stream);
     EmitDefinedNames(stream);
-    WriteText(stream, "<calcPr calcId=\"114210\" /></workbook>");
+    stream.WriteText("<calcPr calcId=\"114210\" /></workbook>");
 }
 
 void TsSpreadOOXMLWriter::EmitWorkbookProtection(TStream& stream) {
@@ -57,7 +56,7 @@ void TsSpreadOOXMLWriter::EmitWorkbookProtection(TStream& stream) {
     if (Workbook.Protection.Contains(bpLockStructure)) attrs += " lockStructure=\"1\"";
     if (Workbook.Protection.Contains(bpLockWindows)) attrs += " lockWindows=\"1\"";
     if (Workbook.Protection.Contains(bpLockRevision)) attrs += " lockRevision=\"1\"";
-    if (!attrs.empty()) WriteText(stream, "<workbookProtection" + attrs + " />");
+    if (!attrs.empty()) stream.WriteText("<workbookProtection" + attrs + " />");
 }
 
 void TsSpreadOOXMLWriter::EmitSheetEntries(TStream& stream) {
@@ -69,7 +68,7 @@ void TsSpreadOOXMLWriter::EmitSheetEntries(TStream& stream) {
              "\" r:id=\"rId" + n + "\"" +
              (sheet->Options.Contains(soHidden) ? " state=\"hidden\"" : "") + " />";
     }
-    WriteText(stream, x + "</sheets>");
+    stream.WriteText(x + "</sheets>");
 }
 
 void TsSpreadOOXMLWriter::EmitDefinedNames(TStream& stream) {
@@ -85,7 +84,7 @@ void TsSpreadOOXMLWriter::EmitDefinedNames(TStream& stream) {
         std::string list;
         for (int k = 0; k < layout.PrintRangeCount(); ++k) {
             const TsCellRange r = layout.GetPrintRange(k);
-            list += "," + quoted + "!" + CellRangeText(r.Row1, r.Col1, r.Row2, r.Col2, {});
+            list += "," + quoted + "!" + CellRangeText(r.Row1, r.Col1, r.Row2, r.Col2, {}, false);
         }
         if (!list.empty())
             all += "<definedName name=\"_xlnm.Print_Area\" localSheetId=\"" + IntText(i) + "\">" +
@@ -108,7 +107,7 @@ void TsSpreadOOXMLWriter::EmitDefinedNames(TStream& stream) {
             all += "<definedName name=\"_xlnm.Print_Titles\" localSheetId=\"" + IntText(i) + "\">" +
                    list.substr(1) + "</definedName>";
     }
-    if (!all.empty()) WriteText(stream, "<definedNames>" + all + "</definedNames>");
+    if (!all.empty()) stream.WriteText("<definedNames>" + all + "</definedNames>");
 }
 
 }  // namespace spreadsheet::xlsx

@@ -3,7 +3,6 @@
 
 #include "SpreadStreams.h"
 #include "SpreadUtils.h"
-#include "XlsxStreamAccess.h"
 #include "XlsxText.h"
 
 #include <cmath>
@@ -50,13 +49,13 @@ std::string Address(std::uint32_t row, std::uint32_t col) { return CellAddressTe
 TsSheetRelIds TsSpreadOOXMLWriter::SheetRelIds(TsWorksheet& sheet) const {
     TsSheetRelIds ids;
     int n = 1;
-    if (sheet.HasComments()) {
+    if (!sheet.Comments.Empty()) {
         ids.CommentsId = 1;
         n = 3;
     }
-    if (sheet.GetImageCount() > 0) ids.DrawingId = n++;
+    if (!sheet.Images.empty()) ids.DrawingId = n++;
     if (sheet.PageLayout->HasHeaderFooterImages()) ids.HeaderFooterVmlId = n++;
-    if (sheet.HasHyperlinks()) ids.FirstHyperlinkId = n;
+    if (!sheet.Hyperlinks.Empty()) ids.FirstHyperlinkId = n;
     return ids;
 }
 
@@ -65,7 +64,7 @@ void TsSpreadOOXMLWriter::BuildWorksheetPart(TsWorksheet& sheet) {
     const TsSheetRelIds ids = SheetRelIds(sheet);
     SheetStreams.push_back(CreatePartStream("spsSH" + IntText(CurSheetIndex)));
     TStream& s = *SheetStreams.back();
-    WriteText(s, std::string(XmlHeader) + "<worksheet xmlns=\"" + std::string(NsSpreadsheetML) +
+    s.WriteText(std::string(XmlHeader) + "<worksheet xmlns=\"" + std::string(NsSpreadsheetML) +
                      "\" xmlns:r=\"" + std::string(NsOfficeRelationships) + "\">");
     EmitSheetPr(s, sheet);
     EmitDimension(s, sheet);
@@ -83,12 +82,12 @@ void TsSpreadOOXMLWriter::BuildWorksheetPart(TsWorksheet& sheet) {
     EmitHeaderFooter(s, sheet);
     EmitRowBreaks(s, sheet);
     EmitColBreaks(s, sheet);
-    if (ids.DrawingId > 0) WriteText(s, "<drawing r:id=\"rId" + IntText(ids.DrawingId) + "\" />");
+    if (ids.DrawingId > 0) s.WriteText("<drawing r:id=\"rId" + IntText(ids.DrawingId) + "\" />");
     if (ids.CommentsId > 0)
-        WriteText(s, "<legacyDrawing r:id=\"rId" + IntText(ids.CommentsId) + "\" />");
+        s.WriteText("<legacyDrawing r:id=\"rId" + IntText(ids.CommentsId) + "\" />");
     if (ids.HeaderFooterVmlId > 0)
-        WriteText(s, "<legacyDrawingHF r:id=\"rId" + IntText(ids.HeaderFooterVmlId) + "\" />");
-    WriteText(s, "</worksheet>");
+        s.WriteText("<legacyDrawingHF r:id=\"rId" + IntText(ids.HeaderFooterVmlId) + "\" />");
+    s.WriteText("</worksheet>");
 }
 
 void TsSpreadOOXMLWriter::EmitSheetPr(TStream& stream, TsWorksheet& sheet) {
@@ -99,14 +98,14 @@ void TsSpreadOOXMLWriter::EmitSheetPr(TStream& stream, TsWorksheet& sheet) {
         content += "<tabColor rgb=\"" + ColorToARGBText(sheet.TabColor) + "\" />";
     if (layout.FitWidthToPages > 0 || layout.FitHeightToPages > 0)
         content += "<pageSetUpPr fitToPage=\"1\" />";
-    if (!content.empty()) WriteText(stream, "<sheetPr>" + content + "</sheetPr>");
+    if (!content.empty()) stream.WriteText("<sheetPr>" + content + "</sheetPr>");
 }
 
 void TsSpreadOOXMLWriter::EmitDimension(TStream& stream, TsWorksheet& sheet) {
     std::uint32_t r1, r2, c1, c2;
     UsedRange(sheet, r1, r2, c1, c2);
     const std::string ref = (r1 == r2 && c1 == c2) ? Address(r1, c1) : CellRangeText(r1, c1, r2, c2);
-    WriteText(stream, "<dimension ref=\"" + ref + "\" />");
+    stream.WriteText("<dimension ref=\"" + ref + "\" />");
 }
 
 void TsSpreadOOXMLWriter::EmitSheetViews(TStream& stream, TsWorksheet& sheet) {
@@ -137,7 +136,7 @@ void TsSpreadOOXMLWriter::EmitSheetViews(TStream& stream, TsWorksheet& sheet) {
         if (x >= 1 && y >= 1) {
             const std::string tr = Address(0, ux), bl = Address(uy, 0), br = Address(uy, ux);
             if (active.empty()) active = br;
-            WriteText(stream, open + "<pane xSplit=\"" + IntText(x) + "\" ySplit=\"" + IntText(y) +
+            stream.WriteText(open + "<pane xSplit=\"" + IntText(x) + "\" ySplit=\"" + IntText(y) +
                                   "\" topLeftCell=\"" + br +
                                   "\" activePane=\"bottomRight\" state=\"frozen\" />" +
                                   selection("topRight", tr) + selection("bottomLeft", bl) +
@@ -145,24 +144,24 @@ void TsSpreadOOXMLWriter::EmitSheetViews(TStream& stream, TsWorksheet& sheet) {
         } else if (x >= 1 && y == 0) {
             const std::string tr = Address(0, ux);
             if (active.empty()) active = tr;
-            WriteText(stream, open + "<pane xSplit=\"" + IntText(x) + "\" topLeftCell=\"" + tr +
+            stream.WriteText(open + "<pane xSplit=\"" + IntText(x) + "\" topLeftCell=\"" + tr +
                                   "\" activePane=\"topRight\" state=\"frozen\" />" +
                                   selection("topRight", active) + close);
         } else if (y >= 1 && x == 0) {
             const std::string bl = Address(uy, 0);
             if (active.empty()) active = bl;
-            WriteText(stream, open + "<pane ySplit=\"" + IntText(y) + "\" topLeftCell=\"" + bl +
+            stream.WriteText(open + "<pane ySplit=\"" + IntText(y) + "\" topLeftCell=\"" + bl +
                                   "\" activePane=\"bottomLeft\" state=\"frozen\" />" +
                                   selection("bottomLeft", active) + close);
         }
         return;
     }
     if (active.empty()) active = "A1";
-    WriteText(stream, open + "<selection activeCell=\"" + active + "\" sqref=\"" + active + "\" />" + close);
+    stream.WriteText(open + "<selection activeCell=\"" + active + "\" sqref=\"" + active + "\" />" + close);
 }
 
 void TsSpreadOOXMLWriter::EmitSheetFormatPr(TStream& stream, TsWorksheet& sheet) {
-    WriteText(stream, "<sheetFormatPr baseColWidth=\"10\" defaultColWidth=\"" +
+    stream.WriteText("<sheetFormatPr baseColWidth=\"10\" defaultColWidth=\"" +
                           Fixed2Text(sheet.DefaultColWidthIn(suChars)) + "\" defaultRowHeight=\"" +
                           Fixed2Text(static_cast<float>(sheet.DefaultRowHeightIn(suPoints))) +
                           "\" customHeight=\"true\" />");
@@ -187,7 +186,7 @@ void TsSpreadOOXMLWriter::EmitCols(TStream& stream, TsWorksheet& sheet) {
         x += "<col min=\"" + n + "\" max=\"" + n + "\" width=\"" + Fixed2Text(width) + "\" " + custom +
              style + hidden + " />";
     }
-    WriteText(stream, x + "</cols>");
+    stream.WriteText(x + "</cols>");
 }
 
 namespace {
@@ -205,34 +204,34 @@ std::string RowAttrs(const TsWorkbook& workbook, const TsRowRecord* rec) {
 }  // namespace
 
 void TsSpreadOOXMLWriter::EmitSheetData(TStream& stream, TsWorksheet& sheet) {
-    WriteText(stream, "<sheetData>");
+    stream.WriteText("<sheetData>");
     std::uint32_t r1, r2, c1, c2;
     UsedRange(sheet, r1, r2, c1, c2);
     if (!Workbook.Options.Contains(boVirtualMode)) {
         const std::string spans = "\" spans=\"" + IntText(std::int64_t{c1} + 1) + ":" +
                                   IntText(std::int64_t{c2} + 1) + "\"";
         for (std::uint32_t r = r1; r <= r2; ++r) {
-            WriteText(stream, "<row r=\"" + IntText(std::int64_t{r} + 1) + spans +
+            stream.WriteText("<row r=\"" + IntText(std::int64_t{r} + 1) + spans +
                                   RowAttrs(Workbook, sheet.LookupRowRecord(r)) + ">");
             for (std::uint32_t c = c1; c <= c2; ++c)
                 if (TCell* cell = sheet.LookupCell(r, c)) EmitCell(stream, *cell);
-            WriteText(stream, "</row>");
+            stream.WriteText("</row>");
             if (r == r2) break;  // r2 may be the last index a row can have
         }
     } else if (sheet.OnWriteCellData && sheet.VirtualRowCount != 0 && sheet.VirtualColCount != 0) {
         const std::string spans = "\" spans=\"1:" + IntText(sheet.VirtualColCount) + "\"";
         for (std::uint32_t r = 0; r <= r2; ++r) {
-            WriteText(stream, "<row r=\"" + IntText(std::int64_t{r} + 1) + spans +
+            stream.WriteText("<row r=\"" + IntText(std::int64_t{r} + 1) + spans +
                                   RowAttrs(Workbook, sheet.LookupRowRecord(r)) + ">");
             for (std::uint32_t c = 0; c <= c2; ++c) {
                 TCell cell;
                 if (VirtualCell(sheet, r, c, cell)) EmitCell(stream, cell);
             }
-            WriteText(stream, "</row>");
+            stream.WriteText("</row>");
             if (r == r2) break;
         }
     }
-    WriteText(stream, "</sheetData>");
+    stream.WriteText("</sheetData>");
 }
 
 bool TsSpreadOOXMLWriter::VirtualCell(TsWorksheet& sheet, std::uint32_t row, std::uint32_t col,
@@ -274,7 +273,7 @@ void TsSpreadOOXMLWriter::EmitSheetProtection(TStream& stream, TsWorksheet& shee
         } else {
             AppendAttr(attrs, "hashValue", info.PasswordHash);
             if (info.Algorithm != caUnknown)
-                AppendAttr(attrs, "algorithmName", HashAlgorithmName(static_cast<int>(info.Algorithm), 0));
+                AppendAttr(attrs, "algorithmName", HashAlgorithmName(info.Algorithm, 0));
             if (!info.SaltValue.empty()) AppendAttr(attrs, "saltValue", info.SaltValue);
             if (info.SpinCount != 0) AppendAttr(attrs, "spinCount", IntText(info.SpinCount));
         }
@@ -291,25 +290,23 @@ void TsSpreadOOXMLWriter::EmitSheetProtection(TStream& stream, TsWorksheet& shee
         {spSort, " sort=\"0\""}};
     for (const auto& [member, text] : Absent)
         if (!p.Contains(member)) attrs += text;
-    WriteText(stream, "<sheetProtection" + attrs + " />");
+    stream.WriteText("<sheetProtection" + attrs + " />");
 }
 
 void TsSpreadOOXMLWriter::EmitMergeCells(TStream& stream, TsWorksheet& sheet) {
-    const std::vector<TsCellRange> ranges = sheet.MergedRanges();
-    if (ranges.empty()) return;
-    std::string x = "<mergeCells count=\"" + IntText(static_cast<std::int64_t>(ranges.size())) + "\">";
-    for (const TsCellRange& r : ranges)
-        x += "<mergeCell ref=\"" + CellRangeText(r.Row1, r.Col1, r.Row2, r.Col2) + "\" />";
-    WriteText(stream, x + "</mergeCells>");
+    if (sheet.MergedCells.Empty()) return;
+    std::string x = "<mergeCells count=\"" + IntText(static_cast<std::int64_t>(sheet.MergedCells.Count())) + "\">";
+    for (const TsCellRange* r : sheet.MergedCells.EnumerateAll())
+        x += "<mergeCell ref=\"" + CellRangeText(r->Row1, r->Col1, r->Row2, r->Col2) + "\" />";
+    stream.WriteText(x + "</mergeCells>");
 }
 
 void TsSpreadOOXMLWriter::EmitHyperlinks(TStream& stream, TsWorksheet& sheet, int id) {
-    const std::vector<const TsHyperlink*> links = sheet.HyperlinkList();
-    if (links.empty()) return;
+    if (sheet.Hyperlinks.Empty()) return;
     std::string x = "<hyperlinks>";
-    for (const TsHyperlink* link : links) {
+    for (const TsHyperlink* link : sheet.Hyperlinks.EnumerateAll()) {
         std::string external, location;
-        SplitHyperlink(link->Target, external, location);
+        SplitHyperlinkTarget(link->Target, external, location);
         std::string attrs = "ref=\"" + Address(link->Row, link->Col) + "\"";
         if (!external.empty()) attrs += " r:id=\"rId" + IntText(id++) + "\"";
         // Taken from user data, so escaped like every other attribute value.
@@ -324,7 +321,7 @@ void TsSpreadOOXMLWriter::EmitHyperlinks(TStream& stream, TsWorksheet& sheet, in
         }
         x += "<hyperlink " + attrs + " />";
     }
-    WriteText(stream, x + "</hyperlinks>");
+    stream.WriteText(x + "</hyperlinks>");
 }
 
 void TsSpreadOOXMLWriter::BuildSheetRelsPart(TsWorksheet& sheet) {
@@ -336,9 +333,9 @@ void TsSpreadOOXMLWriter::BuildSheetRelsPart(TsWorksheet& sheet) {
     if (ids.FirstHyperlinkId < 0) return;
     std::string items;
     int id = ids.FirstHyperlinkId;
-    for (const TsHyperlink* link : sheet.HyperlinkList()) {
+    for (const TsHyperlink* link : sheet.Hyperlinks.EnumerateAll()) {
         std::string external, location;
-        SplitHyperlink(link->Target, external, location);
+        SplitHyperlinkTarget(link->Target, external, location);
         if (external.empty()) continue;
         items += "  <Relationship Id=\"rId" + IntText(id++) + "\" Target=\"" +
                  EscapeXMLText(external, false) + "\" TargetMode=\"External\" Type=\"" +
@@ -347,7 +344,7 @@ void TsSpreadOOXMLWriter::BuildSheetRelsPart(TsWorksheet& sheet) {
     }
     if (items.empty()) return;
     SheetRelsStreams[index] = CreatePartStream("spsWSR" + IntText(CurSheetIndex));
-    WriteText(*SheetRelsStreams[index], std::string(XmlHeader) + std::string(LineEnd) +
+    SheetRelsStreams[index]->WriteText(std::string(XmlHeader) + std::string(LineEnd) +
                                             "<Relationships xmlns=\"" +
                                             std::string(NsPackageRelationships) + "\">" +
                                             std::string(LineEnd) + items + "</Relationships>");
@@ -358,13 +355,13 @@ void TsSpreadOOXMLWriter::EmitPrintOptions(TStream& stream, TsWorksheet& sheet) 
     std::string attrs;
     if (o.Contains(poPrintGridLines)) attrs += " gridLines=\"1\"";
     if (o.Contains(poPrintHeaders)) attrs += " headings=\"1\"";
-    if (!attrs.empty()) WriteText(stream, "<printOptions" + attrs + " />");
+    if (!attrs.empty()) stream.WriteText("<printOptions" + attrs + " />");
 }
 
 void TsSpreadOOXMLWriter::EmitPageMargins(TStream& stream, TsWorksheet& sheet) {
     const TsPageLayout& l = *sheet.PageLayout;
     auto inch = [](double mm) { return GeneralText(mm / 25.4); };
-    WriteText(stream, "<pageMargins left=\"" + inch(l.LeftMargin) + "\" right=\"" + inch(l.RightMargin) +
+    stream.WriteText("<pageMargins left=\"" + inch(l.LeftMargin) + "\" right=\"" + inch(l.RightMargin) +
                           "\" top=\"" + inch(l.TopMargin) + "\" bottom=\"" + inch(l.BottomMargin) +
                           "\" header=\"" + inch(l.HeaderMargin) + "\" footer=\"" +
                           inch(l.FooterMargin) + "\" />");
@@ -392,32 +389,32 @@ void TsSpreadOOXMLWriter::EmitPageSetup(TStream& stream, TsWorksheet& sheet) {
     if (l.Options.Contains(poPrintPagesByRows)) attrs += " pageOrder=\"overThenDown\"";
     if (l.Options.Contains(poMonochrome)) attrs += " blackAndWhite=\"1\"";
     if (l.Options.Contains(poDraftQuality)) attrs += " draft=\"1\"";
-    WriteText(stream, "<pageSetup" + attrs + " />");
+    stream.WriteText("<pageSetup" + attrs + " />");
 }
 
 void TsSpreadOOXMLWriter::EmitRowBreaks(TStream& stream, TsWorksheet& sheet) {
     std::string items;
     int count = 0;
-    for (const TsRowRecord* rec : sheet.RowRecords())
+    for (const TsRowRecord* rec : sheet.Rows)
         if (rec->Options.Contains(rcoPageBreak)) {
             items += "<brk id=\"" + IntText(rec->Row) + "\" max=\"16383\" man=\"1\" />";
             ++count;
         }
     if (count > 0)
-        WriteText(stream, "<rowBreaks count=\"" + IntText(count) + "\" manualBreakCount=\"" +
+        stream.WriteText("<rowBreaks count=\"" + IntText(count) + "\" manualBreakCount=\"" +
                               IntText(count) + "\">" + items + "</rowBreaks>");
 }
 
 void TsSpreadOOXMLWriter::EmitColBreaks(TStream& stream, TsWorksheet& sheet) {
     std::string items;
     int count = 0;
-    for (const TsColRecord* rec : sheet.ColRecords())
+    for (const TsColRecord* rec : sheet.Cols)
         if (rec->Options.Contains(rcoPageBreak)) {
             items += "<brk id=\"" + IntText(rec->Col) + "\" max=\"1048575\" man=\"1\" />";
             ++count;
         }
     if (count > 0)
-        WriteText(stream, "<colBreaks count=\"" + IntText(count) + "\" manualBreakCount=\"" +
+        stream.WriteText("<colBreaks count=\"" + IntText(count) + "\" manualBreakCount=\"" +
                               IntText(count) + "\">" + items + "</colBreaks>");
 }
 
@@ -444,7 +441,7 @@ void TsSpreadOOXMLWriter::EmitHeaderFooter(TStream& stream, TsWorksheet& sheet) 
         element("firstHeader", l.GetHeaders(0), false);
         element("firstFooter", l.GetFooters(0), false);
     }
-    WriteText(stream, x + "</headerFooter>");
+    stream.WriteText(x + "</headerFooter>");
 }
 
 }  // namespace spreadsheet::xlsx

@@ -86,7 +86,7 @@ public:
     void EmitXf(model::TStream& stream, const std::string& tag, const model::TsCellFormat& format);
     void EmitDxfList(model::TStream& stream);
     void EmitDxf(model::TStream& stream, const model::TsCellFormat& format);
-    void EmitStylesExtra(model::TStream& stream) {}
+    void EmitStylesExtra(model::TStream& /*stream*/) {}
     int FillPosition(const model::TsCellFormat& format) const;
     int BorderPosition(const model::TsCellFormat& format) const;
 

@@ -1,7 +1,7 @@
 #include "XlsxZip.h"
 
 #include "SpreadErrors.h"
-#include "XlsxStreamAccess.h"
+#include "SpreadStreams.h"
 
 #include <zip.h>
 
@@ -39,12 +39,12 @@ struct TSourceState {
 };
 
 zip_int64_t SeekCommand(TSourceState& st, void* data, zip_uint64_t len) {
-    const std::int64_t size = StreamSize(*st.Stream) - st.Base;
-    const std::int64_t current = StreamPos(*st.Stream) - st.Base;
+    const std::int64_t size = st.Stream->TotalSize() - st.Base;
+    const std::int64_t current = st.Stream->CurrentPosition() - st.Base;
     const zip_int64_t target = zip_source_seek_compute_offset(
         static_cast<zip_uint64_t>(current), static_cast<zip_uint64_t>(size), data, len, &st.Error);
     if (target < 0) return -1;
-    StreamSeek(*st.Stream, st.Base + target);
+    st.Stream->SetPosition(st.Base + target);
     return 0;
 }
 
@@ -67,19 +67,19 @@ zip_int64_t OutputCallback(void* userdata, void* data, zip_uint64_t len, zip_sou
         case ZIP_SOURCE_FREE:
             return 0;
         case ZIP_SOURCE_READ:
-            return ReadBytes(*st.Stream, data, static_cast<std::int64_t>(len));
+            return st.Stream->ReadData(data, static_cast<std::int64_t>(len));
         case ZIP_SOURCE_BEGIN_WRITE:
-            st.Base = StreamPos(*st.Stream);
+            st.Base = st.Stream->CurrentPosition();
             return 0;
         case ZIP_SOURCE_WRITE:
-            WriteBytes(*st.Stream, data, static_cast<std::int64_t>(len));
+            st.Stream->WriteBuffer(data, static_cast<std::int64_t>(len));
             return static_cast<zip_int64_t>(len);
         case ZIP_SOURCE_SEEK:
         case ZIP_SOURCE_SEEK_WRITE:
             return SeekCommand(st, data, len);
         case ZIP_SOURCE_TELL:
         case ZIP_SOURCE_TELL_WRITE:
-            return StreamPos(*st.Stream) - st.Base;
+            return st.Stream->CurrentPosition() - st.Base;
         case ZIP_SOURCE_ERROR:
             return zip_error_to_data(&st.Error, data, len);
         default:
@@ -99,24 +99,24 @@ zip_int64_t EntryCallback(void* userdata, void* data, zip_uint64_t len, zip_sour
         case ZIP_SOURCE_SUPPORTS:
             return ZIP_SOURCE_SUPPORTS_SEEKABLE;
         case ZIP_SOURCE_OPEN:
-            StreamSeek(*st.Stream, 0);
+            st.Stream->SetPosition(0);
             return 0;
         case ZIP_SOURCE_READ:
-            return ReadBytes(*st.Stream, data, static_cast<std::int64_t>(len));
+            return st.Stream->ReadData(data, static_cast<std::int64_t>(len));
         case ZIP_SOURCE_CLOSE:
             return 0;
         case ZIP_SOURCE_STAT: {
             auto* stat = ZIP_SOURCE_GET_ARGS(zip_stat_t, data, len, &st.Error);
             if (!stat) return -1;
             zip_stat_init(stat);
-            stat->size = static_cast<zip_uint64_t>(StreamSize(*st.Stream));
+            stat->size = static_cast<zip_uint64_t>(st.Stream->TotalSize());
             stat->valid |= ZIP_STAT_SIZE;
             return sizeof(zip_stat_t);
         }
         case ZIP_SOURCE_SEEK:
             return SeekCommand(st, data, len);
         case ZIP_SOURCE_TELL:
-            return StreamPos(*st.Stream);
+            return st.Stream->CurrentPosition();
         case ZIP_SOURCE_ERROR:
             return zip_error_to_data(&st.Error, data, len);
         case ZIP_SOURCE_FREE:

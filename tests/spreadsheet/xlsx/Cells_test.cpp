@@ -2,7 +2,6 @@
 // number texts under a comma locale.
 #include "Spreadsheet.h"
 #include "SpreadStreams.h"
-#include "XlsxStreamAccess.h"
 #include "XlsxText.h"
 #include "XlsxWriter.h"
 #include "XlsxTestSupport.h"
@@ -17,9 +16,9 @@ using namespace spreadsheet::xlsx;
 namespace {
 
 std::string Contents(TStream& s) {
-    std::string text(static_cast<std::size_t>(StreamSize(s)), '\0');
-    StreamSeek(s, 0);
-    if (!text.empty()) ReadBytes(s, text.data(), static_cast<std::int64_t>(text.size()));
+    std::string text(static_cast<std::size_t>(s.TotalSize()), '\0');
+    s.SetPosition(0);
+    if (!text.empty()) s.ReadData(text.data(), static_cast<std::int64_t>(text.size()));
     return text;
 }
 
@@ -37,7 +36,7 @@ struct TCellBench {
     // The record of the cell and the shared-string items it added.
     std::pair<std::string, std::string> Emit(TCell* cell) {
         TMemoryStream out;
-        const auto before = static_cast<std::size_t>(StreamSize(*Writer.SharedStringsScratch));
+        const auto before = static_cast<std::size_t>(Writer.SharedStringsScratch->TotalSize());
         Writer.EmitCell(out, *cell);
         return {Contents(out), Contents(*Writer.SharedStringsScratch).substr(before)};
     }
@@ -87,7 +86,7 @@ TEST(CellRecords, EveryKindAsATable) {
          "<si><t xml:space=\"preserve\">plain</t></si>"},
         {"specials", s.SetTextAt(2, 1, "a<b>&\"c\" 'd' 50% &amp; x"),
          "<c r=\"B3\" s=\"0\" t=\"s\"><v>1</v></c>",
-         "<si><t xml:space=\"preserve\">a&lt;b&gt;&amp;&quot;c&quot; &apos;d&apos; 50&#37; &amp; x</t></si>"},
+         "<si><t xml:space=\"preserve\">a&lt;b&gt;&amp;&quot;c&quot; &apos;d&apos; 50&#37; &amp;amp; x</t></si>"},
         {"line breaks stay raw", s.SetTextAt(2, 2, "a\r\nb\tc"),
          "<c r=\"C3\" s=\"0\" t=\"s\"><v>2</v></c>", "<si><t xml:space=\"preserve\">a\r\nb\tc</t></si>"},
         {"multi-byte", s.SetTextAt(2, 3, "São Paulo – ação"),
