@@ -210,11 +210,13 @@ void TsSpreadOOXMLWriter::EmitSheetData(TStream& stream, TsWorksheet& sheet) {
     if (!Workbook.Options.Contains(boVirtualMode)) {
         const std::string spans = "\" spans=\"" + IntText(std::int64_t{c1} + 1) + ":" +
                                   IntText(std::int64_t{c2} + 1) + "\"";
-        for (std::uint32_t r = r1; r <= r2; ++r) {
+        // One walk over the used rectangle in tree order, row by row.
+        auto cells = sheet.Cells.EnumerateRange(r1, c1, r2, c2);
+        auto next = cells.begin();
+        for (std::uint32_t r = r1;; ++r) {
             stream.WriteText("<row r=\"" + IntText(std::int64_t{r} + 1) + spans +
-                                  RowAttrs(Workbook, sheet.LookupRowRecord(r)) + ">");
-            for (std::uint32_t c = c1; c <= c2; ++c)
-                if (TCell* cell = sheet.LookupCell(r, c)) EmitCell(stream, *cell);
+                             RowAttrs(Workbook, sheet.LookupRowRecord(r)) + ">");
+            for (; next != cells.end() && (*next)->Row == r; ++next) EmitCell(stream, **next);
             stream.WriteText("</row>");
             if (r == r2) break;  // r2 may be the last index a row can have
         }
