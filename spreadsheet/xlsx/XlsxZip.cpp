@@ -13,6 +13,10 @@ namespace spreadsheet::xlsx {
 
 bool ForceZipFailureForTesting = false;
 
+// zlib's own default; libzip would take 9, which packs a large sheet six
+// times slower for a few per cent fewer bytes.
+constexpr zip_uint32_t DeflateLevel = 6;
+
 namespace {
 
 // libzip calls back through C: nothing may be thrown across it, so a stream
@@ -191,7 +195,7 @@ void TZipPackage::AddEntry(std::string_view name, model::TStream& data) {
         ForceZipFailureForTesting = false;
         method = 0x7ff0;
     }
-    if (zip_set_file_compression(FArchive, static_cast<zip_uint64_t>(index), method, 0) < 0)
+    if (zip_set_file_compression(FArchive, static_cast<zip_uint64_t>(index), method, DeflateLevel) < 0)
         RaiseZipError(zip_get_error(FArchive));
 }
 
