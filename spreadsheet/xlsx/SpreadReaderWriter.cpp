@@ -7,6 +7,8 @@
 #include "SpreadNumFormat.h"
 #include "SpreadStreams.h"
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -89,7 +91,7 @@ void TsCustomSpreadWriter::GatherNumFormats() {
     for (int i = 0; i < Workbook.NumFormatCount(); ++i) {
         const TsNumFormatParams* params = Workbook.NumFormatParamsAt(i);
         if (!params) continue;
-        std::string text = ComposeFormatString(*params);
+        std::string text = params->ComposeFormatString();
         if (NumFormatPosition(text) < 0) NumFormatList.push_back(std::move(text));
     }
 }
@@ -206,5 +208,60 @@ void TsCustomSpreadReader::ReadFromStrings(const TsStrings& /*strings*/, TsStrea
 }
 
 bool TsCustomSpreadReader::VerifyStream(TStream& /*stream*/) { return true; }
+
+namespace {
+
+// The run-time library's comparison of single-precision values.
+bool SameSingle(double a, double b) {
+    const double epsilon = std::max(std::min(std::fabs(a), std::fabs(b)) * 1e-4, 1e-4);
+    return std::fabs(a - b) <= epsilon;
+}
+
+// Format 0, neither hidden nor a page break: the record says nothing but its size.
+template <class TRecord>
+bool OnlySize(const TRecord& record) {
+    return record.FormatIndex == 0 && !record.Options.Contains(rcoHidden) &&
+           !record.Options.Contains(rcoPageBreak);
+}
+
+}  // namespace
+
+void TsCustomSpreadReader::TidyColRecords(TsWorksheet& sheet) {
+    if (sheet.Cols.Count() == static_cast<std::size_t>(Limits.MaxCols)) {
+        const float lastWidth = sheet.Cols.Last()->Width;
+        while (TsColRecord* rec = sheet.Cols.Last()) {
+            auto cells = sheet.Cells.EnumerateColumn(rec->Col, 0, MaxEnumIndex);
+            const bool empty = cells.begin() == cells.end();
+            if (std::fabs(rec->Width - lastWidth) > 0.001 || !empty || !rec->Options.Empty()) break;
+            sheet.Cols.Delete(rec->Col);
+        }
+    }
+    if (sheet.Cols.Count() < 2) return;
+    auto effective = [&sheet](const TsColRecord& rec) {
+        return rec.WidthType == cwtCustom ? double(rec.Width) : double(sheet.DefaultColWidth);
+    };
+    const double width = effective(*sheet.Cols.First());
+    for (const TsColRecord* rec : sheet.Cols)
+        if (!SameSingle(effective(*rec), width)) return;
+    sheet.DefaultColWidth = static_cast<float>(width);
+    std::vector<std::uint32_t> drop;
+    for (const TsColRecord* rec : sheet.Cols)
+        if (OnlySize(*rec)) drop.push_back(rec->Col);
+    for (const std::uint32_t col : drop) sheet.Cols.Delete(col);
+}
+
+void TsCustomSpreadReader::TidyRowRecords(TsWorksheet& sheet) {
+    if (sheet.Rows.Count() < 2) return;
+    const float height = sheet.Rows.First()->Height;
+    for (const TsRowRecord* rec : sheet.Rows)
+        if (std::fabs(rec->Height - height) > 0.001) return;
+    const bool lastOnLastRow = sheet.Rows.Last()->Row == sheet.LastUsedRow(false);
+    if (!lastOnLastRow && std::fabs(sheet.DefaultRowHeight - height) > 0.001) return;
+    sheet.DefaultRowHeight = height;
+    std::vector<std::uint32_t> drop;
+    for (const TsRowRecord* rec : sheet.Rows)
+        if (OnlySize(*rec)) drop.push_back(rec->Row);
+    for (auto it = drop.rbegin(); it != drop.rend(); ++it) sheet.Rows.Delete(*it);
+}
 
 }  // namespace spreadsheet::xlsx

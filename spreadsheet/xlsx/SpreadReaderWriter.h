@@ -152,6 +152,11 @@ public:
     virtual void ReadLabel(model::TStream& stream) = 0;
     virtual void ReadNumber(model::TStream& stream) = 0;
 
+    // After reading a sheet: records that only repeat one size become the
+    // sheet's default size.
+    void TidyColRecords(model::TsWorksheet& sheet);
+    void TidyRowRecords(model::TsWorksheet& sheet);
+
     std::vector<std::unique_ptr<TsBasicSpreadReaderWriter>> OwnedObjects;
     bool VirtualCellEvents = false;
     TsStrings Strings;

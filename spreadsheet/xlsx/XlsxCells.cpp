@@ -87,9 +87,9 @@ void TsSpreadOOXMLWriter::EmitDateTimeCell(TStream& stream, std::uint32_t row, s
                                            double value, TCell& cell) {
     const TsCellFormat* format = Workbook.GetPointerToCellFormat(cell.FormatIndex);
     const TsNumFormatParams* params = Workbook.NumFormatParamsAt(format->NumberFormatIndex);
-    const bool interval = params && IsTimeIntervalFormat(*params);
+    const bool interval = params && IsTimeIntervalFormat(params);
     EmitNumberCell(stream, row, col,
-                   interval ? value : ConvertDateTimeToExcelDateTime(DateMode, value), cell);
+                   interval ? value : ConvertDateTimeToExcelDateTime(value, DateMode), cell);
 }
 
 void TsSpreadOOXMLWriter::EmitFormulaCell(TStream& stream, std::uint32_t row, std::uint32_t col,

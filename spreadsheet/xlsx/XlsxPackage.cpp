@@ -51,7 +51,7 @@ void TsSpreadOOXMLWriter::SetOOXMLSizeLimits() {
 
 void TsSpreadOOXMLWriter::SeedNumberFormats() {
     FirstNumFormatId = 164;
-    AddExcelBuiltinNumFormats(NumFormatList, Workbook.FormatSettings);
+    AddExcelBuiltinNumFormats(NumFormatList, Workbook.FormatSettings, FirstNumFormatId - 1);
 }
 
 TPartStream TsSpreadOOXMLWriter::CreatePartStream(const std::string& baseName) {

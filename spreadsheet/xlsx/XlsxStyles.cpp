@@ -142,7 +142,7 @@ void TsSpreadOOXMLWriter::EmitXf(TStream& stream, const std::string& tag, const 
     std::string attrs;
     if (used.Contains(uffNumberFormat)) {
         const TsNumFormatParams* params = Workbook.NumFormatParamsAt(format.NumberFormatIndex);
-        const int id = params ? std::max(0, NumFormatPosition(ComposeFormatString(*params))) : 0;
+        const int id = params ? std::max(0, NumFormatPosition(params->ComposeFormatString())) : 0;
         attrs += "numFmtId=\"" + IntText(id) + "\" applyNumberFormat=\"1\" ";
     } else {
         attrs += "numFmtId=\"0\" ";
@@ -227,7 +227,7 @@ void TsSpreadOOXMLWriter::EmitDxf(TStream& stream, const TsCellFormat& format) {
     }
     if (used.Contains(uffNumberFormat)) {
         const TsNumFormatParams* params = Workbook.NumFormatParamsAt(format.NumberFormatIndex);
-        const std::string text = params ? ComposeFormatString(*params) : std::string();
+        const std::string text = params ? params->ComposeFormatString() : std::string();
         const int id = NumFormatPosition(text);
         x += "<numFmt " + (id >= 0 ? "numFmtId=\"" + IntText(id) + "\" " : std::string()) +
              "formatCode=\"" + EscapeXMLText(text, false) + "\" />";
