@@ -172,7 +172,9 @@ void TsWorkbook::ReadFromFileDetect(const std::string& fileName, const std::stri
     if (!FileExists(fileName)) throw ESpreadsheetReader(Format("File \"%s\" not found.", fileName));
     TsSpreadFormatIDArray candidates = FormatIdsByContent(fileName);
     if (candidates.empty()) candidates = SpreadFormatIdsForFile(0, fileName, -1);
-    if (candidates.empty()) candidates = SpreadFormatIds(2);
+    // Only formats that can be read are worth trying: one without a reader
+    // would end every detection in "not a valid spreadsheet file".
+    if (candidates.empty()) candidates = SpreadFormatIds(0);
     const std::string ext = LowerExtension(fileName);
     for (std::size_t i = 0; i < candidates.size(); ++i)
         if (SpreadFormatDefaultExt(candidates[i]) == ext) std::swap(candidates[i], candidates[0]);

@@ -17,10 +17,16 @@ using namespace model;
 
 namespace {
 
+// The relative A1 address, without the general address formatter: this runs
+// for every cell of a sheet.
+std::string CellRef(std::uint32_t row, std::uint32_t col) {
+    return ColumnLetters(col) + IntText(std::int64_t{row} + 1);
+}
+
 // "<c r=\"B7\" s=\"3\"" — the opening every cell record shares.
 std::string CellStart(std::uint32_t row, std::uint32_t col, int style) {
     std::string x = "<c r=\"";
-    x += CellAddressText(row, col);
+    x += CellRef(row, col);
     x += "\" s=\"";
     x += IntText(style);
     x += '"';

@@ -13,9 +13,10 @@ namespace spreadsheet::xlsx {
 
 bool ForceZipFailureForTesting = false;
 
-// zlib's own default; libzip would take 9, which packs a large sheet six
-// times slower for a few per cent fewer bytes.
-constexpr zip_uint32_t DeflateLevel = 6;
+// Measured on a sheet of a million text rows: level 4 packs as small as
+// zlib's default (6) in a sixth less time, level 1 is faster still but 40%
+// bigger, and libzip's own default (9) is six times slower.
+constexpr zip_uint32_t DeflateLevel = 4;
 
 namespace {
 

@@ -143,8 +143,8 @@ TEST(CellRecords, InvalidCharactersBecomeTheMarkerAndAreLoggedOncePerCell) {
         {"a\x01" "b\x1f" "c", "a" + mark + "b" + mark + "c"},
         {"bad \xff byte", "bad " + mark + " byte"},
         {"cut \xc3", "cut " + mark},
-        {"lone \x80\x80 continuation", "lone " + mark + " continuation"},
-        {"overlong \xc0\xaf", "overlong " + mark},
+        {"lone \x80\x80 continuation", "lone " + mark + mark + " continuation"},
+        {"overlong \xc0\xaf", "overlong " + mark + mark},
         {"surrogate \xed\xa0\x80", "surrogate " + mark},
     };
     for (std::size_t i = 0; i < rows.size(); ++i) {

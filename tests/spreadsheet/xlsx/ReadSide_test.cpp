@@ -1,6 +1,8 @@
 // The read side: no reader is registered, so every read ends in its messages.
 #include "Spreadsheet.h"
 #include "SpreadErrors.h"
+#include "SpreadFormatRegistry.h"
+#include "SpreadReaderWriter.h"
 #include "SpreadStreams.h"
 #include "XlsxTestSupport.h"
 
@@ -12,6 +14,25 @@ using namespace spreadsheet::model;
 using xlsxtest::TTempDir;
 
 namespace {
+
+// A reader that accepts every file and reads none.
+class TRefusingReader : public spreadsheet::xlsx::TsCustomSpreadReader {
+public:
+    using TsCustomSpreadReader::TsCustomSpreadReader;
+    void ReadFromFile(const std::string&, const std::string&, TsStreamParams) override {
+        throw ESpreadsheetReader("cannot read this");
+    }
+    void ReadBlank(TStream&) override {}
+    void ReadBool(TStream&) override {}
+    void ReadFormula(TStream&) override {}
+    void ReadLabel(TStream&) override {}
+    void ReadNumber(TStream&) override {}
+};
+std::unique_ptr<spreadsheet::xlsx::TsBasicSpreadReader> NewRefusingReader(TsWorkbook& book) {
+    return std::make_unique<TRefusingReader>(book);
+}
+const spreadsheet::xlsx::TsSpreadReaderClass RefusingReaderClass{&NewRefusingReader,
+                                                                 [](TStream&) { return true; }};
 
 std::string ReaderMessage(const std::function<void()>& read) {
     try {
@@ -59,6 +80,16 @@ TEST(ReadSide, EveryMessageOfTheTable) {
         EXPECT_EQ(book.IOState, iosIdle);
     }
     EXPECT_TRUE(book.FormatIdsByContent(other).empty());
+
+    // With a reader that fails, every candidate was tried and none read the file.
+    const auto id = spreadsheet::xlsx::RegisterSpreadFormat(spreadsheet::xlsx::sfidUser,
+                                                           &RefusingReaderClass, nullptr,
+                                                           "Refusing", "REFUSE", {".refuse"});
+    EXPECT_EQ(book.FormatIdsByContent(other), TsSpreadFormatIDArray{id});
+    EXPECT_EQ(ReaderMessage([&] { book.ReadFromFile(xlsx, -1, "", {}); }),
+              "\"" + xlsx + "\" is not a valid spreadsheet file");
+    EXPECT_EQ(book.IOState, iosIdle);
+    EXPECT_EQ(book.NotificationLock, 0);
 
     TsWorkbook virtualBook;
     virtualBook.Options.Include(boVirtualMode);

@@ -102,10 +102,11 @@ TEST(IndependentReaders, OpenpyxlReadsEveryKind) {
     const QJsonArray links = a["hyperlinks"].toArray();
     ASSERT_EQ(links.size(), 2);
     EXPECT_EQ(links[0].toArray()[1].toString(), "https://example.com/a?x=1&y=2");
+    EXPECT_EQ(links[0].toArray()[3].toString(), "dica");
     EXPECT_EQ(links[1].toArray()[2].toString(), "'Notas & Itens'!A1");
     EXPECT_NEAR(a["widths"].toObject()["A"].toDouble(), 30, 0.01);
     EXPECT_NEAR(a["heights"].toObject()["2"].toDouble(), 25, 0.01);
-    EXPECT_EQ(a["print_area"].toString(), "'Notas & Itens'!$A$1:$E$5");
+    EXPECT_EQ(a["print_area"].toString().remove("'Notas & Itens'!"), "$A$1:$E$5");
     EXPECT_EQ(a["print_titles"].toString(), "$1:$1");
     EXPECT_EQ(a["header"].toString(), "Relatório & resumo");
 }

@@ -74,7 +74,8 @@ TEST(FormatRegistry, UserFormatsGetNegativeIdsAndLookupsIgnoreCase) {
     EXPECT_EQ(moved[0], b);
     EXPECT_EQ(moved[1], 4);
     EXPECT_EQ(SpreadFormatIds(2)[0], b);
-    EXPECT_TRUE(SpreadFormatIds(0).empty());
+    const TsSpreadFormatIDArray readable = SpreadFormatIds(0);
+    EXPECT_EQ(std::find(readable.begin(), readable.end(), 4), readable.end());
 }
 
 TEST(FormatRegistry, UnknownIdsAnswerNothingAndClearTheCache) {

@@ -21,6 +21,11 @@ def value_of(cell):
     return v
 
 
+def joined(value):
+    # Depending on the openpyxl version a print area reads as a text or a list.
+    return ",".join(value) if isinstance(value, (list, tuple)) else value
+
+
 def read_full(path):
     book = openpyxl.load_workbook(path)
     sheets = []
@@ -49,8 +54,10 @@ def read_full(path):
             "widths": {k: v.width for k, v in ws.column_dimensions.items() if v.customWidth},
             "heights": {str(k): v.height for k, v in ws.row_dimensions.items() if v.height},
             "hyperlinks": sorted(
-                [h.ref, h.target or "", h.location or ""] for h in ws._hyperlinks),
-            "print_area": ws.print_area,
+                [c.coordinate, c.hyperlink.target or "", c.hyperlink.location or "",
+                 c.hyperlink.tooltip or ""]
+                for row in ws.iter_rows() for c in row if c.hyperlink),
+            "print_area": joined(ws.print_area),
             "print_titles": ws.print_title_rows,
             "header": ws.oddHeader.center.text if ws.oddHeader else None,
             "cells": cells,
