@@ -3,6 +3,7 @@
 
 #include "SpreadStreams.h"
 #include "SpreadUtils.h"
+#include "XlsxPageSetup.h"
 #include "XlsxText.h"
 
 namespace spreadsheet::xlsx {
@@ -75,15 +76,14 @@ void TsSpreadOOXMLWriter::EmitDefinedNames(TStream& stream) {
     std::string all;
     for (int i = 0; i < Workbook.WorksheetCount(); ++i) {
         const TsWorksheet* sheet = Workbook.WorksheetAt(i);
-        const TsPageLayout& layout = *sheet->PageLayout;
+        const TsPageLayoutView layout = PageLayoutOf(*sheet);
         // A quote inside the name is doubled, as a reference to the sheet must write it.
         std::string name = sheet->Name;
         for (std::size_t p = 0; (p = name.find('\'', p)) != std::string::npos; p += 2)
             name.insert(p, 1, '\'');
         const std::string quoted = "'" + EscapeXMLText(name, false) + "'";
         std::string list;
-        for (int k = 0; k < layout.PrintRangeCount(); ++k) {
-            const TsCellRange r = layout.GetPrintRange(k);
+        for (const TsCellRange& r : layout.PrintRanges) {
             list += "," + quoted + "!" + CellRangeText(r.Row1, r.Col1, r.Row2, r.Col2, {}, false);
         }
         if (!list.empty())

@@ -3,6 +3,7 @@
 
 #include "SpreadStreams.h"
 #include "SpreadUtils.h"
+#include "XlsxPageSetup.h"
 #include "XlsxText.h"
 
 #include <cmath>
@@ -10,6 +11,8 @@
 namespace spreadsheet::xlsx {
 
 using namespace model;
+
+TsPageLayoutView PageLayoutOf(const TsWorksheet& /*sheet*/) { return {}; }
 
 // Width x height in millimetres by paper-size code; inch sizes times 25.4.
 const TPaperDimension ExcelPaperDimensions[91] = {
@@ -54,7 +57,7 @@ TsSheetRelIds TsSpreadOOXMLWriter::SheetRelIds(TsWorksheet& sheet) const {
         n = 3;
     }
     if (!sheet.Images.empty()) ids.DrawingId = n++;
-    if (sheet.PageLayout->HasHeaderFooterImages()) ids.HeaderFooterVmlId = n++;
+    if (PageLayoutOf(sheet).HasHeaderFooterImages) ids.HeaderFooterVmlId = n++;
     if (!sheet.Hyperlinks.Empty()) ids.FirstHyperlinkId = n;
     return ids;
 }
@@ -91,7 +94,7 @@ void TsSpreadOOXMLWriter::BuildWorksheetPart(TsWorksheet& sheet) {
 }
 
 void TsSpreadOOXMLWriter::EmitSheetPr(TStream& stream, TsWorksheet& sheet) {
-    const TsPageLayout& layout = *sheet.PageLayout;
+    const TsPageLayoutView layout = PageLayoutOf(sheet);
     std::string content;
     // The schema's order: tab colour, outline, page-setup properties.
     if (sheet.TabColor != scNotDefined)
@@ -353,7 +356,7 @@ void TsSpreadOOXMLWriter::BuildSheetRelsPart(TsWorksheet& sheet) {
 }
 
 void TsSpreadOOXMLWriter::EmitPrintOptions(TStream& stream, TsWorksheet& sheet) {
-    const TsPrintOptions o = sheet.PageLayout->Options;
+    const TsPrintOptions o = PageLayoutOf(sheet).Options;
     std::string attrs;
     if (o.Contains(poPrintGridLines)) attrs += " gridLines=\"1\"";
     if (o.Contains(poPrintHeaders)) attrs += " headings=\"1\"";
@@ -361,7 +364,7 @@ void TsSpreadOOXMLWriter::EmitPrintOptions(TStream& stream, TsWorksheet& sheet) 
 }
 
 void TsSpreadOOXMLWriter::EmitPageMargins(TStream& stream, TsWorksheet& sheet) {
-    const TsPageLayout& l = *sheet.PageLayout;
+    const TsPageLayoutView l = PageLayoutOf(sheet);
     auto inch = [](double mm) { return GeneralText(mm / 25.4); };
     stream.WriteText("<pageMargins left=\"" + inch(l.LeftMargin) + "\" right=\"" + inch(l.RightMargin) +
                           "\" top=\"" + inch(l.TopMargin) + "\" bottom=\"" + inch(l.BottomMargin) +
@@ -370,7 +373,7 @@ void TsSpreadOOXMLWriter::EmitPageMargins(TStream& stream, TsWorksheet& sheet) {
 }
 
 void TsSpreadOOXMLWriter::EmitPageSetup(TStream& stream, TsWorksheet& sheet) {
-    const TsPageLayout& l = *sheet.PageLayout;
+    const TsPageLayoutView l = PageLayoutOf(sheet);
     std::string attrs;
     for (int i = 0; i < 91; ++i) {
         const TPaperDimension& d = ExcelPaperDimensions[i];
@@ -421,7 +424,7 @@ void TsSpreadOOXMLWriter::EmitColBreaks(TStream& stream, TsWorksheet& sheet) {
 }
 
 void TsSpreadOOXMLWriter::EmitHeaderFooter(TStream& stream, TsWorksheet& sheet) {
-    const TsPageLayout& l = *sheet.PageLayout;
+    const TsPageLayoutView l = PageLayoutOf(sheet);
     if (!l.HasHeader() && !l.HasFooter()) return;
     const bool first = l.Options.Contains(poDifferentFirst);
     const bool oddEven = l.Options.Contains(poDifferentOddEven);
@@ -432,16 +435,16 @@ void TsSpreadOOXMLWriter::EmitHeaderFooter(TStream& stream, TsWorksheet& sheet) 
     auto element = [&x](const std::string& tag, const std::string& text, bool always) {
         if (always || !text.empty()) x += "<" + tag + ">" + EscapeXMLText(text, false) + "</" + tag + ">";
     };
-    element("oddHeader", l.GetHeaders(1), false);
-    element("oddFooter", l.GetFooters(1), false);
+    element("oddHeader", l.Headers.at(1), false);
+    element("oddFooter", l.Footers.at(1), false);
     // The schema's order: odd, even, first.
     if (oddEven) {
-        element("evenHeader", l.GetHeaders(2), true);
-        element("evenFooter", l.GetFooters(2), true);
+        element("evenHeader", l.Headers.at(2), true);
+        element("evenFooter", l.Footers.at(2), true);
     }
     if (first) {
-        element("firstHeader", l.GetHeaders(0), false);
-        element("firstFooter", l.GetFooters(0), false);
+        element("firstHeader", l.Headers.at(0), false);
+        element("firstFooter", l.Footers.at(0), false);
     }
     stream.WriteText(x + "</headerFooter>");
 }
