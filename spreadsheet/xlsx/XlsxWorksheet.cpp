@@ -194,10 +194,14 @@ void TsSpreadOOXMLWriter::EmitCols(TStream& stream, TsWorksheet& sheet) {
 
 namespace {
 
-std::string RowAttrs(const TsWorkbook& workbook, const TsRowRecord* rec) {
+std::string RowAttrs(const TsWorksheet& sheet, const TsRowRecord* rec) {
     std::string a;
     if (!rec) return a;
-    a += " ht=\"" + Fixed2Text(workbook.ConvertLength(rec->Height, workbook.Units, suPoints)) + "\"";
+    // A record kept for its format alone holds no height of its own: its row
+    // has the sheet's default height, not zero (which would hide it).
+    const float height = rec->HeightType == rhtDefault ? sheet.DefaultRowHeight : rec->Height;
+    const TsWorkbook& workbook = *sheet.Workbook;
+    a += " ht=\"" + Fixed2Text(workbook.ConvertLength(height, workbook.Units, suPoints)) + "\"";
     if (rec->HeightType == rhtCustom) a += " customHeight=\"1\"";
     if (rec->FormatIndex > 0) a += " s=\"" + IntText(rec->FormatIndex) + "\" customFormat=\"1\"";
     if (rec->Options.Contains(rcoHidden)) a += " hidden=\"1\"";
@@ -218,7 +222,7 @@ void TsSpreadOOXMLWriter::EmitSheetData(TStream& stream, TsWorksheet& sheet) {
         auto next = cells.begin();
         for (std::uint32_t r = r1;; ++r) {
             stream.WriteText("<row r=\"" + IntText(std::int64_t{r} + 1) + spans +
-                             RowAttrs(Workbook, sheet.LookupRowRecord(r)) + ">");
+                             RowAttrs(sheet, sheet.LookupRowRecord(r)) + ">");
             for (; next != cells.end() && (*next)->Row == r; ++next) EmitCell(stream, **next);
             stream.WriteText("</row>");
             if (r == r2) break;  // r2 may be the last index a row can have
@@ -227,7 +231,7 @@ void TsSpreadOOXMLWriter::EmitSheetData(TStream& stream, TsWorksheet& sheet) {
         const std::string spans = "\" spans=\"1:" + IntText(sheet.VirtualColCount) + "\"";
         for (std::uint32_t r = 0; r <= r2; ++r) {
             stream.WriteText("<row r=\"" + IntText(std::int64_t{r} + 1) + spans +
-                                  RowAttrs(Workbook, sheet.LookupRowRecord(r)) + ">");
+                                  RowAttrs(sheet, sheet.LookupRowRecord(r)) + ">");
             for (std::uint32_t c = 0; c <= c2; ++c) {
                 TCell cell;
                 if (VirtualCell(sheet, r, c, cell)) EmitCell(stream, cell);

@@ -1,0 +1,244 @@
+// Single elements of the styles and worksheet parts, each from the smallest
+// workbook that shows it.
+#include "Spreadsheet.h"
+#include "SpreadStreams.h"
+#include "XlsxTestSupport.h"
+#include "XlsxWriter.h"
+
+#include <gtest/gtest.h>
+
+using namespace spreadsheet::model;
+using namespace spreadsheet::xlsx;
+
+namespace {
+
+struct TPartBench {
+    TsWorkbook Book;
+    TsWorksheet* Sheet = Book.NewWorksheet("S", false);
+    std::unique_ptr<TsBasicSpreadWriter> Owner;
+
+    TsSpreadOOXMLWriter& Writer() {
+        // Made when first asked, so the workbook is complete by then.
+        if (!Owner) {
+            Owner = OOXMLWriterClass.Create(Book);
+            auto& w = static_cast<TsSpreadOOXMLWriter&>(*Owner);
+            w.GatherNumFormats();
+            w.GatherFills();
+            w.GatherBorders();
+            w.GatherDiffFormats();
+            w.OpenPartStreams();
+            w.Worksheet = Sheet;
+        }
+        return static_cast<TsSpreadOOXMLWriter&>(*Owner);
+    }
+    template <class TEmit>
+    std::string Text(TEmit emit) {
+        TMemoryStream s;
+        emit(Writer(), s);
+        return std::string(s.Text());
+    }
+    int Format(const std::function<void(TsCellFormat&)>& change) {
+        TsCellFormat f = *Book.GetPointerToCellFormat(0);
+        change(f);
+        return Book.AddCellFormat(f);
+    }
+};
+
+}  // namespace
+
+TEST(StylesPart, FillsAreSharedAndProtectionAloneMakesAnElement) {
+    TPartBench b;
+    const int red = b.Format([](TsCellFormat& f) { SetFormatBackgroundColor(f, scRed); });
+    const int bold = b.Format([](TsCellFormat& f) {
+        SetFormatBackgroundColor(f, scRed);
+        SetFormatFont(f, 2);
+    });
+    const int open = b.Format([](TsCellFormat& f) { f.Protection = {}; });
+    EXPECT_EQ(b.Text([](auto& w, auto& s) { w.EmitFills(s); }),
+              "<fills count=\"3\"><fill><patternFill patternType=\"none\" /></fill>"
+              "<fill><patternFill patternType=\"gray125\" /></fill>"
+              "<fill><patternFill patternType=\"solid\"><fgColor rgb=\"FFFF0000\" /><bgColor rgb=\"FFFF0000\" /></patternFill></fill>"
+              "</fills>");
+    EXPECT_EQ(b.Writer().FillPosition(*b.Book.GetPointerToCellFormat(red)), 2);
+    EXPECT_EQ(b.Writer().FillPosition(*b.Book.GetPointerToCellFormat(bold)), 2);
+    EXPECT_EQ(b.Text([&](auto& w, auto& s) { w.EmitXf(s, "xf", *b.Book.GetPointerToCellFormat(open)); }),
+              "<xf numFmtId=\"0\" fontId=\"0\" xfId=\"0\" applyProtection=\"1\" ><protection locked=\"0\" /></xf>");
+    EXPECT_EQ(b.Text([&](auto& w, auto& s) { w.EmitXf(s, "xf", *b.Book.GetPointerToCellFormat(bold)); }),
+              "<xf numFmtId=\"0\" fontId=\"2\" applyFont=\"1\" xfId=\"0\" fillId=\"2\" applyFill=\"1\"  />");
+}
+
+TEST(StylesPart, BordersAndAlignment) {
+    TPartBench b;
+    const int framed = b.Format([](TsCellFormat& f) {
+        SetFormatBorders(f, {cbNorth, cbSouth, cbDiagUp}, scBlue, lsDashed);
+        f.UsedFormattingFields.Include(uffHorAlign);
+        f.HorAlignment = haCenter;
+        f.UsedFormattingFields.Include(uffWordWrap);
+        f.UsedFormattingFields.Include(uffTextRotation);
+        f.TextRotation = rtStacked;
+    });
+    EXPECT_EQ(b.Text([](auto& w, auto& s) { w.EmitBorders(s); }),
+              "<borders count=\"2\"><border><left /><right /><top /><bottom /><diagonal /></border>"
+              "<border diagonalUp=\"1\"><left /><right /><top style=\"dashed\"><color rgb=\"FF0000FF\" /></top>"
+              "<bottom style=\"dashed\"><color rgb=\"FF0000FF\" /></bottom>"
+              "<diagonal style=\"dashed\"><color rgb=\"FF0000FF\" /></diagonal></border></borders>");
+    EXPECT_EQ(b.Text([&](auto& w, auto& s) { w.EmitXf(s, "xf", *b.Book.GetPointerToCellFormat(framed)); }),
+              "<xf numFmtId=\"0\" fontId=\"0\" xfId=\"0\" applyAlignment=\"1\" borderId=\"1\" applyBorder=\"1\" >"
+              "<alignment textRotation=\"255\" horizontal=\"center\" wrapText=\"1\" /></xf>");
+}
+
+TEST(StylesPart, NumberFormatsTakeIdsFrom164AndKeepTheirLetterCase) {
+    TPartBench b;
+    auto withFormat = [&](const char* text) {
+        return b.Format([&](TsCellFormat& f) {
+            f.UsedFormattingFields.Include(uffNumberFormat);
+            f.NumberFormatIndex = b.Book.RegisterNumberFormat(text);
+        });
+    };
+    const int builtin = withFormat("0.00");
+    const int kg = withFormat("0 \"kg\"");
+    const int KG = withFormat("0 \"KG\"");
+    const int custom = withFormat("0.000");
+    EXPECT_EQ(b.Text([](auto& w, auto& s) { w.EmitNumFmts(s); }),
+              "<numFmts count=\"3\"><numFmt numFmtId=\"164\" formatCode=\"0 &quot;kg&quot;\" />"
+              "<numFmt numFmtId=\"165\" formatCode=\"0 &quot;KG&quot;\" />"
+              "<numFmt numFmtId=\"166\" formatCode=\"0.000\" /></numFmts>");
+    auto xf = [&](int index) {
+        return b.Text([&](auto& w, auto& s) { w.EmitXf(s, "xf", *b.Book.GetPointerToCellFormat(index)); });
+    };
+    EXPECT_EQ(xf(builtin), "<xf numFmtId=\"2\" applyNumberFormat=\"1\" fontId=\"0\" xfId=\"0\"  />");
+    EXPECT_EQ(xf(kg), "<xf numFmtId=\"164\" applyNumberFormat=\"1\" fontId=\"0\" xfId=\"0\"  />");
+    EXPECT_EQ(xf(KG), "<xf numFmtId=\"165\" applyNumberFormat=\"1\" fontId=\"0\" xfId=\"0\"  />");
+    EXPECT_EQ(xf(custom), "<xf numFmtId=\"166\" applyNumberFormat=\"1\" fontId=\"0\" xfId=\"0\"  />");
+}
+
+TEST(StylesPart, FontsWithoutSizeOrColourAndWithEscapedNames) {
+    TPartBench b;
+    b.Book.AddFont("", 0, {}, scBlack);
+    b.Book.AddFont("A&B", 11.5f, {fsbStrikeout}, scRed, fvpSubscript);
+    TsFont* plain = b.Book.FontAt(4);
+    TsFont* named = b.Book.FontAt(5);
+    EXPECT_EQ(b.Text([&](auto& w, auto& s) { w.EmitFont(s, *plain, false); }), "<font></font>");
+    EXPECT_EQ(b.Text([&](auto& w, auto& s) { w.EmitFont(s, *named, false); }),
+              "<font><sz val=\"11.5\" /><name val=\"A&amp;B\" /><strike /><color rgb=\"FFFF0000\" />"
+              "<vertAlign val=\"subscript\" /></font>");
+}
+
+TEST(WorksheetPart, EmptySheetAndRowsBetweenUsedRows) {
+    TPartBench b;
+    const std::string col = "<cols><col min=\"1\" max=\"1\" width=\"13.13\"  /></cols>";
+    EXPECT_EQ(b.Text([&](auto& w, auto& s) { w.EmitDimension(s, *b.Sheet); }), "<dimension ref=\"A1\" />");
+    EXPECT_EQ(b.Text([&](auto& w, auto& s) { w.EmitCols(s, *b.Sheet); }), col);
+    EXPECT_EQ(b.Text([&](auto& w, auto& s) { w.EmitSheetData(s, *b.Sheet); }),
+              "<sheetData><row r=\"1\" spans=\"1:1\"></row></sheetData>");
+
+    b.Sheet->SetTextAt(5, 1, "x");
+    b.Sheet->SetTextAt(7, 2, "y");
+    const int styled = b.Format([](TsCellFormat& f) { SetFormatFont(f, 3); });
+    b.Sheet->SetRowFormatIndex(6, styled);
+    b.Sheet->SetRowHeight(7, 30, suPoints, rhtCustom);
+    b.Sheet->SetColWidth(2, 20, suChars, cwtCustom);
+    b.Sheet->SetColHidden(1);
+    EXPECT_EQ(b.Text([&](auto& w, auto& s) { w.EmitDimension(s, *b.Sheet); }), "<dimension ref=\"B6:C8\" />");
+    EXPECT_EQ(b.Text([&](auto& w, auto& s) { w.EmitSheetData(s, *b.Sheet); }),
+              "<sheetData><row r=\"6\" spans=\"2:3\"><c r=\"B6\" s=\"0\" t=\"s\"><v>0</v></c></row>"
+              "<row r=\"7\" spans=\"2:3\" ht=\"15.00\" s=\"" + std::to_string(styled) + "\" customFormat=\"1\"></row>"
+              "<row r=\"8\" spans=\"2:3\" ht=\"30.00\" customHeight=\"1\"><c r=\"C8\" s=\"0\" t=\"s\"><v>1</v></c></row>"
+              "</sheetData>");
+    const std::string cols = b.Text([&](auto& w, auto& s) { w.EmitCols(s, *b.Sheet); });
+    EXPECT_NE(cols.find("<col min=\"2\" max=\"2\" width=\"13.13\"  hidden=\"1\" />"), std::string::npos) << cols;
+    EXPECT_NE(cols.find("<col min=\"3\" max=\"3\" width=\"20.00\" customWidth=\"1\"  />"), std::string::npos) << cols;
+}
+
+TEST(WorksheetPart, FrozenPanesAndViews) {
+    struct TRow {
+        int Cols, Rows;
+        std::string Expected;
+    };
+    const std::vector<TRow> rows = {
+        {2, 0, "<sheetViews><sheetView workbookViewId=\"0\" tabSelected=\"1\"><pane xSplit=\"2\" topLeftCell=\"C1\" "
+               "activePane=\"topRight\" state=\"frozen\" /><selection pane=\"topRight\" activeCell=\"A1\" sqref=\"A1\" />"
+               "</sheetView></sheetViews>"},
+        {0, 1, "<sheetViews><sheetView workbookViewId=\"0\" tabSelected=\"1\"><pane ySplit=\"1\" topLeftCell=\"A2\" "
+               "activePane=\"bottomLeft\" state=\"frozen\" /><selection pane=\"bottomLeft\" activeCell=\"A1\" sqref=\"A1\" />"
+               "</sheetView></sheetViews>"},
+        {1, 1, "<sheetViews><sheetView workbookViewId=\"0\" tabSelected=\"1\"><pane xSplit=\"1\" ySplit=\"1\" "
+               "topLeftCell=\"B2\" activePane=\"bottomRight\" state=\"frozen\" />"
+               "<selection pane=\"topRight\" activeCell=\"B1\" sqref=\"B1\" />"
+               "<selection pane=\"bottomLeft\" activeCell=\"A2\" sqref=\"A2\" />"
+               "<selection pane=\"bottomRight\" activeCell=\"A1\" sqref=\"A1\" /></sheetView></sheetViews>"},
+    };
+    for (const TRow& r : rows) {
+        TPartBench b;
+        b.Sheet->Options.Include(soHasFrozenPanes);
+        b.Sheet->FrozenCols = r.Cols;
+        b.Sheet->FrozenRows = r.Rows;
+        EXPECT_EQ(b.Text([&](auto& w, auto& s) { w.EmitSheetViews(s, *b.Sheet); }), r.Expected);
+    }
+    TPartBench b;
+    b.Sheet->Options.Exclude(soShowGridLines);
+    b.Sheet->ActiveCellRow = 4;
+    b.Sheet->ActiveCellCol = 27;
+    b.Book.NewWorksheet("T", false);
+    b.Book.SelectSheet(b.Book.WorksheetAt(1));
+    EXPECT_EQ(b.Text([&](auto& w, auto& s) { w.EmitSheetViews(s, *b.Sheet); }),
+              "<sheetViews><sheetView workbookViewId=\"0\" showGridLines=\"0\"><selection activeCell=\"AB5\" "
+              "sqref=\"AB5\" /></sheetView></sheetViews>");
+    EXPECT_EQ(b.Writer().ActiveTabAttr(), " activeTab=\"1\"");
+}
+
+TEST(WorksheetPart, MergesHyperlinksAndTheirRelationships) {
+    TPartBench b;
+    b.Sheet->SetTextAt(0, 0, "link");
+    b.Sheet->SetHyperlinkAt(0, 0, "https://a.example/?q=1&r=2", "tip <1>");
+    b.Sheet->SetHyperlinkAt(1, 0, "#S!B2");
+    b.Sheet->SetHyperlinkAt(2, 0, "https://b.example/#frag");
+    b.Sheet->MergeRange(3, 0, 4, 1);
+    EXPECT_EQ(b.Text([&](auto& w, auto& s) { w.EmitMergeCells(s, *b.Sheet); }),
+              "<mergeCells count=\"1\"><mergeCell ref=\"A4:B5\" /></mergeCells>");
+    EXPECT_EQ(b.Writer().SheetRelIds(*b.Sheet).FirstHyperlinkId, 1);
+    EXPECT_EQ(b.Text([&](auto& w, auto& s) { w.EmitHyperlinks(s, *b.Sheet, 1); }),
+              "<hyperlinks><hyperlink ref=\"A1\" r:id=\"rId1\" display=\"link\" tooltip=\"tip &lt;1&gt;\" />"
+              "<hyperlink ref=\"A2\" location=\"S!B2\" display=\"S!B2\" />"
+              "<hyperlink ref=\"A3\" r:id=\"rId2\" location=\"frag\" /></hyperlinks>");
+    b.Writer().BuildWorksheetPart(*b.Sheet);
+    b.Writer().BuildSheetRelsPart(*b.Sheet);
+    ASSERT_EQ(b.Writer().SheetRelsStreams.size(), 1u);
+    auto* rels = dynamic_cast<TStream*>(b.Writer().SheetRelsStreams[0].get());
+    ASSERT_NE(rels, nullptr);
+    std::string text(static_cast<std::size_t>(rels->TotalSize()), '\0');
+    rels->SetPosition(0);
+    rels->ReadBuffer(text.data(), static_cast<std::int64_t>(text.size()));
+    EXPECT_EQ(text,
+              "<?xml version=\"1.0\" encoding=\"utf-8\" ?>\r\n"
+              "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">\r\n"
+              "  <Relationship Id=\"rId1\" Target=\"https://a.example/?q=1&amp;r=2\" TargetMode=\"External\" "
+              "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/hyperlink\" />\r\n"
+              "  <Relationship Id=\"rId2\" Target=\"https://b.example/\" TargetMode=\"External\" "
+              "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/hyperlink\" />\r\n"
+              "</Relationships>");
+    EXPECT_TRUE(xlsxtest::WellFormed(text));
+}
+
+TEST(WorkbookPart, EscapedSheetNamesAndProperties) {
+    TPartBench b;
+    b.Sheet->Rename("P&L");
+    b.Book.NewWorksheet("Hidden", false)->Options.Include(soHidden);
+    EXPECT_EQ(b.Text([](auto& w, auto& s) { w.EmitSheetEntries(s); }),
+              "<sheets><sheet name=\"P&amp;L\" sheetId=\"1\" r:id=\"rId1\" />"
+              "<sheet name=\"Hidden\" sheetId=\"2\" r:id=\"rId2\" state=\"hidden\" /></sheets>");
+    b.Book.MetaData->Title = "Vendas & compras";
+    b.Book.MetaData->Comments = {"a", "b"};
+    b.Book.MetaData->Keywords = {"nfe", "livro fiscal"};
+    b.Book.MetaData->SetCustomProperty("Origem", "x&y");
+    const std::string core = b.Text([](auto& w, auto& s) { w.BuildCorePropsPart(s); });
+    EXPECT_NE(core.find("<dc:title>Vendas &amp; compras</dc:title>"), std::string::npos) << core;
+    EXPECT_NE(core.find("<cp:keywords>nfe,&quot;livro fiscal&quot;</cp:keywords>"), std::string::npos) << core;
+    EXPECT_NE(core.find("<dc:description>a_x000d_b</dc:description>"), std::string::npos) << core;
+    EXPECT_TRUE(xlsxtest::WellFormed(core));
+    EXPECT_EQ(b.Text([](auto& w, auto& s) { w.BuildCustomPropsPart(s); }),
+              "<Properties xmlns=\"http://schemas.openxmlformats.org/officeDocument/2006/custom-properties\" "
+              "xmlns:vt=\"http://schemas.openxmlformats.org/officeDocument/2006/docPropsVTypes\">"
+              "<property fmtid=\"{D5CDD505-2E9C-101B-9397-08002B2CF9AE}\" pid=\"2\" name=\"Origem\">"
+              "<vt:lpwstr>x&amp;y</vt:lpwstr></property></Properties>");
+}
