@@ -3,7 +3,7 @@
 
 #include "SpreadStreams.h"
 #include "SpreadUtils.h"
-#include "XlsxPageSetup.h"
+#include "SpreadPageLayout.h"
 #include "XlsxText.h"
 
 namespace spreadsheet::xlsx {
@@ -76,7 +76,7 @@ void TsSpreadOOXMLWriter::EmitDefinedNames(TStream& stream) {
     std::string all;
     for (int i = 0; i < Workbook.WorksheetCount(); ++i) {
         const TsWorksheet* sheet = Workbook.WorksheetAt(i);
-        const TsPageLayoutView layout = PageLayoutOf(*sheet);
+        const TsPageLayout& layout = *sheet->PageLayout;
         // A quote inside the name is doubled, as a reference to the sheet must write it.
         std::string name = sheet->Name;
         for (std::size_t p = 0; (p = name.find('\'', p)) != std::string::npos; p += 2)

@@ -3,7 +3,7 @@
 
 #include "SpreadStreams.h"
 #include "SpreadUtils.h"
-#include "XlsxPageSetup.h"
+#include "SpreadPageLayout.h"
 #include "XlsxText.h"
 
 #include <cmath>
@@ -11,8 +11,6 @@
 namespace spreadsheet::xlsx {
 
 using namespace model;
-
-TsPageLayoutView PageLayoutOf(const TsWorksheet& /*sheet*/) { return {}; }
 
 // Width x height in millimetres by paper-size code; inch sizes times 25.4.
 const TPaperDimension ExcelPaperDimensions[91] = {
@@ -57,7 +55,7 @@ TsSheetRelIds TsSpreadOOXMLWriter::SheetRelIds(TsWorksheet& sheet) const {
         n = 3;
     }
     if (!sheet.Images.empty()) ids.DrawingId = n++;
-    if (PageLayoutOf(sheet).HasHeaderFooterImages) ids.HeaderFooterVmlId = n++;
+    if (sheet.PageLayout->HasHeaderFooterImages()) ids.HeaderFooterVmlId = n++;
     if (!sheet.Hyperlinks.Empty()) ids.FirstHyperlinkId = n;
     return ids;
 }
@@ -94,7 +92,7 @@ void TsSpreadOOXMLWriter::BuildWorksheetPart(TsWorksheet& sheet) {
 }
 
 void TsSpreadOOXMLWriter::EmitSheetPr(TStream& stream, TsWorksheet& sheet) {
-    const TsPageLayoutView layout = PageLayoutOf(sheet);
+    const TsPageLayout& layout = *sheet.PageLayout;
     std::string content;
     // The schema's order: tab colour, outline, page-setup properties.
     if (sheet.TabColor != scNotDefined)
@@ -360,7 +358,7 @@ void TsSpreadOOXMLWriter::BuildSheetRelsPart(TsWorksheet& sheet) {
 }
 
 void TsSpreadOOXMLWriter::EmitPrintOptions(TStream& stream, TsWorksheet& sheet) {
-    const TsPrintOptions o = PageLayoutOf(sheet).Options;
+    const TsPrintOptions o = sheet.PageLayout->Options;
     std::string attrs;
     if (o.Contains(poPrintGridLines)) attrs += " gridLines=\"1\"";
     if (o.Contains(poPrintHeaders)) attrs += " headings=\"1\"";
@@ -368,7 +366,7 @@ void TsSpreadOOXMLWriter::EmitPrintOptions(TStream& stream, TsWorksheet& sheet) 
 }
 
 void TsSpreadOOXMLWriter::EmitPageMargins(TStream& stream, TsWorksheet& sheet) {
-    const TsPageLayoutView l = PageLayoutOf(sheet);
+    const TsPageLayout& l = *sheet.PageLayout;
     auto inch = [](double mm) { return GeneralText(mm / 25.4); };
     stream.WriteText("<pageMargins left=\"" + inch(l.LeftMargin) + "\" right=\"" + inch(l.RightMargin) +
                           "\" top=\"" + inch(l.TopMargin) + "\" bottom=\"" + inch(l.BottomMargin) +
@@ -377,7 +375,7 @@ void TsSpreadOOXMLWriter::EmitPageMargins(TStream& stream, TsWorksheet& sheet) {
 }
 
 void TsSpreadOOXMLWriter::EmitPageSetup(TStream& stream, TsWorksheet& sheet) {
-    const TsPageLayoutView l = PageLayoutOf(sheet);
+    const TsPageLayout& l = *sheet.PageLayout;
     std::string attrs;
     for (int i = 0; i < 91; ++i) {
         const TPaperDimension& d = ExcelPaperDimensions[i];
@@ -428,7 +426,7 @@ void TsSpreadOOXMLWriter::EmitColBreaks(TStream& stream, TsWorksheet& sheet) {
 }
 
 void TsSpreadOOXMLWriter::EmitHeaderFooter(TStream& stream, TsWorksheet& sheet) {
-    const TsPageLayoutView l = PageLayoutOf(sheet);
+    const TsPageLayout& l = *sheet.PageLayout;
     if (!l.HasHeader() && !l.HasFooter()) return;
     const bool first = l.Options.Contains(poDifferentFirst);
     const bool oddEven = l.Options.Contains(poDifferentOddEven);
@@ -439,16 +437,16 @@ void TsSpreadOOXMLWriter::EmitHeaderFooter(TStream& stream, TsWorksheet& sheet) 
     auto element = [&x](const std::string& tag, const std::string& text, bool always) {
         if (always || !text.empty()) x += "<" + tag + ">" + EscapeXMLText(text, false) + "</" + tag + ">";
     };
-    element("oddHeader", l.Headers.at(1), false);
-    element("oddFooter", l.Footers.at(1), false);
+    element("oddHeader", l.GetHeaders(1), false);
+    element("oddFooter", l.GetFooters(1), false);
     // The schema's order: odd, even, first.
     if (oddEven) {
-        element("evenHeader", l.Headers.at(2), true);
-        element("evenFooter", l.Footers.at(2), true);
+        element("evenHeader", l.GetHeaders(2), true);
+        element("evenFooter", l.GetFooters(2), true);
     }
     if (first) {
-        element("firstHeader", l.Headers.at(0), false);
-        element("firstFooter", l.Footers.at(0), false);
+        element("firstHeader", l.GetHeaders(0), false);
+        element("firstFooter", l.GetFooters(0), false);
     }
     stream.WriteText(x + "</headerFooter>");
 }

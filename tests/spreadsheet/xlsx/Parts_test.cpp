@@ -242,3 +242,71 @@ TEST(WorkbookPart, EscapedSheetNamesAndProperties) {
               "<property fmtid=\"{D5CDD505-2E9C-101B-9397-08002B2CF9AE}\" pid=\"2\" name=\"Origem\">"
               "<vt:lpwstr>x&amp;y</vt:lpwstr></property></Properties>");
 }
+
+TEST(WorksheetPart, PageSetupPaperSizesAndHeaderFooter) {
+    struct TRow {
+        double Width, Height;
+        TsPageOrientation Orientation;
+        std::string Expected;
+    };
+    const std::vector<TRow> rows = {
+        {210, 297, spoPortrait, "<pageSetup paperSize=\"9\" scale=\"100\" orientation=\"portrait\" firstPageNumber=\"1\" />"},
+        {297, 210, spoLandscape, "<pageSetup paperSize=\"9\" scale=\"100\" orientation=\"landscape\" firstPageNumber=\"1\" />"},
+        {215.9, 279.4, spoPortrait, "<pageSetup paperSize=\"1\" scale=\"100\" orientation=\"portrait\" firstPageNumber=\"1\" />"},
+        {100, 100, spoPortrait, "<pageSetup scale=\"100\" orientation=\"portrait\" firstPageNumber=\"1\" />"},
+    };
+    for (const TRow& r : rows) {
+        TPartBench b;
+        b.Sheet->PageLayout->PageWidth = r.Width;
+        b.Sheet->PageLayout->PageHeight = r.Height;
+        b.Sheet->PageLayout->Orientation = r.Orientation;
+        EXPECT_EQ(b.Text([&](auto& w, auto& s) { w.EmitPageSetup(s, *b.Sheet); }), r.Expected);
+    }
+    TPartBench b;
+    TsPageLayout& l = *b.Sheet->PageLayout;
+    l.SetFitWidthToPages(1);
+    l.SetFitHeightToPages(2);
+    l.SetStartPageNumber(3);
+    l.Options.Include(poDifferentOddEven);
+    l.Options.Include(poDifferentFirst);
+    l.SetHeaders(1, "&CA & B");
+    l.SetHeaders(0, "first");
+    EXPECT_EQ(b.Text([&](auto& w, auto& s) { w.EmitPageSetup(s, *b.Sheet); }),
+              "<pageSetup paperSize=\"9\" fitToWidth=\"1\" fitToHeight=\"2\" orientation=\"portrait\" "
+              "useFirstPageNumber=\"1\" firstPageNumber=\"3\" />");
+    EXPECT_EQ(b.Text([&](auto& w, auto& s) { w.EmitSheetPr(s, *b.Sheet); }),
+              "<sheetPr><pageSetUpPr fitToPage=\"1\" /></sheetPr>");
+    EXPECT_EQ(b.Text([&](auto& w, auto& s) { w.EmitHeaderFooter(s, *b.Sheet); }),
+              "<headerFooter differentFirst=\"1\" differentOddEven=\"1\"><oddHeader>&amp;CA &amp; B</oddHeader>"
+              "<evenHeader></evenHeader><evenFooter></evenFooter><firstHeader>first</firstHeader></headerFooter>");
+    b.Sheet->TabColor = scRed;
+    EXPECT_EQ(b.Text([&](auto& w, auto& s) { w.EmitSheetPr(s, *b.Sheet); }),
+              "<sheetPr><tabColor rgb=\"FFFF0000\" /><pageSetUpPr fitToPage=\"1\" /></sheetPr>");
+    b.Sheet->AddRowPageBreak(4);
+    b.Sheet->AddColPageBreak(2);
+    b.Writer().BuildWorksheetPart(*b.Sheet);
+    TStream& part = *b.Writer().SheetStreams.back();
+    std::string text(static_cast<std::size_t>(part.TotalSize()), '\0');
+    part.SetPosition(0);
+    part.ReadBuffer(text.data(), static_cast<std::int64_t>(text.size()));
+    // The schema's order: header and footer, then the breaks.
+    EXPECT_NE(text.find("</headerFooter><rowBreaks count=\"1\" manualBreakCount=\"1\"><brk id=\"4\" max=\"16383\" man=\"1\" />"
+                        "</rowBreaks><colBreaks count=\"1\" manualBreakCount=\"1\"><brk id=\"2\" max=\"1048575\" man=\"1\" />"
+                        "</colBreaks></worksheet>"),
+              std::string::npos)
+        << text;
+}
+
+TEST(WorkbookPart, PrintRangesAndTitlesAsDefinedNames) {
+    TPartBench b;
+    b.Sheet->Rename("O'Brien & Co");
+    b.Sheet->PageLayout->AddPrintRange(0, 0, 19, 3);
+    b.Sheet->PageLayout->AddPrintRange(30, 1, 30, 1);
+    b.Sheet->PageLayout->SetRepeatedRows(0, 1);
+    b.Sheet->PageLayout->SetRepeatedCols(2, 2);
+    EXPECT_EQ(b.Text([](auto& w, auto& s) { w.EmitDefinedNames(s); }),
+              "<definedNames><definedName name=\"_xlnm.Print_Area\" localSheetId=\"0\">"
+              "&apos;O&apos;&apos;Brien &amp; Co&apos;!$A$1:$D$20,&apos;O&apos;&apos;Brien &amp; Co&apos;!$B$31:$B$31</definedName>"
+              "<definedName name=\"_xlnm.Print_Titles\" localSheetId=\"0\">"
+              "&apos;O&apos;&apos;Brien &amp; Co&apos;!$C:$C,&apos;O&apos;&apos;Brien &amp; Co&apos;!$1:$2</definedName></definedNames>");
+}

@@ -25,8 +25,7 @@ QJsonObject CellAt(const QJsonObject& sheet, const QString& ref) {
 }
 
 // Every cell kind, two sheets, merges, frozen panes, hyperlinks (one with "&"),
-// column widths and row heights. (The model holds no page layout yet: print
-// ranges, page setup and header/footer texts come with it.)
+// column widths, row heights, print ranges, page setup and header/footer texts.
 void BuildRichBook(TsWorkbook& book) {
     TsWorksheet* a = book.NewWorksheet("Notas & Itens", false);
     a->SetTextAt(0, 0, "Texto");
@@ -53,6 +52,11 @@ void BuildRichBook(TsWorkbook& book) {
     a->FrozenCols = 1;
     a->SetColWidth(0, 30, suChars, cwtCustom);
     a->SetRowHeight(1, 25, suPoints, rhtCustom);
+    a->PageLayout->AddPrintRange(0, 0, 4, 4);
+    a->PageLayout->SetRepeatedRows(0, 0);
+    a->PageLayout->Orientation = spoLandscape;
+    a->PageLayout->SetHeaders(1, "&CRelatório & resumo");
+    a->PageLayout->SetFooters(1, "&RPágina &P");
 
     TsWorksheet* b = book.NewWorksheet("Segunda", false);
     b->SetTextAt(0, 0, "só texto");
@@ -102,6 +106,9 @@ TEST(IndependentReaders, OpenpyxlReadsEveryKind) {
     EXPECT_EQ(links[1].toArray()[2].toString(), "'Notas & Itens'!A1");
     EXPECT_NEAR(a["widths"].toObject()["A"].toDouble(), 30, 0.01);
     EXPECT_NEAR(a["heights"].toObject()["2"].toDouble(), 25, 0.01);
+    EXPECT_EQ(a["print_area"].toString().remove("'Notas & Itens'!"), "$A$1:$E$5");
+    EXPECT_EQ(a["print_titles"].toString(), "$1:$1");
+    EXPECT_EQ(a["header"].toString(), "Relatório & resumo");
 }
 
 TEST(IndependentReaders, LibreOfficeConvertsEachSheetToTheExpectedCsv) {
