@@ -306,7 +306,7 @@ TEST(WorkbookPart, PrintRangesAndTitlesAsDefinedNames) {
     b.Sheet->PageLayout->SetRepeatedCols(2, 2);
     EXPECT_EQ(b.Text([](auto& w, auto& s) { w.EmitDefinedNames(s); }),
               "<definedNames><definedName name=\"_xlnm.Print_Area\" localSheetId=\"0\">"
-              "&apos;O&apos;&apos;Brien &amp; Co&apos;!$A$1:$D$20,&apos;O&apos;&apos;Brien &amp; Co&apos;!$B$31:$B$31</definedName>"
+              "'O&apos;&apos;Brien &amp; Co'!$A$1:$D$20,'O&apos;&apos;Brien &amp; Co'!$B$31:$B$31</definedName>"
               "<definedName name=\"_xlnm.Print_Titles\" localSheetId=\"0\">"
-              "&apos;O&apos;&apos;Brien &amp; Co&apos;!$C:$C,&apos;O&apos;&apos;Brien &amp; Co&apos;!$1:$2</definedName></definedNames>");
+              "'O&apos;&apos;Brien &amp; Co'!$C:$C,'O&apos;&apos;Brien &amp; Co'!$1:$2</definedName></definedNames>");
 }
