@@ -72,16 +72,28 @@ void TsWorkbook::WriteToFile(const std::string& fileName, std::int32_t formatId,
     WriteToFileById(fileName, formatId, overwrite, params);
 }
 
+namespace {
+
+// The save flow both targets share: the writer exists before anything of the
+// workbook changes, and it is freed and the workbook idle on every way out.
+template <class TSave>
+void RunWriter(TsWorkbook& book, std::int32_t formatId, const std::string* fileName, TSave save) {
+    std::unique_ptr<TsBasicSpreadWriter> writer = book.CreateWriter(formatId);
+    TIdleOnExit idle{book};
+    if (fileName) book.FileName = *fileName;
+    book.FormatId = formatId;
+    book.PrepareBeforeWriting();
+    writer->VerifySizeLimits();
+    book.IOState = iosWriting;
+    save(*writer);
+}
+
+}  // namespace
+
 void TsWorkbook::WriteToFileById(const std::string& fileName, std::int32_t formatId,
                                  bool overwrite, TsStreamParams params) {
-    std::unique_ptr<TsBasicSpreadWriter> writer = CreateWriter(formatId);
-    TIdleOnExit idle{*this};
-    FileName = fileName;
-    FormatId = formatId;
-    PrepareBeforeWriting();
-    writer->VerifySizeLimits();
-    IOState = iosWriting;
-    writer->SaveToFile(fileName, overwrite, params);
+    RunWriter(*this, formatId, &fileName,
+              [&](TsBasicSpreadWriter& writer) { writer.SaveToFile(fileName, overwrite, params); });
 }
 
 void TsWorkbook::WriteToStream(TStream& stream, std::int32_t formatId, TsStreamParams params) {
@@ -92,13 +104,8 @@ void TsWorkbook::WriteToStream(TStream& stream, std::int32_t formatId, TsStreamP
 
 void TsWorkbook::WriteToStreamById(TStream& stream, std::int32_t formatId,
                                    TsStreamParams params) {
-    std::unique_ptr<TsBasicSpreadWriter> writer = CreateWriter(formatId);
-    TIdleOnExit idle{*this};
-    FormatId = formatId;
-    PrepareBeforeWriting();
-    writer->VerifySizeLimits();
-    IOState = iosWriting;
-    writer->SaveToStream(stream, params);
+    RunWriter(*this, formatId, nullptr,
+              [&](TsBasicSpreadWriter& writer) { writer.SaveToStream(stream, params); });
 }
 
 std::unique_ptr<TsBasicSpreadWriter> TsWorkbook::CreateWriter(std::int32_t formatId) {

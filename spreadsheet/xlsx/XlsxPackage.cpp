@@ -98,12 +98,23 @@ void TsSpreadOOXMLWriter::RewindPartStreams() {
             if (stream) stream->SetPosition(0);
 }
 
-void TsSpreadOOXMLWriter::GatherFills() {
-    FillList.assign(2, nullptr);
-    for (int i = 0; i < Workbook.CellFormatCount(); ++i) {
-        const TsCellFormat* format = Workbook.GetPointerToCellFormat(i);
-        if (FillPosition(*format) == -1) FillList.push_back(format);
+namespace {
+
+// Every cell format whose position in the list is -1, in format order.
+template <class TPosition>
+void GatherDistinct(const TsWorkbook& workbook, std::vector<const TsCellFormat*>& list,
+                    std::size_t empties, TPosition position) {
+    list.assign(empties, nullptr);
+    for (int i = 0; i < workbook.CellFormatCount(); ++i) {
+        const TsCellFormat* format = workbook.GetPointerToCellFormat(i);
+        if (position(*format) == -1) list.push_back(format);
     }
+}
+
+}  // namespace
+
+void TsSpreadOOXMLWriter::GatherFills() {
+    GatherDistinct(Workbook, FillList, 2, [this](const TsCellFormat& f) { return FillPosition(f); });
 }
 
 int TsSpreadOOXMLWriter::FillPosition(const TsCellFormat& format) const {
@@ -121,11 +132,7 @@ int TsSpreadOOXMLWriter::FillPosition(const TsCellFormat& format) const {
 }
 
 void TsSpreadOOXMLWriter::GatherBorders() {
-    BorderList.assign(1, nullptr);
-    for (int i = 0; i < Workbook.CellFormatCount(); ++i) {
-        const TsCellFormat* format = Workbook.GetPointerToCellFormat(i);
-        if (BorderPosition(*format) == -1) BorderList.push_back(format);
-    }
+    GatherDistinct(Workbook, BorderList, 1, [this](const TsCellFormat& f) { return BorderPosition(f); });
 }
 
 int TsSpreadOOXMLWriter::BorderPosition(const TsCellFormat& format) const {

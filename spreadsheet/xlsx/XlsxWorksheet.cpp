@@ -399,30 +399,32 @@ void TsSpreadOOXMLWriter::EmitPageSetup(TStream& stream, TsWorksheet& sheet) {
     stream.WriteText("<pageSetup" + attrs + " />");
 }
 
-void TsSpreadOOXMLWriter::EmitRowBreaks(TStream& stream, TsWorksheet& sheet) {
+namespace {
+
+// The manual page breaks of row or column records; index is Row or Col.
+template <class TRecords, class TIndex>
+std::string Breaks(const TRecords& records, TIndex index, std::string_view tag, std::string_view max) {
     std::string items;
     int count = 0;
-    for (const TsRowRecord* rec : sheet.Rows)
+    for (const auto* rec : records)
         if (rec->Options.Contains(rcoPageBreak)) {
-            items += "<brk id=\"" + IntText(rec->Row) + "\" max=\"16383\" man=\"1\" />";
+            items += "<brk id=\"" + IntText(index(*rec)) + "\" max=\"" + std::string(max) + "\" man=\"1\" />";
             ++count;
         }
-    if (count > 0)
-        stream.WriteText("<rowBreaks count=\"" + IntText(count) + "\" manualBreakCount=\"" +
-                              IntText(count) + "\">" + items + "</rowBreaks>");
+    if (count == 0) return {};
+    const std::string n = IntText(count);
+    return "<" + std::string(tag) + " count=\"" + n + "\" manualBreakCount=\"" + n + "\">" + items + "</" +
+           std::string(tag) + ">";
+}
+
+}  // namespace
+
+void TsSpreadOOXMLWriter::EmitRowBreaks(TStream& stream, TsWorksheet& sheet) {
+    stream.WriteText(Breaks(sheet.Rows, [](const TsRowRecord& r) { return r.Row; }, "rowBreaks", "16383"));
 }
 
 void TsSpreadOOXMLWriter::EmitColBreaks(TStream& stream, TsWorksheet& sheet) {
-    std::string items;
-    int count = 0;
-    for (const TsColRecord* rec : sheet.Cols)
-        if (rec->Options.Contains(rcoPageBreak)) {
-            items += "<brk id=\"" + IntText(rec->Col) + "\" max=\"1048575\" man=\"1\" />";
-            ++count;
-        }
-    if (count > 0)
-        stream.WriteText("<colBreaks count=\"" + IntText(count) + "\" manualBreakCount=\"" +
-                              IntText(count) + "\">" + items + "</colBreaks>");
+    stream.WriteText(Breaks(sheet.Cols, [](const TsColRecord& c) { return c.Col; }, "colBreaks", "1048575"));
 }
 
 void TsSpreadOOXMLWriter::EmitHeaderFooter(TStream& stream, TsWorksheet& sheet) {
