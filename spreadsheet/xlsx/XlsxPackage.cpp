@@ -2,10 +2,13 @@
 // and content-type parts and the zip container.
 #include "XlsxWriter.h"
 
+#include "SpreadCondFormats.h"
 #include "SpreadNumFormat.h"
 #include "SpreadStreams.h"
 #include "XlsxText.h"
 #include "XlsxZip.h"
+
+#include <algorithm>
 
 namespace spreadsheet::xlsx {
 
@@ -145,9 +148,16 @@ int TsSpreadOOXMLWriter::BorderPosition(const TsCellFormat& format) const {
 }
 
 void TsSpreadOOXMLWriter::GatherDiffFormats() {
-    // The cell rules of conditional formats are the only users of differential
-    // formats; the model holds no such rules yet, so the list stays empty.
     DiffFormatList.clear();
+    for (int i = 0; i < Workbook.ConditionalFormatCount(); ++i) {
+        const TsConditionalFormat* cf = Workbook.ConditionalFormatAt(i);
+        for (int k = 0; k < cf->RuleCount(); ++k) {
+            const auto* rule = dynamic_cast<const TsCFCellRule*>(cf->RuleAt(k));
+            if (rule && std::find(DiffFormatList.begin(), DiffFormatList.end(), rule->FormatIndex) ==
+                            DiffFormatList.end())
+                DiffFormatList.push_back(rule->FormatIndex);
+        }
+    }
 }
 
 void TsSpreadOOXMLWriter::BuildPackageLevelParts() {

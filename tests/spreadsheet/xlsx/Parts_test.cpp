@@ -310,3 +310,20 @@ TEST(WorkbookPart, PrintRangesAndTitlesAsDefinedNames) {
               "<definedName name=\"_xlnm.Print_Titles\" localSheetId=\"0\">"
               "'O&apos;&apos;Brien &amp; Co'!$C:$C,'O&apos;&apos;Brien &amp; Co'!$1:$2</definedName></definedNames>");
 }
+
+TEST(StylesPart, DifferentialFormatsOfCellRules) {
+    TPartBench b;
+    const int warn = b.Format([](TsCellFormat& f) {
+        SetFormatFont(f, 2);
+        SetFormatBackground(f, fsSolidFill, scTransparent, scYellow);
+    });
+    const int other = b.Format([](TsCellFormat& f) { SetFormatFont(f, 3); });
+    b.Book.ConditionalFormats->AddCellRule(b.Sheet, {0, 0, 9, 0}, TsCFCondition::cfcAboveAverage, warn);
+    b.Book.ConditionalFormats->AddCellRule(b.Sheet, {0, 1, 9, 1}, TsCFCondition::cfcBelowAverage, warn);
+    b.Book.ConditionalFormats->AddCellRule(b.Sheet, {0, 2, 9, 2}, TsCFCondition::cfcAboveAverage, other);
+    EXPECT_EQ(b.Writer().DiffFormatList, (std::vector<std::int32_t>{warn, other}));
+    EXPECT_EQ(b.Text([](auto& w, auto& s) { w.EmitDxfList(s); }),
+              "<dxfs count=\"2\"><dxf><font><color rgb=\"FF000000\" /><b /></font>"
+              "<fill><patternFill patternType=\"solid\"><fgColor  /><bgColor rgb=\"FF00FFFF\" /></patternFill></fill></dxf>"
+              "<dxf><font><color rgb=\"FF000000\" /><i /></font></dxf></dxfs>");
+}
