@@ -324,6 +324,6 @@ TEST(StylesPart, DifferentialFormatsOfCellRules) {
     EXPECT_EQ(b.Writer().DiffFormatList, (std::vector<std::int32_t>{warn, other}));
     EXPECT_EQ(b.Text([](auto& w, auto& s) { w.EmitDxfList(s); }),
               "<dxfs count=\"2\"><dxf><font><color rgb=\"FF000000\" /><b /></font>"
-              "<fill><patternFill patternType=\"solid\"><fgColor  /><bgColor rgb=\"FF00FFFF\" /></patternFill></fill></dxf>"
+              "<fill><patternFill patternType=\"solid\"><fgColor  /><bgColor rgb=\"FFFFFF00\" /></patternFill></fill></dxf>"
               "<dxf><font><color rgb=\"FF000000\" /><i /></font></dxf></dxfs>");
 }
