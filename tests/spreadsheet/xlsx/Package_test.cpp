@@ -168,3 +168,33 @@ TEST(Package, SavingTwiceGivesTheSameParts) {
         EXPECT_EQ(a[i].Data, b[i].Data) << a[i].Name;
     }
 }
+
+TEST(Package, ToAStreamAndWritingStateInsideTheWriter) {
+    TsWorkbook book;
+    book.Options.Include(boVirtualMode);
+    TsWorksheet* sheet = book.NewWorksheet("V", false);
+    sheet->VirtualRowCount = 2;
+    sheet->VirtualColCount = 2;
+    std::vector<TsWorkbookIOState> states;
+    sheet->OnWriteCellData = [&](TsWorksheet*, std::uint32_t row, std::uint32_t col, TsVirtualCellValue& value,
+                                 TCell*&) {
+        states.push_back(book.IOState);
+        if (row == 0 && col == 0) value = std::string("a");
+        if (row == 1 && col == 1) value = 2.5;
+    };
+    TMemoryStream stream;
+    book.WriteToStream(stream, 4);
+    EXPECT_EQ(book.IOState, iosIdle);
+    EXPECT_EQ(book.FileName, "");
+    ASSERT_EQ(states.size(), 4u);
+    for (TsWorkbookIOState s : states) EXPECT_EQ(s, iosWriting);
+
+    TTempDir dir;
+    xlsxtest::WriteFile(dir.File("s.xlsx"), std::string(stream.Text()));
+    const auto entries = xlsxtest::ReadZip(dir.File("s.xlsx"));
+    EXPECT_NE(Part(entries, "xl/worksheets/sheet1.xml").find(
+                  "<sheetData><row r=\"1\" spans=\"1:2\"><c r=\"A1\" s=\"0\" t=\"s\"><v>0</v></c></row>"
+                  "<row r=\"2\" spans=\"1:2\"><c r=\"B2\" s=\"0\" t=\"n\"><v>2.5</v></c></row></sheetData>"),
+              std::string::npos)
+        << Part(entries, "xl/worksheets/sheet1.xml");
+}

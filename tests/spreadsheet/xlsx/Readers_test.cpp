@@ -35,11 +35,15 @@ void BuildRichBook(TsWorkbook& book) {
     a->SetTextAt(0, 2, "Data");
     a->SetTextAt(0, 3, "Lógico");
     a->SetTextAt(0, 4, "Erro");
+    a->SetTextAt(0, 5, "Fórmula");
     a->SetTextAt(1, 0, "ação <&> \"x\"");
     xlsxtest::SetNumber(*a, 1, 1, 1234.5);
     xlsxtest::SetDate(*a, 1, 2, 45292.0, "dd/mm/yyyy");
     a->SetBoolInCell(a->ObtainCell(1, 3), true);
     a->SetErrorInCell(a->ObtainCell(1, 4), errDivideByZero);
+    TCell* formula = a->SetFormulaAt(1, 5, "=B2*2");
+    formula->ContentType = cctNumber;
+    formula->NumberValue = 2469;
     a->SetTextAt(2, 0, "mesclado");
     a->MergeRange(2, 0, 2, 2);
     a->SetTextAt(3, 0, "site");
@@ -98,6 +102,8 @@ TEST(IndependentReaders, OpenpyxlReadsEveryKind) {
     EXPECT_EQ(CellAt(a, "E2")["value"].toString(), "#DIV/0!");
     EXPECT_EQ(CellAt(a, "E2")["type"].toString(), "e");
     EXPECT_EQ(CellAt(a, "B5")["value"].toDouble(), 0.1);
+    EXPECT_EQ(CellAt(a, "F2")["value"].toString(), "=B2*2");
+    EXPECT_EQ(CellAt(a, "F2")["type"].toString(), "f");
 
     const QJsonArray links = a["hyperlinks"].toArray();
     ASSERT_EQ(links.size(), 2);
@@ -118,11 +124,11 @@ TEST(IndependentReaders, LibreOfficeConvertsEachSheetToTheExpectedCsv) {
     const std::string file = dir.File("rich.xlsx");
     book.WriteToFile(file, 4, true, {});
     EXPECT_EQ(xlsxtest::SofficeCsv(dir, file, 1),
-              "Texto,Número,Data,Lógico,Erro\n"
-              "\"ação <&> \"\"x\"\"\",1234.5,01/01/2024,TRUE,#DIV/0!\n"
-              "mesclado,,,,\n"
-              "site,interno,,,\n"
-              ",0.1,,,\n");
+              "Texto,Número,Data,Lógico,Erro,Fórmula\n"
+              "\"ação <&> \"\"x\"\"\",1234.5,01/01/2024,TRUE,#DIV/0!,2469\n"
+              "mesclado,,,,,\n"
+              "site,interno,,,,\n"
+              ",0.1,,,,\n");
     EXPECT_EQ(xlsxtest::SofficeCsv(dir, file, 2), "só texto,\n\"ação <&> \"\"x\"\"\",-2.25\n");
 }
 
