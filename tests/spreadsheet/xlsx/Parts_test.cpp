@@ -327,3 +327,19 @@ TEST(StylesPart, DifferentialFormatsOfCellRules) {
               "<fill><patternFill patternType=\"solid\"><fgColor  /><bgColor rgb=\"FFFFFF00\" /></patternFill></fill></dxf>"
               "<dxf><font><color rgb=\"FF000000\" /><i /></font></dxf></dxfs>");
 }
+
+TEST(WorksheetPart, NoReferenceToCommentPartsThePackageDoesNotHold) {
+    TPartBench b;
+    b.Sheet->SetCommentAt(0, 0, "note");
+    b.Sheet->SetHyperlinkAt(1, 0, "https://a.example/");
+    const TsSheetRelIds ids = b.Writer().SheetRelIds(*b.Sheet);
+    EXPECT_EQ(ids.CommentsId, 1);
+    EXPECT_EQ(ids.FirstHyperlinkId, 3);
+    b.Writer().BuildWorksheetPart(*b.Sheet);
+    TStream& part = *b.Writer().SheetStreams.back();
+    std::string text(static_cast<std::size_t>(part.TotalSize()), '\0');
+    part.SetPosition(0);
+    part.ReadBuffer(text.data(), static_cast<std::int64_t>(text.size()));
+    EXPECT_EQ(text.find("legacyDrawing"), std::string::npos);
+    EXPECT_NE(text.find("<hyperlink ref=\"A2\" r:id=\"rId3\" />"), std::string::npos) << text;
+}

@@ -262,3 +262,23 @@ TEST(SaveFailure, WorkbookMessagesOfTheSave) {
     EXPECT_TRUE(book.ErrorLog.empty());
     EXPECT_EQ(book.IOState, iosIdle);
 }
+
+TEST(SaveFailure, FileBackedPartStreamsLeaveNoTemporaryFile) {
+    for (const TsWorkbookOption option : {boFileStream, boBufStream}) {
+        SCOPED_TRACE(static_cast<int>(option));
+        TTempDir dir;
+        const std::string tmp = dir.File("tmp");
+        std::filesystem::create_directory(tmp);
+        setenv("TMPDIR", tmp.c_str(), 1);
+        auto book = SmallBook();
+        book->Options.Include(option);
+        book->WriteToFile(dir.File("good.xlsx"), 4, true, {});
+        EXPECT_EQ(xlsxtest::ReadZip(dir.File("good.xlsx")).size(), 8u);
+        EXPECT_TRUE(std::filesystem::is_empty(tmp));
+        const TOutcome o = Attempt([&] { book->WriteToFileById(dir.File("bad.xlsx"), FailingFormatId(), true, {}); });
+        EXPECT_EQ(o.Message, "part writer failed");
+        EXPECT_TRUE(std::filesystem::is_empty(tmp));
+        EXPECT_EQ(dir.Names(), (std::vector<std::string>{"good.xlsx", "tmp"}));
+        unsetenv("TMPDIR");
+    }
+}
