@@ -10,29 +10,25 @@ namespace spreadsheet::xlsx {
 
 using namespace model;
 
-namespace {
-
 // The protection attributes workbooks and sheets share; prefix is "workbook" or "".
-std::string CryptoAttrs(const TsCryptoInfo& info, const std::string& prefix) {
+std::string ProtectionHashAttrs(const TsCryptoInfo& info, const std::string& prefix) {
     std::string x;
     if (info.PasswordHash.empty()) return x;
     auto name = [&prefix](std::string_view bare, std::string_view capital) {
         return prefix.empty() ? std::string(bare) : prefix + std::string(capital);
     };
     if (info.Algorithm == caExcel) {
-        AppendAttr(x, name("password", "Password"), info.PasswordHash);
+        AppendAttr(x, name("password", "Password"), EscapeXMLText(info.PasswordHash));
         return x;
     }
-    AppendAttr(x, name("hashValue", "HashValue"), info.PasswordHash);
+    AppendAttr(x, name("hashValue", "HashValue"), EscapeXMLText(info.PasswordHash));
     if (info.Algorithm != caUnknown)
         AppendAttr(x, name("algorithmName", "AlgorithmName"),
                    HashAlgorithmName(info.Algorithm, 0));
-    if (!info.SaltValue.empty()) AppendAttr(x, name("saltValue", "SaltValue"), info.SaltValue);
+    if (!info.SaltValue.empty()) AppendAttr(x, name("saltValue", "SaltValue"), EscapeXMLText(info.SaltValue));
     if (info.SpinCount != 0) AppendAttr(x, name("spinCount", "SpinCount"), IntText(info.SpinCount));
     return x;
 }
-
-}  // namespace
 
 std::string TsSpreadOOXMLWriter::ActiveTabAttr() const {
     if (!Workbook.ActiveWorksheet) return {};
@@ -53,7 +49,7 @@ void TsSpreadOOXMLWriter::BuildWorkbookPart(TStream& stream) {
 }
 
 void TsSpreadOOXMLWriter::EmitWorkbookProtection(TStream& stream) {
-    std::string attrs = CryptoAttrs(Workbook.CryptoInfo, "workbook");
+    std::string attrs = ProtectionHashAttrs(Workbook.CryptoInfo, "workbook");
     if (Workbook.Protection.Contains(bpLockStructure)) attrs += " lockStructure=\"1\"";
     if (Workbook.Protection.Contains(bpLockWindows)) attrs += " lockWindows=\"1\"";
     if (Workbook.Protection.Contains(bpLockRevision)) attrs += " lockRevision=\"1\"";

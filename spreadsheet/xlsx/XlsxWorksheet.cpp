@@ -276,18 +276,7 @@ bool TsSpreadOOXMLWriter::VirtualCell(TsWorksheet& sheet, std::uint32_t row, std
 void TsSpreadOOXMLWriter::EmitSheetProtection(TStream& stream, TsWorksheet& sheet) {
     if (!sheet.Options.Contains(soProtected)) return;
     std::string attrs = " sheet=\"1\" scenarios=\"1\"";
-    const TsCryptoInfo& info = sheet.CryptoInfo;
-    if (!info.PasswordHash.empty()) {
-        if (info.Algorithm == caExcel) {
-            AppendAttr(attrs, "password", info.PasswordHash);
-        } else {
-            AppendAttr(attrs, "hashValue", info.PasswordHash);
-            if (info.Algorithm != caUnknown)
-                AppendAttr(attrs, "algorithmName", HashAlgorithmName(info.Algorithm, 0));
-            if (!info.SaltValue.empty()) AppendAttr(attrs, "saltValue", info.SaltValue);
-            if (info.SpinCount != 0) AppendAttr(attrs, "spinCount", IntText(info.SpinCount));
-        }
-    }
+    attrs += ProtectionHashAttrs(sheet.CryptoInfo, "");
     const TsWorksheetProtections p = sheet.Protection;
     if (p.Contains(spObjects)) attrs += " objects=\"1\"";
     if (p.Contains(spSelectLockedCells)) attrs += " selectLockedCells=\"1\"";

@@ -48,6 +48,11 @@ struct TsSheetRelIds {
 
 using TPartStream = std::unique_ptr<model::TStream>;
 
+// The password-hash attributes of a protection element, each with a leading
+// blank; prefix "workbook" gives workbookPassword, workbookHashValue, ...,
+// an empty prefix password, hashValue, .... Nothing without a hash.
+std::string ProtectionHashAttrs(const model::TsCryptoInfo& info, const std::string& prefix);
+
 class TsSpreadOOXMLWriter : public TsCustomSpreadWriter {
 public:
     explicit TsSpreadOOXMLWriter(model::TsWorkbook& workbook);

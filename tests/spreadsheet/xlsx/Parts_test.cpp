@@ -343,3 +343,19 @@ TEST(WorksheetPart, NoReferenceToCommentPartsThePackageDoesNotHold) {
     EXPECT_EQ(text.find("legacyDrawing"), std::string::npos);
     EXPECT_NE(text.find("<hyperlink ref=\"A2\" r:id=\"rId3\" />"), std::string::npos) << text;
 }
+
+TEST(WorkbookPart, ProtectionOfWorkbookAndSheet) {
+    TPartBench b;
+    b.Book.Protection = {bpLockStructure, bpLockWindows};
+    b.Book.CryptoInfo = {"Q1w=", caSHA512, "c2FsdA==", 100000};
+    EXPECT_EQ(b.Text([](auto& w, auto& s) { w.EmitWorkbookProtection(s); }),
+              "<workbookProtection workbookHashValue=\"Q1w=\" workbookAlgorithmName=\"SHA-512\" "
+              "workbookSaltValue=\"c2FsdA==\" workbookSpinCount=\"100000\" lockStructure=\"1\" lockWindows=\"1\" />");
+    b.Sheet->SetProtected(true);
+    b.Sheet->CryptoInfo = {"CC1A", caExcel, "", 0};
+    b.Sheet->Protection = {spObjects, spSelectLockedCells, spDeleteRows, spFormatCells, spFormatColumns,
+                           spFormatRows, spInsertColumns, spInsertHyperlinks, spInsertRows, spSort};
+    EXPECT_EQ(b.Text([&](auto& w, auto& s) { w.EmitSheetProtection(s, *b.Sheet); }),
+              "<sheetProtection sheet=\"1\" scenarios=\"1\" password=\"CC1A\" objects=\"1\" selectLockedCells=\"1\" "
+              "deleteColumns=\"0\" />");
+}
