@@ -5,6 +5,7 @@
 
 #include "DbGridModel.h"
 #include "ErrorDialog.h"
+#include "ExportacaoGrid.h"
 #include "notadetalhada.h"
 
 namespace app {
@@ -62,7 +63,11 @@ void TFNota::DBGrid1CellClick() {
     detalhe->exec();
 }
 
-void TFNota::BGeraExcelClick() {}
+void TFNota::BGeraExcelClick() { ExportarGridParaExcel(DBGrid1, "Relatorio_nota.xlsx"); }
+
+void TFNota::ExportarGridParaExcel(platform::TDBGrid* grid, const std::string& arquivo) {
+    ExportarGrid(*grid, arquivo);
+}
 
 void AbrirFNota(platform::TDbConnection& conexao) { AbrirModal<TFNota>(conexao); }
 

@@ -2,6 +2,8 @@
 // values; a click on a line opens the note's items.
 #pragma once
 
+#include <string>
+
 #include "FormPeriodo.h"
 
 namespace app {
@@ -17,8 +19,10 @@ public:
     void Edit_Data_FClick();
     // Lists the notes of the period; errors end in "Erro ao filtrar: " + message.
     void Button1Click() override;
-    // The grid export is wired by the export work; until then it does nothing.
+    // "Exporta excel": the grid goes to "Relatorio_nota.xlsx".
     void BGeraExcelClick() override;
+    // The grid as an .xlsx workbook in the working directory (see ExportacaoGrid.h).
+    void ExportarGridParaExcel(platform::TDBGrid* grid, const std::string& arquivo);
     // Opens the detail of the current line; does nothing before a filter.
     void DBGrid1CellClick();
 

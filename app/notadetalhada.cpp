@@ -3,6 +3,7 @@
 #include <QPushButton>
 
 #include "DbGridModel.h"
+#include "ExportacaoGrid.h"
 #include "ErrorDialog.h"
 
 namespace app {
@@ -15,6 +16,10 @@ TFNotaDetalhada::TFNotaDetalhada(platform::TDbConnection& conexao)
     connect(Button1, &QPushButton::clicked, this, platform::Guarded([this] { Button1Click(); }));
 }
 
-void TFNotaDetalhada::Button1Click() {}
+void TFNotaDetalhada::Button1Click() { ExportarGridParaExcel(DBGrid1, "Relatorio_item_nota.xlsx"); }
+
+void TFNotaDetalhada::ExportarGridParaExcel(platform::TDBGrid* grid, const std::string& arquivo) {
+    ExportarGrid(*grid, arquivo);
+}
 
 }  // namespace app

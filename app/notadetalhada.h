@@ -2,6 +2,8 @@
 // The note list fills its query and caption before showing it.
 #pragma once
 
+#include <string>
+
 #include "FormPeriodo.h"
 
 namespace app {
@@ -14,8 +16,10 @@ public:
     QPushButton* Button1;
     platform::TDBGrid* DBGrid1;
 
-    // The grid export is wired by the export work; until then it does nothing.
+    // "Gerar Excel": the items go to "Relatorio_item_nota.xlsx".
     void Button1Click();
+    // The grid as an .xlsx workbook in the working directory (see ExportacaoGrid.h).
+    void ExportarGridParaExcel(platform::TDBGrid* grid, const std::string& arquivo);
 };
 
 }  // namespace app

@@ -1,6 +1,7 @@
 #include "resumocfop.h"
 
 #include "DbGridModel.h"
+#include "ExportacaoGrid.h"
 
 namespace app {
 
@@ -21,7 +22,11 @@ void TFResumoCfop::Button1Click() {
     DBGrid1->Columns().SetColumnTitle(1, "Valor Total (R$)");
 }
 
-void TFResumoCfop::BGeraExcelClick() {}
+void TFResumoCfop::BGeraExcelClick() { ExportarGridParaExcel(DBGrid1, "Relatorio_resumoccfop .xlsx"); }
+
+void TFResumoCfop::ExportarGridParaExcel(platform::TDBGrid* grid, const std::string& arquivo) {
+    ExportarGrid(*grid, arquivo);
+}
 
 void AbrirFResumoCfop(platform::TDbConnection& conexao) { AbrirModal<TFResumoCfop>(conexao); }
 

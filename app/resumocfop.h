@@ -1,6 +1,8 @@
 // Period summary of the billed values per CFOP.
 #pragma once
 
+#include <string>
+
 #include "FormPeriodo.h"
 
 namespace app {
@@ -11,8 +13,10 @@ public:
 
     // No guard of its own: an error reaches the application's error dialog.
     void Button1Click() override;
-    // The grid export is wired by the export work; until then it does nothing.
+    // "Exporta excel": the grid goes to "Relatorio_resumoccfop .xlsx".
     void BGeraExcelClick() override;
+    // The grid as an .xlsx workbook in the working directory (see ExportacaoGrid.h).
+    void ExportarGridParaExcel(platform::TDBGrid* grid, const std::string& arquivo);
 };
 
 // The menu entry "Resumo CFOP Périodo".

@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "DbGridModel.h"
+#include "ExportacaoGrid.h"
 
 namespace app {
 
@@ -29,7 +30,11 @@ void TFResumoCfopNcm::Button1Click() {
     }
 }
 
-void TFResumoCfopNcm::BGeraExcelClick() {}
+void TFResumoCfopNcm::BGeraExcelClick() { ExportarGridParaExcel(DBGrid1, "Relatorio_resumo_cfop_ncm.xlsx"); }
+
+void TFResumoCfopNcm::ExportarGridParaExcel(platform::TDBGrid* grid, const std::string& arquivo) {
+    ExportarGrid(*grid, arquivo);
+}
 
 void AbrirFResumoCfopNcm(platform::TDbConnection& conexao) { AbrirModal<TFResumoCfopNcm>(conexao); }
 

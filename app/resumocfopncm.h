@@ -1,6 +1,8 @@
 // Period summary of the billed values per NCM and CFOP.
 #pragma once
 
+#include <string>
+
 #include "FormPeriodo.h"
 
 namespace app {
@@ -11,8 +13,10 @@ public:
 
     // Errors end in the message "Erro: " + message.
     void Button1Click() override;
-    // The grid export is wired by the export work; until then it does nothing.
+    // "Exporta excel": the grid goes to "Relatorio_resumo_cfop_ncm.xlsx".
     void BGeraExcelClick() override;
+    // The grid as an .xlsx workbook in the working directory (see ExportacaoGrid.h).
+    void ExportarGridParaExcel(platform::TDBGrid* grid, const std::string& arquivo);
 };
 
 // The menu entry "Resumo Faturamento CFOP/NCM Périodo".

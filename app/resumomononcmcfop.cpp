@@ -6,6 +6,7 @@
 #include <QLineEdit>
 
 #include "DateText.h"
+#include "ExportacaoGrid.h"
 
 namespace app {
 
@@ -49,7 +50,11 @@ void TFResumoMonoNcmCfop::AtualizarGridAgrupado() {
         total->SetDisplayFormat("R$ #,##0.00");
 }
 
-void TFResumoMonoNcmCfop::BGeraExcelClick() {}
+void TFResumoMonoNcmCfop::BGeraExcelClick() { ExportarGridParaExcel(DBGrid1, "Relatorio_monofasico_ncm_cfop_ex.xlsx"); }
+
+void TFResumoMonoNcmCfop::ExportarGridParaExcel(platform::TDBGrid* grid, const std::string& arquivo) {
+    ExportarGrid(*grid, arquivo);
+}
 
 void AbrirFResumoMonoNcmCfop(platform::TDbConnection& conexao) {
     AbrirModal<TFResumoMonoNcmCfop>(conexao);

@@ -2,6 +2,8 @@
 // result of the classification process, which must run first.
 #pragma once
 
+#include <string>
+
 #include "FormPeriodo.h"
 
 namespace app {
@@ -14,8 +16,10 @@ public:
 
     // Runs AtualizarGridAgrupado; errors end in "Erro ao filtrar: " + message.
     void Button1Click() override;
-    // The grid export is wired by the export work; until then it does nothing.
+    // "Exporta excel": the grid goes to "Relatorio_monofasico_ncm_cfop_ex.xlsx".
     void BGeraExcelClick() override;
+    // The grid as an .xlsx workbook in the working directory (see ExportacaoGrid.h).
+    void ExportarGridParaExcel(platform::TDBGrid* grid, const std::string& arquivo);
     // An empty or malformed date edit means today.
     void AtualizarGridAgrupado();
 };
