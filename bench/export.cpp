@@ -1,6 +1,7 @@
 // Export throughput and memory, run by hand in a Release build:
 //
 //   bench_export [ROWS]
+//   bench_export --um nosso|par ROWS     (one road in this process, for a profiler)
 //
 // Builds a sheet of ROWS (100,000 by default) rows x 6 columns of NF-e-like texts
 // (CFOP, NCM, a 40-character description, a value "1234,50", a date, a CST) under a
@@ -128,6 +129,16 @@ TMedida Rodar(const char* estrada, int linhas, const fs::path& pasta) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // "--um nosso|par ROWS" runs one road in this process, for a profiler.
+    if (argc > 3 && std::strcmp(argv[1], "--um") == 0) {
+        const std::string arquivo = (fs::temp_directory_path() / "nfe-bench-export-um.xlsx").string();
+        if (std::strcmp(argv[2], "nosso") == 0)
+            Nosso(arquivo, std::atoi(argv[3]));
+        else
+            Par(arquivo, std::atoi(argv[3]));
+        fs::remove(arquivo);
+        return 0;
+    }
     const int linhas = argc > 1 ? std::atoi(argv[1]) : 100000;
     std::string modelo = (fs::temp_directory_path() / "nfe-bench-export-XXXXXX").string();
     if (!mkdtemp(modelo.data())) return 1;
