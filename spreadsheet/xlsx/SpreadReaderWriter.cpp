@@ -35,12 +35,10 @@ void TsBasicSpreadWriter::VerifySizeLimits() {
     std::uint32_t lastCol = 0;
     Workbook.UsedExtentOfSheets(lastRow, lastCol);
     if (lastRow >= static_cast<std::uint32_t>(Limits.MaxRows))
-        Workbook.AddLogMessage(Format(
-            "This workbook contains %d rows, but the selected file format does not support more than %d rows.",
+        Workbook.AddLogMessage(Format(SMaxRowsExceeded,
             static_cast<std::int64_t>(lastRow) + 1, Limits.MaxRows));
     if (lastCol >= static_cast<std::uint32_t>(Limits.MaxCols))
-        Workbook.AddLogMessage(Format(
-            "This workbook contains %d columns, but the selected file format does not support more than %d columns.",
+        Workbook.AddLogMessage(Format(SMaxColsExceeded,
             static_cast<std::int64_t>(lastCol) + 1, Limits.MaxCols));
     for (int i = 0; i < Workbook.WorksheetCount(); ++i) {
         TsWorksheet* sheet = Workbook.WorksheetAt(i);

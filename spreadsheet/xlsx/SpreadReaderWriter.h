@@ -42,6 +42,12 @@ using model::TsFormatLimits;
 
 using TsStrings = std::vector<std::string>;
 
+// The size-limit texts, for callers that must refuse what the writer only logs.
+inline constexpr const char* SMaxRowsExceeded =
+    "This workbook contains %d rows, but the selected file format does not support more than %d rows.";
+inline constexpr const char* SMaxColsExceeded =
+    "This workbook contains %d columns, but the selected file format does not support more than %d columns.";
+
 class TsBasicSpreadReaderWriter {
 public:
     explicit TsBasicSpreadReaderWriter(model::TsWorkbook& workbook);
