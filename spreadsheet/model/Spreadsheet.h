@@ -303,6 +303,19 @@ public:
     bool AnySheetHasImages() const;
 
     // Saving and reading: defined with the format registry in spreadsheet/xlsx
+    // A save makes the writer registered for formatId, checks the workbook,
+    // writes with IOState iosWriting and is idle again, the writer freed, on
+    // every way out. A save to a file replaces its target only when complete
+    // (nothing is left behind by a failed save). Errors:
+    //   ESpreadsheetWriter "[TsWorkbook.WriteToFile] Don't call this method for user-provided file formats."
+    //                      (ESpreadsheet from WriteToStream)
+    //   ESpreadsheetWriter "Tried to write a spreadsheet using an unsupported format"
+    //   ESpreadsheet       "[TsWorkbook.PrepareBeforeWriting] At least one sheet must have an event handler \"OnWriteCellData\" for virtual mode."
+    //   and the writer's own (see SpreadReaderWriter.h). No reader is registered:
+    //   ESpreadsheetReader "File \"%s\" not found.", "Tried to read a spreadsheet using an unsupported format",
+    //                      "[TsWorkbook.ReadFromFile] Don't call this method for user-provided file formats.",
+    //                      "Reader not found for file \"%s\"", "\"%s\" is not a valid spreadsheet file"
+    //   ESpreadsheet       "[TsWorkbook.PrepareBeforeReading] Event handler \"OnReadCellData\" required for virtual mode."
     void WriteToFile(const std::string& fileName, std::int32_t formatId, bool overwrite,
                      TsStreamParams params = {});
     void WriteToFileById(const std::string& fileName, std::int32_t formatId, bool overwrite,

@@ -2,6 +2,7 @@
 // with libzip: entries, compression and the exact texts of its parts.
 #include "Spreadsheet.h"
 #include "XlsxTestSupport.h"
+#include "XlsxWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -155,11 +156,15 @@ TEST(Package, WithoutTextCellsThereIsNoSharedStringsPartButItsContentType) {
     EXPECT_NE(Part(entries, "[Content_Types].xml").find("/xl/sharedStrings.xml"), std::string::npos);
 }
 
-TEST(Package, SavingTwiceGivesTheSameParts) {
+TEST(Package, SavingTwiceWithOneWriterGivesTheSameParts) {
     TTempDir dir;
     auto book = ExportBook(2, 3);
-    book->WriteToFile(dir.File("a.xlsx"), 4, true, {});
-    book->WriteToFile(dir.File("b.xlsx"), 4, true, {});
+    auto writer = spreadsheet::xlsx::OOXMLWriterClass.Create(*book);
+    for (const char* name : {"a.xlsx", "b.xlsx"}) {
+        TMemoryStream stream;
+        writer->SaveToStream(stream, {});
+        xlsxtest::WriteFile(dir.File(name), std::string(stream.Text()));
+    }
     const auto a = xlsxtest::ReadZip(dir.File("a.xlsx"));
     const auto b = xlsxtest::ReadZip(dir.File("b.xlsx"));
     ASSERT_EQ(a.size(), b.size());
