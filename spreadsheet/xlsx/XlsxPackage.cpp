@@ -189,7 +189,7 @@ void TsSpreadOOXMLWriter::BuildMainParts() {
         BuildWorksheetPart(*Worksheet);
         BuildSheetRelsPart(*Worksheet);
     }
-    if (SharedStringCount > 0) BuildSharedStringsPart(*SharedStringsStream);
+    if (SharedStringCount > 0) BuildSharedStringsPart();
     BuildWorkbookRelsPart(*WorkbookRelsStream);
 }
 

@@ -138,7 +138,8 @@ public:
     void BuildRootRelsPart(model::TStream& stream);
     void BuildWorkbookRelsPart(model::TStream& stream);
     void BuildContentTypesPart(model::TStream& stream);
-    void BuildSharedStringsPart(model::TStream& stream);
+    // Makes SharedStringsStream the framed view of the scratch stream.
+    void BuildSharedStringsPart();
     void RewindPartStreams();
     void ClosePartStreams();
     void SetOOXMLSizeLimits();
