@@ -32,10 +32,16 @@ TSafeFileStream::TSafeFileStream(std::string targetName, bool overwrite)
     FHandle = mkstemp(name.data());
     if (FHandle < 0) Fail(errno);
     FTempName = name.data();
-    // mkstemp gives 0600; a saved workbook gets the usual permissions of a new file.
-    const mode_t mask = umask(0);
-    umask(mask);
-    fchmod(FHandle, 0666 & ~mask);
+    // mkstemp gives 0600: a replaced file keeps its permissions, a new one
+    // gets the usual permissions of a new file.
+    struct stat existing {};
+    if (stat(FTarget.c_str(), &existing) == 0 && S_ISREG(existing.st_mode)) {
+        fchmod(FHandle, existing.st_mode & 07777);
+    } else {
+        const mode_t mask = umask(0);
+        umask(mask);
+        fchmod(FHandle, 0666 & ~mask);
+    }
 }
 
 TSafeFileStream::~TSafeFileStream() {

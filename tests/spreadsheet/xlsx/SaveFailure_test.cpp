@@ -282,3 +282,20 @@ TEST(SaveFailure, FileBackedPartStreamsLeaveNoTemporaryFile) {
         unsetenv("TMPDIR");
     }
 }
+
+TEST(SaveFailure, AReplacedFileKeepsItsPermissions) {
+    TTempDir dir;
+    const std::string target = dir.File("t.xlsx");
+    xlsxtest::WriteFile(target, "old content");
+    chmod(target.c_str(), 0640);
+    SmallBook()->WriteToFile(target, 4, true, {});
+    struct stat st {};
+    ASSERT_EQ(stat(target.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+    const std::string fresh = dir.File("new.xlsx");
+    const mode_t mask = umask(022);
+    SmallBook()->WriteToFile(fresh, 4, true, {});
+    umask(mask);
+    ASSERT_EQ(stat(fresh.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0644u);
+}
