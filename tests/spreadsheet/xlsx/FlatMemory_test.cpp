@@ -58,6 +58,10 @@ long PeakMiBOfSave(const std::string& file, std::uint32_t rows) {
 
 TEST(FlatMemory, AMillionRowsCostNoMoreThanAHundredThousand) {
     TTempDir dir;
+    // The large parts go to temporary files; all must be gone after the save.
+    const std::string tmp = dir.File("tmp");
+    std::filesystem::create_directory(tmp);
+    setenv("TMPDIR", tmp.c_str(), 1);
     const std::string small = dir.File("small.xlsx");
     const std::string large = dir.File("large.xlsx");
     const long peakSmall = PeakMiBOfSave(small, 100000);
@@ -66,7 +70,9 @@ TEST(FlatMemory, AMillionRowsCostNoMoreThanAHundredThousand) {
     ASSERT_GT(peakLarge, 0) << "the save of 1,000,000 rows failed";
     EXPECT_LE(peakLarge, PeakBoundMiB);
     EXPECT_LE(peakLarge - peakSmall, GrowthBoundMiB) << peakSmall << " MiB, then " << peakLarge << " MiB";
-    EXPECT_EQ(dir.Names(), (std::vector<std::string>{"large.xlsx", "small.xlsx"}));
+    unsetenv("TMPDIR");
+    EXPECT_EQ(dir.Names(), (std::vector<std::string>{"large.xlsx", "small.xlsx", "tmp"}));
+    EXPECT_TRUE(std::filesystem::is_empty(tmp));
 
     const QJsonObject data =
         QJsonDocument::fromJson(QByteArray::fromStdString(xlsxtest::OpenpyxlRead(large, true))).object();
