@@ -100,8 +100,9 @@ void TsCustomSpreadWriter::UsedRange(TsWorksheet& sheet, std::uint32_t& firstRow
     if (Workbook.Options.Contains(boVirtualMode)) {
         firstRow = 0;
         firstCol = 0;
-        lastRow = sheet.VirtualRowCount - 1;
-        lastCol = sheet.VirtualColCount - 1;
+        // A sheet without virtual rows or columns has the extent of an empty sheet.
+        lastRow = sheet.VirtualRowCount > 0 ? sheet.VirtualRowCount - 1 : 0;
+        lastCol = sheet.VirtualColCount > 0 ? sheet.VirtualColCount - 1 : 0;
     } else {
         Workbook.RefreshAllUsedRanges();
         firstRow = sheet.FirstUsedRow(false);

@@ -44,6 +44,15 @@ TEST(SizeLimits, UsedRangeClampsAndSheetNamesCountCharacters) {
     EXPECT_EQ(r2, 1048575u);
     EXPECT_EQ(c1, 3u);
 
+    book.Options.Include(boVirtualMode);
+    w.UsedRange(*sheet, r1, r2, c1, c2);
+    EXPECT_EQ((std::vector<std::uint32_t>{r1, r2, c1, c2}), (std::vector<std::uint32_t>{0, 0, 0, 0}));
+    sheet->VirtualRowCount = 3000000;
+    sheet->VirtualColCount = 6;
+    w.UsedRange(*sheet, r1, r2, c1, c2);
+    EXPECT_EQ((std::vector<std::uint32_t>{r1, r2, c1, c2}), (std::vector<std::uint32_t>{0, 1048575, 0, 5}));
+    book.Options.Exclude(boVirtualMode);
+
     std::string name31;
     for (int i = 0; i < 31; ++i) name31 += "ã";
     sheet->Rename(name31);
