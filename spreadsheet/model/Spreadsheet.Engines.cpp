@@ -20,7 +20,6 @@ public:
         return {};
     }
     bool RefersToOtherSheets(const TsFormulaParser&) override { return false; }
-    void Calculate(TsWorksheet&) override {}
 };
 
 // The character an entity stands for, or empty for an unknown one.
@@ -81,6 +80,19 @@ public:
 };
 
 }  // namespace
+
+TsFormulaResult TsFormulaEngine::Evaluate(TsWorksheet&, const TsFormulaParser&, std::uint32_t,
+                                          std::uint32_t) {
+    throw ECalcEngine("Formula not evaluated.");
+}
+
+TsFormulaTokens TsFormulaEngine::ExportTokens(const TsFormulaParser&, std::int64_t, std::int64_t) {
+    return {};
+}
+
+std::unique_ptr<TsFormulaParser> TsFormulaEngine::ImportTokens(TsWorksheet&, const TsFormulaTokens&) {
+    return nullptr;
+}
 
 TsFormulaEngine& DefaultFormulaEngine() {
     static TsTextFormulaEngine engine;

@@ -226,7 +226,8 @@ void TsWorkbook::CalculateAllFormulas() {
     for (const auto& sheet : Worksheets)
         for (TsFormula* formula : sheet->Formulas.EnumerateAll())
             formula->CalcState = TsCalcState::csNotCalculated;
-    for (const auto& sheet : Worksheets) FormulaEngine->Calculate(*sheet);
+    for (const auto& sheet : Worksheets)
+        for (TsFormula* formula : sheet->Formulas.EnumerateAll()) sheet->CalcFormula(formula);
 }
 
 void TsWorkbook::RebuildFormulaTexts() {

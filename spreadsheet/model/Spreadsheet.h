@@ -22,11 +22,16 @@
 //   "No valid number format string (%s)."           a format text the parser refuses
 //   "Trying to use an incompatible date/time format (%s)."
 //   "[TsWorksheet.WriteCurrency] ANumFormat can only be nfCurrency or nfCurrencyRed"
+//   "The cell range cannot be sorted because it contains merged cells." SortRange
+//   ECalcEngine "CalcFormula: no formula specified."  CalcFormula, empty formula
 // and the general runtime::Exception
 //   "[TsWorkbook.GetPointerToCellFormat]: No format items."
 // A setter that raises leaves the cell and the workbook's lists as they were.
 // Problems that must not stop a save or a read go to the workbook's ErrorLog,
 // among them "Formula error in cell \"%s!%s\": %s" while a file is read or written.
+// Calculation logs each evaluation error with its message and shows errIllegalRef
+// in the cell; an engine that keeps formulas as text (the default) logs
+// "Formula not evaluated: %s" with the formula for each.
 //
 // Notifications: every change of a cell ends with TsWorksheet::NotifyCellChanged;
 // the events of workbook and sheets are std::function members that may be empty.
@@ -75,6 +80,53 @@ using TsSpreadFormatIDArray = std::vector<std::int32_t>;
 // The defaults keep what they are given: formulas stay unparsed text, HTML
 // becomes its plain text without runs.
 
+// Formula calculation and copying (Spreadsheet.Sort.cpp, Spreadsheet.Copy.cpp)
+
+// The formula engine's exception class.
+class ECalcEngine : public ESpreadsheet {
+public:
+    using ESpreadsheet::ESpreadsheet;
+};
+
+// What evaluating a formula gives: empty, a boolean, an integer, a number, a
+// date-time, a text, a reference to a cell (of the named sheet, this sheet
+// when the name is empty), a hyperlink text (target "|#@#|" display text), or
+// an error value.
+struct TsFormulaDateTime {
+    runtime::TDateTime Value = 0;
+};
+struct TsFormulaCellRef {
+    std::string SheetName;
+    std::uint32_t Row = 0;
+    std::uint32_t Col = 0;
+};
+struct TsFormulaHyperlink {
+    std::string Text;
+};
+using TsFormulaResult =
+    std::variant<std::monostate, bool, std::int64_t, double, TsFormulaDateTime, std::string,
+                 TsFormulaCellRef, TsFormulaHyperlink, TsErrorValue>;
+
+// One token of a parsed formula in postfix order. Kind, Text and the numbers
+// belong to the engine; a reference to another sheet names it by its position
+// in the workbook (Sheet, and Sheet2 for a range over sheets; -1 for none),
+// which is all the model reads or changes.
+struct TsFormulaToken {
+    std::uint32_t Kind = 0;
+    std::string Text;
+    std::int32_t Row = 0;
+    std::int32_t Col = 0;
+    std::int32_t Row2 = 0;
+    std::int32_t Col2 = 0;
+    std::int32_t Sheet = -1;
+    std::int32_t Sheet2 = -1;
+};
+using TsFormulaTokens = std::vector<TsFormulaToken>;
+
+// What a paste copies of each source cell.
+enum class TsCopyOperation : std::uint32_t { cxNone, cxFormat, cxValue, cxFormula, cxCell };
+using enum TsCopyOperation;
+
 enum class TsFormulaDialect : std::uint32_t { fdExcelA1, fdExcelR1C1, fdLocalized };
 
 class TsFormulaEngine {
@@ -90,8 +142,17 @@ public:
                                std::uint32_t row, std::uint32_t col) = 0;
     // Whether the parsed form refers to cells of other sheets.
     virtual bool RefersToOtherSheets(const TsFormulaParser& parsed) = 0;
-    // Evaluates every formula of `sheet` and stores the results in its cells.
-    virtual void Calculate(TsWorksheet& sheet) = 0;
+    // The value of a parsed form made by this engine for the cell (row, col)
+    // of `sheet`; an error raises. The default refuses with ECalcEngine.
+    virtual TsFormulaResult Evaluate(TsWorksheet& sheet, const TsFormulaParser& parsed,
+                                     std::uint32_t row, std::uint32_t col);
+    // The parsed form as postfix tokens, relative references moved by
+    // (rowOffset, colOffset); empty when the engine has no token form.
+    virtual TsFormulaTokens ExportTokens(const TsFormulaParser& parsed, std::int64_t rowOffset,
+                                         std::int64_t colOffset);
+    // A parsed form for `sheet` from tokens; none when the engine has no token form.
+    virtual std::unique_ptr<TsFormulaParser> ImportTokens(TsWorksheet& sheet,
+                                                          const TsFormulaTokens& tokens);
 };
 
 class TsHTMLConverter {
@@ -301,6 +362,14 @@ public:
     int EmbeddedObjCount() const { return static_cast<int>(EmbeddedObjects.size()); }
     void DropAllEmbeddedObjects() { EmbeddedObjects.clear(); }
     bool AnySheetHasImages() const;
+
+    // Clipboard exchange of the active sheet's selection through the format
+    // registry (Spreadsheet.Clipboard.cpp); the writer's and reader's errors pass
+    // through and leave the workbook unchanged.
+    void ExportSelectionToStream(TStream* stream, std::int32_t formatId, TsStreamParams params = {});
+    void ImportFromStreamAtSelection(TStream* stream, std::int32_t formatId,
+                                     TsCopyOperation operation, TsStreamParams params = {},
+                                     bool transposed = false);
 
     // Saving and reading: defined with the format registry in spreadsheet/xlsx
     // A save makes the writer registered for formatId, checks the workbook,
@@ -615,6 +684,81 @@ public:
     TCell* MergeBaseOf(const TCell* cell) const;
     bool CellIsMergeBase(const TCell* cell) const;
     bool ShareMergedRange(const TCell* cell1, const TCell* cell2) const;
+
+    // Images and conditional formats (Spreadsheet.Images.cpp). Lengths are in
+    // the workbook's units; a position outside the image list is ignored.
+    int PlaceImage(std::uint32_t row, std::uint32_t col, double offsetX, double offsetY,
+                   double scaleX, double scaleY, int embeddedObjIndex);
+    int ImageCount() const { return static_cast<int>(Images.size()); }
+    TsImage CopyImageAt(int position) const;
+    TsImage* ImageRecordAt(int position) const;
+    void DropImageAt(int position);
+    void DropAllImages();
+    void ImageAnchorFor(int embeddedObjIndex, double x, double y, double width, double height,
+                        std::uint32_t& row, std::uint32_t& col, double& rowOffset,
+                        double& colOffset, double& scaleX, double& scaleY) const;
+    TsImageExtent ComputeImageExtent(int position, bool pixelRounding) const;
+    void MarkConditionalFormat(int formatIndex, const TsCellRange& range);
+    int AddCellRuleFormat(const TsCellRange& range, TsCFCondition condition, int cellFormatIndex);
+    int AddCellRuleFormat1(const TsCellRange& range, TsCFCondition condition,
+                           const TsCFOperand& operand, int cellFormatIndex);
+    int AddCellRuleFormat2(const TsCellRange& range, TsCFCondition condition,
+                           const TsCFOperand& operand1, const TsCFOperand& operand2,
+                           int cellFormatIndex);
+    int AddColorScale2Format(const TsCellRange& range, TsColor startColor,
+                             TsCFValueKind startKind, double startValue, TsColor endColor,
+                             TsCFValueKind endKind, double endValue);
+    int AddColorScale3Format(const TsCellRange& range, TsColor startColor,
+                             TsCFValueKind startKind, double startValue, TsColor centerColor,
+                             TsCFValueKind centerKind, double centerValue, TsColor endColor,
+                             TsCFValueKind endKind, double endValue);
+    int AddDataBarFormat(const TsCellRange& range, TsColor barColor, TsCFValueKind startKind,
+                         double startValue, TsCFValueKind endKind, double endValue);
+    int AddIconSet3Format(const TsCellRange& range, TsCFIconSet iconSet, TsCFValueKind kind1,
+                          double value1, TsCFValueKind kind2, double value2,
+                          bool hideValue = false, bool reverse = false);
+    int AddIconSet4Format(const TsCellRange& range, TsCFIconSet iconSet, TsCFValueKind kind1,
+                          double value1, TsCFValueKind kind2, double value2,
+                          TsCFValueKind kind3, double value3, bool hideValue = false,
+                          bool reverse = false);
+    int AddIconSet5Format(const TsCellRange& range, TsCFIconSet iconSet, TsCFValueKind kind1,
+                          double value1, TsCFValueKind kind2, double value2,
+                          TsCFValueKind kind3, double value3, TsCFValueKind kind4,
+                          double value4, bool hideValue = false, bool reverse = false);
+
+    // Copying, erasing, selection (Spreadsheet.Copy.cpp). Called on the
+    // destination's sheet; the source may belong to another sheet or workbook.
+    void CloneCellInto(const TCell* source, TCell* destination);
+    TCell* CloneCellTo(std::uint32_t sourceRow, std::uint32_t sourceCol, TsWorksheet* sourceSheet,
+                       std::uint32_t destRow, std::uint32_t destCol);
+    void CloneFormatInto(const TCell* source, TCell* destination);
+    void CloneFormatOnly(const TCell* source, TCell* destination);
+    void CloneValueInto(const TCell* source, TCell* destination);
+    void CloneFormulaInto(const TCell* source, TCell* destination);
+    TCell* CloneFormulaTo(const TCell* source, std::uint32_t destRow, std::uint32_t destCol);
+    void ClearCell(TCell* cell, bool keepFormat);
+    void DiscardCell(TCell* cell);
+    void SetActiveCell(std::uint32_t row, std::uint32_t col);
+    void ReplaceSelection(const std::vector<TsCellRange>& ranges) { Selection = ranges; }
+    std::vector<TsCellRange> SelectionRanges() const { return Selection; }
+    int SelectionCount() const { return static_cast<int>(Selection.size()); }
+    void ResetSelection() { Selection.clear(); }
+    int SelectionIndexOfActiveCell() const;
+    std::string SelectionText() const;
+    void DeleteCellsInSelection();
+    void EraseCellsInSelection(bool keepFormat);
+
+    // Calculation and sorting (Spreadsheet.Sort.cpp). Calculation errors are
+    // logged and show as errIllegalRef; SortRange refuses a range holding
+    // merged cells with ESpreadsheet
+    // "The cell range cannot be sorted because it contains merged cells.".
+    void CalcFormula(TsFormula* formula);
+    void CalcSheet();
+    TsFormulaTokens FormulaTokensOf(const TCell* cell, const TCell* destination = nullptr) const;
+    void SortRange(const TsSortParams& params, std::uint32_t row1, std::uint32_t col1,
+                   std::uint32_t row2, std::uint32_t col2);
+    int CompareByKeys(std::uint32_t index1, std::uint32_t index2);
+    int CompareCells(const TCell* cell1, const TCell* cell2, const TsSortKey& key) const;
 };
 
 }  // namespace spreadsheet::model

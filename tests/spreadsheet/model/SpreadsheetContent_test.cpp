@@ -137,7 +137,6 @@ public:
         return dialect == TsFormulaDialect::fdExcelR1C1 ? "RC" : "Sheet2!A1+" + std::to_string(row + col);
     }
     bool RefersToOtherSheets(const TsFormulaParser&) override { return true; }
-    void Calculate(TsWorksheet&) override {}
 };
 
 }  // namespace

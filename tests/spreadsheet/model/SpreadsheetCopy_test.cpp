@@ -1,0 +1,205 @@
+#include "Spreadsheet.h"
+
+#include <gtest/gtest.h>
+
+namespace spreadsheet::model {
+namespace {
+
+struct SpreadsheetCopy : ::testing::Test {
+    TsWorkbook source;
+    TsWorksheet* from = source.NewWorksheet("Origem", false);
+    TsWorkbook target;
+    TsWorksheet* to = target.NewWorksheet("Destino", false);
+
+    // A text cell in Courier 12 bold red with the number format "0.000".
+    TCell* StyledCell(std::uint32_t row, std::uint32_t col) {
+        TCell* cell = from->ObtainCell(row, col);
+        from->SetNumberWithFormatText(cell, 1.25, TsNumberFormat::nfFixed, "0.000");
+        from->SetCellFont(cell, "Courier", 12, {fsbBold}, scRed);
+        return cell;
+    }
+
+    const TsCellFormat& FormatOf(const TsWorkbook& book, const TCell* cell) {
+        return *book.GetPointerToCellFormat(cell->FormatIndex);
+    }
+};
+
+TEST_F(SpreadsheetCopy, IntoAnotherWorkbookFontsAndNumberFormatsAreRemapped) {
+    // Give the target fonts and formats of its own first, so that sharing by
+    // index would show.
+    to->SetCellFont(to->ObtainCell(9, 9), "Times", 8, {}, scBlue);
+    to->SetNumberWithFormatText(to->ObtainCell(9, 8), 1, TsNumberFormat::nfFixed, "0.0");
+
+    TCell* cell = StyledCell(0, 0);
+    TCell* copy = to->ObtainCell(3, 4);
+    to->CloneCellInto(cell, copy);
+
+    EXPECT_EQ(copy->Row, 3u);
+    EXPECT_EQ(copy->Col, 4u);
+    EXPECT_EQ(copy->Worksheet, to);
+    EXPECT_EQ(copy->ContentType, cctNumber);
+    EXPECT_EQ(copy->NumberValue, 1.25);
+    const TsFont* font = to->FontOfCell(copy);
+    ASSERT_NE(font, nullptr);
+    EXPECT_EQ(font->FontName, "Courier");
+    EXPECT_EQ(font->Size, 12);
+    EXPECT_EQ(font->Style, TsFontStyles{fsbBold});
+    EXPECT_EQ(font->Color, scRed);
+    const TsCellFormat& format = FormatOf(target, copy);
+    const TsNumFormatParams* params = target.NumFormatParamsAt(format.NumberFormatIndex);
+    ASSERT_NE(params, nullptr);
+    EXPECT_EQ(params->ComposeFormatString(), "0.000");
+
+    // A second copy finds what the first one added.
+    const int fonts = target.FontCount();
+    const int numFormats = target.NumFormatCount();
+    to->CloneCellInto(cell, to->ObtainCell(4, 4));
+    EXPECT_EQ(target.FontCount(), fonts);
+    EXPECT_EQ(target.NumFormatCount(), numFormats);
+    EXPECT_EQ(to->LookupCell(4, 4)->FormatIndex, copy->FormatIndex);
+}
+
+TEST_F(SpreadsheetCopy, WithinOneWorkbookTheFormatIndexIsKept) {
+    TCell* cell = StyledCell(0, 0);
+    TsWorksheet* other = source.NewWorksheet("Outra", false);
+    TCell* copy = other->ObtainCell(1, 1);
+    other->CloneCellInto(cell, copy);
+    EXPECT_EQ(copy->FormatIndex, cell->FormatIndex);
+
+    TCell* formatOnly = other->ObtainCell(2, 2);
+    other->SetTextInCell(formatOnly, "keep");
+    other->CloneFormatOnly(cell, formatOnly);
+    EXPECT_EQ(formatOnly->FormatIndex, cell->FormatIndex);
+    EXPECT_EQ(formatOnly->TextValue, "keep");
+}
+
+TEST_F(SpreadsheetCopy, CommentsLinksMergesAndRichText) {
+    TCell* cell = from->SetTextAt(0, 0, "ab", {});
+    const int sourceOnly = source.AddFont("Verdana", 14, {fsbItalic}, scGreen);
+    cell->RichText = {{1, sourceOnly, 5}};
+    from->SetCommentInCell(cell, "note");
+    from->SetHyperlinkInCell(cell, "https://example.com/", "tip");
+    from->MergeRange(0, 0, 1, 2);
+
+    TCell* copy = to->ObtainCell(5, 5);
+    to->CloneCellInto(cell, copy);
+    EXPECT_EQ(copy->TextValue, "ab");
+    EXPECT_EQ(to->CommentTextOf(copy), "note");
+    EXPECT_EQ(to->HyperlinkOf(copy).Target, "https://example.com/");
+    EXPECT_EQ(to->HyperlinkOf(copy).Tooltip, "tip");
+    std::uint32_t r1, c1, r2, c2;
+    ASSERT_TRUE(to->MergedRangeOf(copy, r1, c1, r2, c2));
+    EXPECT_EQ((std::vector<std::uint32_t>{r1, c1, r2, c2}), (std::vector<std::uint32_t>{5, 5, 6, 7}));
+    ASSERT_EQ(copy->RichText.size(), 1u);
+    EXPECT_EQ(copy->RichText[0].FirstIndex, 1);
+    EXPECT_EQ(copy->RichText[0].Extra, 5);
+    const TsFont* runFont = target.FontAt(copy->RichText[0].FontIndex);
+    ASSERT_NE(runFont, nullptr);
+    EXPECT_EQ(runFont->FontName, "Verdana");
+    EXPECT_EQ(runFont->Color, scGreen);
+
+    // A cell inside the merged block (not its base) does not take the merge along.
+    TCell* inner = from->ObtainCell(1, 1);
+    TCell* innerCopy = to->ObtainCell(9, 0);
+    to->CloneCellInto(inner, innerCopy);
+    EXPECT_FALSE(innerCopy->Flags.Contains(cfMerged));
+}
+
+TEST_F(SpreadsheetCopy, ValuesAndFormulas) {
+    TCell* number = from->SetNumberAt(0, 0, 7);
+    TCell* copy = to->SetTextAt(0, 0, "old");
+    to->CloneValueInto(number, copy);
+    EXPECT_EQ(copy->ContentType, cctNumber);
+    EXPECT_EQ(copy->NumberValue, 7);
+    to->CloneValueInto(nullptr, copy);
+    EXPECT_EQ(copy->ContentType, cctEmpty);
+
+    // The default engine keeps formulas as text: the copy is the same text.
+    TCell* formula = from->SetFormulaAt(2, 0, "=A1+1");
+    TCell* formulaCopy = to->CloneFormulaTo(formula, 5, 1);
+    EXPECT_TRUE(formulaCopy->Flags.Contains(cfHasFormula));
+    EXPECT_EQ(to->FormulaTextOfCell(formulaCopy), "A1+1");
+    to->CloneValueInto(number, formulaCopy);  // a value replaces the formula
+    EXPECT_FALSE(formulaCopy->Flags.Contains(cfHasFormula));
+    EXPECT_EQ(to->Formulas.Count(), 0u);
+}
+
+TEST_F(SpreadsheetCopy, ClearingAndDiscarding) {
+    TCell* cell = StyledCell(0, 0);
+    from->SetTextInCell(cell, "text");
+    from->SetCommentInCell(cell, "c");
+    const int format = cell->FormatIndex;
+    from->ClearCell(cell, true);
+    EXPECT_EQ(cell->ContentType, cctEmpty);
+    EXPECT_EQ(cell->FormatIndex, format);
+    EXPECT_EQ(cell->TextValue, "text");
+    EXPECT_FALSE(TsWorksheet::CellHasComment(cell));
+    EXPECT_EQ(from->CellText(cell), "");
+
+    from->ClearCell(cell, false);
+    EXPECT_EQ(from->LookupCell(0, 0), cell);
+    EXPECT_EQ(cell->FormatIndex, 0);
+    EXPECT_EQ(cell->TextValue, "");
+    EXPECT_EQ(cell->Row, 0u);
+    EXPECT_EQ(cell->Worksheet, from);
+
+    // A merged cell is cleared, not deleted; the block stays merged for a
+    // cell inside it but goes when its base is cleared without the format.
+    from->SetTextAt(4, 4, "base");
+    TCell* inside = from->SetTextAt(4, 5, "in");
+    from->MergeRange(4, 4, 4, 5);
+    from->DiscardCell(inside);
+    ASSERT_EQ(from->LookupCell(4, 5), inside);
+    EXPECT_TRUE(inside->Flags.Contains(cfMerged));
+    EXPECT_EQ(inside->ContentType, cctEmpty);
+    from->ClearCell(from->LookupCell(4, 4), false);
+    EXPECT_FALSE(from->LookupCell(4, 5)->Flags.Contains(cfMerged));
+
+    TCell* plain = from->SetTextAt(7, 7, "x");
+    from->SetHyperlinkInCell(plain, "https://a.example/");
+    from->DiscardCell(plain);
+    EXPECT_EQ(from->LookupCell(7, 7), nullptr);
+    EXPECT_EQ(from->Hyperlinks.Count(), 0u);
+}
+
+TEST_F(SpreadsheetCopy, SelectionAndActiveCell) {
+    from->SetTextAt(1, 1, "a");
+    from->SetTextAt(1, 2, "b");
+    from->MergeRange(1, 1, 2, 2);
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> selected;
+    from->OnCellSelected = [&](TsWorksheet*, std::uint32_t r, std::uint32_t c) { selected.emplace_back(r, c); };
+    from->SetActiveCell(1, 2);  // inside the merged block: its base
+    EXPECT_EQ(from->ActiveCellRow, 1u);
+    EXPECT_EQ(from->ActiveCellCol, 1u);
+    source.LockNotifications();
+    from->SetActiveCell(5, 5);
+    source.UnlockNotifications();
+    EXPECT_EQ(selected, (std::vector<std::pair<std::uint32_t, std::uint32_t>>{{1, 1}}));
+
+    from->ReplaceSelection({{0, 0, 1, 1}, {4, 2, 4, 2}});
+    EXPECT_EQ(from->SelectionCount(), 2);
+    EXPECT_EQ(from->SelectionText(), "A1:B2,C5");
+    EXPECT_EQ(from->SelectionIndexOfActiveCell(), -1);
+    from->SetActiveCell(4, 2);
+    EXPECT_EQ(from->SelectionIndexOfActiveCell(), 1);
+    source.FormatSettings.DecimalSeparator = ',';
+    EXPECT_EQ(from->SelectionText(), "A1:B2;C5");
+
+    from->SetTextAt(0, 0, "x");
+    TCell* kept = from->SetTextAt(4, 2, "y");
+    from->SetTextAt(9, 9, "outside");
+    from->EraseCellsInSelection(true);
+    EXPECT_EQ(from->SelectionCount(), 0);
+    EXPECT_EQ(kept->ContentType, cctEmpty);
+    EXPECT_EQ(from->LookupCell(9, 9)->TextValue, "outside");
+
+    from->ReplaceSelection({{0, 0, 1, 1}, {4, 2, 4, 2}});
+    from->DeleteCellsInSelection();
+    EXPECT_EQ(from->LookupCell(0, 0), nullptr);
+    EXPECT_EQ(from->LookupCell(4, 2), nullptr);
+    EXPECT_NE(from->LookupCell(1, 1), nullptr);  // merged: cleared, kept
+    EXPECT_NE(from->LookupCell(9, 9), nullptr);
+}
+
+}  // namespace
+}  // namespace spreadsheet::model
