@@ -135,13 +135,14 @@ TsSpreadFormatIDArray TsSpreadFormatRegistry::CollectIdsForExtension(int kind,
 TsSpreadFormatRegistry& FormatRegistry() {
     // Filled on first use: a static registrar object in a static library may never be linked.
     static TsSpreadFormatRegistry registry;
-    static const bool seeded = [] {
-        OOXMLFormatId = RegisterInto(registry, sfidOOXML, nullptr, &OOXMLWriterClass,
-                                     "Excel 2007+ XML", "OOXML", {".xlsx", ".xlsm"});
-        return true;
-    }();
+    static const bool seeded = (RegisterOOXMLFormat(registry), true);
     (void)seeded;
     return registry;
+}
+
+void RegisterOOXMLFormat(TsSpreadFormatRegistry& registry) {
+    OOXMLFormatId = RegisterInto(registry, sfidOOXML, nullptr, &OOXMLWriterClass, "Excel 2007+ XML",
+                                 "OOXML", {".xlsx", ".xlsm"});
 }
 
 TsSpreadFormatID RegisterSpreadFormat(TsSpreadFormatID format,

@@ -172,7 +172,7 @@ TsCustomSpreadReader::~TsCustomSpreadReader() = default;
 
 bool TsCustomSpreadReader::AcceptsStream(TStream& stream) { return !StreamIsZipArchive(stream); }
 
-void TsCustomSpreadReader::ReadFromFile(const std::string& fileName, const std::string& password,
+void TsCustomSpreadReader::ReadFile(const std::string& fileName, const std::string& password,
                                         TsStreamParams params) {
     std::ifstream file(fileName, std::ios::binary);
     if (!file) throw ESpreadsheetReader(Format("File \"%s\" not found.", fileName));
@@ -180,10 +180,10 @@ void TsCustomSpreadReader::ReadFromFile(const std::string& fileName, const std::
     const std::string bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
     stream.WriteText(bytes);
     stream.SetPosition(0);
-    ReadFromStream(stream, password, params);
+    ReadStream(stream, password, params);
 }
 
-void TsCustomSpreadReader::ReadFromStream(TStream& stream, const std::string& /*password*/,
+void TsCustomSpreadReader::ReadStream(TStream& stream, const std::string& /*password*/,
                                           TsStreamParams params) {
     std::string text;
     char buffer[65536];
@@ -199,10 +199,10 @@ void TsCustomSpreadReader::ReadFromStream(TStream& stream, const std::string& /*
         strings.push_back(std::move(line));
         start = end + 1;
     }
-    ReadFromStrings(strings, params);
+    ReadStrings(strings, params);
 }
 
-void TsCustomSpreadReader::ReadFromStrings(const TsStrings& /*strings*/, TsStreamParams /*params*/) {
+void TsCustomSpreadReader::ReadStrings(const TsStrings& /*strings*/, TsStreamParams /*params*/) {
     throw runtime::Exception("Tried to read a spreadsheet using an unsupported format");
 }
 

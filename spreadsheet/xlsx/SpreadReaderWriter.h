@@ -127,11 +127,11 @@ class TsBasicSpreadReader : public TsBasicSpreadReaderWriter {
 public:
     using TsBasicSpreadReaderWriter::TsBasicSpreadReaderWriter;
 
-    virtual void ReadFromFile(const std::string& fileName, const std::string& password,
+    virtual void ReadFile(const std::string& fileName, const std::string& password,
                               model::TsStreamParams params) = 0;
-    virtual void ReadFromStream(model::TStream& stream, const std::string& password,
+    virtual void ReadStream(model::TStream& stream, const std::string& password,
                                 model::TsStreamParams params) = 0;
-    virtual void ReadFromStrings(const TsStrings& strings, model::TsStreamParams params) = 0;
+    virtual void ReadStrings(const TsStrings& strings, model::TsStreamParams params) = 0;
     virtual bool VerifyStream(model::TStream& stream) = 0;
 };
 
@@ -143,11 +143,11 @@ public:
     // Class-level probe: true when the stream does not start with a zip local header.
     static bool AcceptsStream(model::TStream& stream);
 
-    void ReadFromFile(const std::string& fileName, const std::string& password,
-                      model::TsStreamParams params) override;
-    void ReadFromStream(model::TStream& stream, const std::string& password,
-                        model::TsStreamParams params) override;
-    void ReadFromStrings(const TsStrings& strings, model::TsStreamParams params) override;
+    void ReadFile(const std::string& fileName, const std::string& password,
+                  model::TsStreamParams params) override;
+    void ReadStream(model::TStream& stream, const std::string& password,
+                    model::TsStreamParams params) override;
+    void ReadStrings(const TsStrings& strings, model::TsStreamParams params) override;
     bool VerifyStream(model::TStream& stream) override;
     virtual void SeedNumberFormats() {}
 

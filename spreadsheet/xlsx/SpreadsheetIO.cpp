@@ -171,7 +171,7 @@ void TsWorkbook::ReadFromFile(const std::string& fileName, std::int32_t formatId
     std::unique_ptr<TsBasicSpreadReader> reader = CreateReader(formatId);
     FileName = fileName;
     PrepareBeforeReading();
-    RunReader(*this, formatId, [&] { reader->ReadFromFile(fileName, password, params); });
+    RunReader(*this, formatId, [&] { reader->ReadFile(fileName, password, params); });
 }
 
 void TsWorkbook::ReadFromFileDetect(const std::string& fileName, const std::string& password,
@@ -206,7 +206,7 @@ void TsWorkbook::ReadFromStream(TStream& stream, std::int32_t formatId,
     PrepareBeforeReading();
     RunReader(*this, formatId, [&] {
         stream.SetPosition(0);
-        reader->ReadFromStream(stream, password, params);
+        reader->ReadStream(stream, password, params);
     });
 }
 

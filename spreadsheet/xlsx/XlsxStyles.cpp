@@ -42,7 +42,7 @@ std::string ColorAttr(TsColor colour) {
                                    : "rgb=\"" + ColorToARGBText(colour) + "\"";
 }
 
-std::string BorderEdge(const TsCellFormat& format, std::string_view name, TsCellBorder edge) {
+std::string BorderEdgeText(const TsCellFormat& format, std::string_view name, TsCellBorder edge) {
     std::string x = "<";
     x += name;
     if (!format.Border.Contains(edge)) return x + " />";
@@ -54,13 +54,11 @@ std::string BorderEdge(const TsCellFormat& format, std::string_view name, TsCell
     return x + ">";
 }
 
-std::string BorderElement(const TsCellFormat& format) {
+std::string BorderStart(const TsCellFormat& format) {
     std::string x = "<border";
     if (format.Border.Contains(cbDiagUp)) x += " diagonalUp=\"1\"";
     if (format.Border.Contains(cbDiagDown)) x += " diagonalDown=\"1\"";
-    x += ">";
-    for (const auto& [name, edge] : BorderEdges) x += BorderEdge(format, name, edge);
-    return x + "</border>";
+    return x + ">";
 }
 
 std::string FillElement(std::string_view pattern, const std::string& fg, const std::string& bg) {
@@ -126,8 +124,23 @@ void TsSpreadOOXMLWriter::EmitFills(TStream& stream) {
 void TsSpreadOOXMLWriter::EmitBorders(TStream& stream) {
     std::string x = "<borders count=\"" + IntText(static_cast<std::int64_t>(BorderList.size())) + "\">";
     x += "<border><left /><right /><top /><bottom /><diagonal /></border>";
-    for (std::size_t i = 1; i < BorderList.size(); ++i) x += BorderElement(*BorderList[i]);
-    stream.WriteText(x + "</borders>");
+    stream.WriteText(x);
+    for (std::size_t i = 1; i < BorderList.size(); ++i) {
+        stream.WriteText(BorderStart(*BorderList[i]));
+        for (const auto& [name, edge] : BorderEdges) EmitBorderEdge(stream, *BorderList[i], std::string(name), edge);
+        stream.WriteText("</border>");
+    }
+    stream.WriteText("</borders>");
+}
+
+void TsSpreadOOXMLWriter::EmitBorderEdge(TStream& stream, const TsCellFormat& format,
+                                         const std::string& edgeName, TsCellBorder edge) {
+    stream.WriteText(BorderEdgeText(format, edgeName, edge));
+}
+
+void TsSpreadOOXMLWriter::EmitDxfBorderEdge(TStream& stream, const TsCellFormat& format,
+                                            const std::string& edgeName, TsCellBorder edge) {
+    stream.WriteText(BorderEdgeText(format, edgeName, edge));
 }
 
 void TsSpreadOOXMLWriter::EmitXfList(TStream& stream, const std::string& tag) {
@@ -238,8 +251,13 @@ void TsSpreadOOXMLWriter::EmitDxf(TStream& stream, const TsCellFormat& format) {
             fill.FgColor == scTransparent ? std::string() : "rgb=\"" + ColorToARGBText(fill.FgColor) + "\"";
         x += FillElement(NameOf(FillPatternNames, fill.Style), fg, ColorAttr(fill.BgColor));
     }
-    if (used.Contains(uffBorder)) x += BorderElement(format);
-    stream.WriteText(x + "</dxf>");
+    stream.WriteText(x);
+    if (used.Contains(uffBorder)) {
+        stream.WriteText(BorderStart(format));
+        for (const auto& [name, edge] : BorderEdges) EmitDxfBorderEdge(stream, format, std::string(name), edge);
+        stream.WriteText("</border>");
+    }
+    stream.WriteText("</dxf>");
 }
 
 }  // namespace spreadsheet::xlsx

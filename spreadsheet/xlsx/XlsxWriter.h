@@ -31,6 +31,9 @@ class TsSpreadOOXMLWriter;
 // The id the .xlsx registration returned (4).
 extern TsSpreadFormatID OOXMLFormatId;
 extern const TsSpreadWriterClass OOXMLWriterClass;
+// Registers the .xlsx writer (id 4, no reader) and keeps its id in OOXMLFormatId;
+// the registry does so when it is first used.
+void RegisterOOXMLFormat(TsSpreadFormatRegistry& registry);
 
 // Sizes (width, height) in millimetres of the 91 paper-size codes.
 struct TPaperDimension {
@@ -91,6 +94,10 @@ public:
     void EmitXf(model::TStream& stream, const std::string& tag, const model::TsCellFormat& format);
     void EmitDxfList(model::TStream& stream);
     void EmitDxf(model::TStream& stream, const model::TsCellFormat& format);
+    void EmitBorderEdge(model::TStream& stream, const model::TsCellFormat& format,
+                        const std::string& edgeName, model::TsCellBorder edge);
+    void EmitDxfBorderEdge(model::TStream& stream, const model::TsCellFormat& format,
+                           const std::string& edgeName, model::TsCellBorder edge);
     void EmitStylesExtra(model::TStream& /*stream*/) {}
     int FillPosition(const model::TsCellFormat& format) const;
     int BorderPosition(const model::TsCellFormat& format) const;

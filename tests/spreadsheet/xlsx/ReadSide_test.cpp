@@ -19,7 +19,7 @@ namespace {
 class TRefusingReader : public spreadsheet::xlsx::TsCustomSpreadReader {
 public:
     using TsCustomSpreadReader::TsCustomSpreadReader;
-    void ReadFromFile(const std::string&, const std::string&, TsStreamParams) override {
+    void ReadFile(const std::string&, const std::string&, TsStreamParams) override {
         throw ESpreadsheetReader("cannot read this");
     }
     void ReadBlank(TStream&) override {}
