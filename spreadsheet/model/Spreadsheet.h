@@ -387,9 +387,17 @@ public:
     //   ESpreadsheet       "[TsWorkbook.PrepareBeforeReading] Event handler \"OnReadCellData\" required for virtual mode."
     void WriteToFile(const std::string& fileName, std::int32_t formatId, bool overwrite,
                      TsStreamParams params = {});
+    // The built-in formats by name, as the export says sfOOXML.
+    void WriteToFile(const std::string& fileName, TsSpreadsheetFormat format, bool overwrite,
+                     TsStreamParams params = {}) {
+        WriteToFile(fileName, static_cast<std::int32_t>(format), overwrite, params);
+    }
     void WriteToFileById(const std::string& fileName, std::int32_t formatId, bool overwrite,
                          TsStreamParams params = {});
     void WriteToStream(TStream& stream, std::int32_t formatId, TsStreamParams params = {});
+    void WriteToStream(TStream& stream, TsSpreadsheetFormat format, TsStreamParams params = {}) {
+        WriteToStream(stream, static_cast<std::int32_t>(format), params);
+    }
     void WriteToStreamById(TStream& stream, std::int32_t formatId, TsStreamParams params = {});
     std::unique_ptr<xlsx::TsBasicSpreadWriter> CreateWriter(std::int32_t formatId);
     void PrepareBeforeWriting();

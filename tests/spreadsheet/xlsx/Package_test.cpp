@@ -41,7 +41,7 @@ TEST(Package, ExportWorkbookEntriesAndFixedParts) {
     TTempDir dir;
     auto book = ExportBook(3, 2);
     const std::string file = dir.File("export.xlsx");
-    book->WriteToFile(file, 4, true, {});
+    book->WriteToFile(file, sfOOXML, true);
     EXPECT_EQ(book->IOState, iosIdle);
     EXPECT_EQ(book->FormatId, 4);
     EXPECT_EQ(book->FileName, file);
