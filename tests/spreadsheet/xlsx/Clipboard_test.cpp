@@ -1,6 +1,8 @@
 // The clipboard exchange of the spreadsheet model through the format registry:
 // a selection copied as an .xlsx stream (judged by openpyxl), and a paste,
 // which needs a reader the registry does not have.
+#include "SpreadFormatRegistry.h"
+#include "SpreadReaderWriter.h"
 #include "Spreadsheet.h"
 #include "XlsxTestSupport.h"
 
@@ -9,6 +11,8 @@
 #include <QJsonObject>
 
 #include <gtest/gtest.h>
+
+#include <sstream>
 
 using namespace spreadsheet::model;
 
@@ -81,6 +85,87 @@ TEST_F(Clipboard, PastingNeedsAReaderAndChangesNothing) {
     // Nothing to paste from, or nothing asked for: not even the reader is asked.
     target.ImportFromStreamAtSelection(nullptr, kXlsx, cxCell);
     target.ImportFromStreamAtSelection(&stream, kXlsx, cxNone);
+}
+
+// A reader of a small text form, so that pasting can be followed where the
+// program itself has no reader: "active R C", "select R1 C1 R2 C2" and
+// "cell R C TEXT" lines make one sheet.
+class TTextClipReader : public spreadsheet::xlsx::TsBasicSpreadReader {
+public:
+    using TsBasicSpreadReader::TsBasicSpreadReader;
+    void ReadFile(const std::string&, const std::string&, TsStreamParams) override {}
+    void ReadStrings(const spreadsheet::xlsx::TsStrings&, TsStreamParams) override {}
+    bool VerifyStream(TStream&) override { return true; }
+    void ReadStream(TStream& stream, const std::string&, TsStreamParams) override {
+        std::string text(static_cast<std::size_t>(stream.TotalSize()), '\0');
+        stream.ReadBuffer(text.data(), static_cast<std::int64_t>(text.size()));
+        TsWorksheet* sheet = Workbook.NewWorksheet("Clip", false);
+        std::istringstream lines(text);
+        std::string kind;
+        while (lines >> kind) {
+            std::uint32_t r = 0, c = 0, r2 = 0, c2 = 0;
+            lines >> r >> c;
+            if (kind == "active") {
+                sheet->ActiveCellRow = r;
+                sheet->ActiveCellCol = c;
+            } else if (kind == "select") {
+                lines >> r2 >> c2;
+                sheet->Selection.push_back({r, c, r2, c2});
+            } else {
+                std::string value;
+                lines >> value;
+                sheet->SetTextAt(r, c, value);
+            }
+        }
+    }
+};
+
+std::int32_t TextClipFormat() {
+    static const spreadsheet::xlsx::TsSpreadReaderClass readerClass{
+        [](TsWorkbook& book) -> std::unique_ptr<spreadsheet::xlsx::TsBasicSpreadReader> {
+            return std::make_unique<TTextClipReader>(book);
+        },
+        [](TStream&) { return true; }};
+    static const std::int32_t id = spreadsheet::xlsx::RegisterSpreadFormat(
+        spreadsheet::xlsx::sfidUser, &readerClass, nullptr, "Clipboard text", "CLIPTEXT", {".cliptext"});
+    return id;
+}
+
+struct Paste : ::testing::Test {
+    TsWorkbook target;
+    TsWorksheet* to = target.NewWorksheet("Alvo", false);
+    TMemoryStream stream;
+
+    void SetUp() override {
+        // A block of two by two with one gap, its own selection and active cell.
+        stream.WriteText("select 0 0 1 1\nactive 1 1\ncell 0 0 a\ncell 0 1 b\ncell 1 0 c\n");
+    }
+    std::string At(std::uint32_t r, std::uint32_t c) { return to->CellTextAt(r, c); }
+};
+
+TEST_F(Paste, AtOneCellTheBlockMovesByTheActiveCells) {
+    to->ReplaceSelection({{5, 5, 5, 5}});
+    to->SetActiveCell(5, 5);
+    target.ImportFromStreamAtSelection(&stream, TextClipFormat(), cxCell);
+    EXPECT_EQ(At(4, 4), "a");
+    EXPECT_EQ(At(4, 5), "b");
+    EXPECT_EQ(At(5, 4), "c");
+    EXPECT_EQ(to->CellCount(), 3u);
+    ASSERT_EQ(to->SelectionCount(), 1);
+    EXPECT_EQ(to->Selection[0], (TsCellRange{4, 4, 5, 5}));
+    EXPECT_EQ(to->ActiveCellRow, 5u);
+    EXPECT_EQ(to->ActiveCellCol, 5u);
+}
+
+TEST_F(Paste, OverARangeTheBlockIsTiledAndCutAtItsEdge) {
+    to->ReplaceSelection({{0, 0, 3, 2}});
+    to->SetTextAt(0, 3, "beyond");
+    to->SetTextAt(1, 1, "kept");
+    target.ImportFromStreamAtSelection(&stream, TextClipFormat(), cxValue);
+    const std::vector<std::vector<std::string>> expected{
+        {"a", "b", "a", "beyond"}, {"c", "kept", "c", ""}, {"a", "b", "a", ""}, {"c", "", "c", ""}};
+    for (std::uint32_t r = 0; r < 4; ++r)
+        for (std::uint32_t c = 0; c < 4; ++c) EXPECT_EQ(At(r, c), expected[r][c]) << r << "," << c;
 }
 
 }  // namespace
