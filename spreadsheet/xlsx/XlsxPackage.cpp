@@ -2,6 +2,7 @@
 // and content-type parts and the zip container.
 #include "XlsxWriter.h"
 
+#include "SpreadImages.h"
 #include "SpreadCondFormats.h"
 #include "SpreadNumFormat.h"
 #include "SpreadStreams.h"
@@ -187,6 +188,11 @@ void TsSpreadOOXMLWriter::BuildMainParts() {
     for (int i = 0; i < Workbook.WorksheetCount(); ++i) {
         Worksheet = Workbook.WorksheetAt(i);
         BuildWorksheetPart(*Worksheet);
+        BuildCommentsPart(*Worksheet);
+        BuildVmlParts(*Worksheet);
+        BuildVmlRelsPart(*Worksheet);
+        BuildDrawingPart(*Worksheet);
+        BuildDrawingRelsPart(*Worksheet);
         BuildSheetRelsPart(*Worksheet);
     }
     if (SharedStringCount > 0) BuildSharedStringsPart();
@@ -249,10 +255,21 @@ void TsSpreadOOXMLWriter::BuildContentTypesPart(TStream& s) {
     line("<Default Extension=\"rels\" ContentType=\"application/vnd.openxmlformats-package.relationships+xml\" />");
     line("<Default Extension=\"xml\" ContentType=\"application/xml\" />");
     line("<Default Extension=\"vml\" ContentType=\"application/vnd.openxmlformats-officedocument.vmlDrawing\" />");
+    std::vector<std::string> extensions;
+    for (int i = 0; i < Workbook.EmbeddedObjCount(); ++i) {
+        const std::string ext = ImageTypeExtension(Workbook.EmbeddedObjAt(i)->ImageType);
+        if (std::find(extensions.begin(), extensions.end(), ext) != extensions.end()) continue;
+        extensions.push_back(ext);
+        line("<Default Extension=\"" + ext + "\" ContentType=\"image/" + ext + "\" />");
+    }
     line("<Override PartName=\"/xl/workbook.xml\" ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml\" />");
-    for (int n = 1; n <= Workbook.WorksheetCount(); ++n)
+    for (int n = 1; n <= Workbook.WorksheetCount(); ++n) {
         line("<Override PartName=\"/xl/worksheets/sheet" + IntText(n) +
              ".xml\" ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml\" />");
+        if (!Workbook.WorksheetAt(n - 1)->Images.empty())
+            line("<Override PartName=\"/xl/drawings/drawing" + IntText(n) +
+                 ".xml\" ContentType=\"application/vnd.openxmlformats-officedocument.drawing+xml\"/>");
+    }
     for (std::size_t n = 1; n <= CommentsStreams.size(); ++n)
         line("<Override PartName=\"/xl/comments" + IntText(static_cast<std::int64_t>(n)) +
              ".xml\" ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.comments+xml\" />");
@@ -287,6 +304,7 @@ void TsSpreadOOXMLWriter::SaveToStream(TStream& stream, TsStreamParams /*params*
     if (!IsEmptyPart(SharedStringsStream)) zip.AddEntry("xl/sharedStrings.xml", *SharedStringsStream);
     zip.AddEntry("docProps/core.xml", *CorePropsStream);
     if (!Workbook.MetaData->Custom.empty()) zip.AddEntry("docProps/custom.xml", *CustomPropsStream);
+    AddMediaToZip(zip);
     for (std::size_t i = 0; i < SheetStreams.size(); ++i)
         zip.AddEntry("xl/worksheets/sheet" + IntText(static_cast<std::int64_t>(i) + 1) + ".xml",
                      *SheetStreams[i]);

@@ -75,6 +75,7 @@ void TsSpreadOOXMLWriter::BuildWorksheetPart(TsWorksheet& sheet) {
     EmitSheetData(s, sheet);
     EmitSheetProtection(s, sheet);
     EmitMergeCells(s, sheet);
+    EmitConditionalFormats(s, sheet);
     EmitHyperlinks(s, sheet, ids.FirstHyperlinkId);
     EmitPrintOptions(s, sheet);
     EmitPageMargins(s, sheet);
@@ -324,13 +325,22 @@ void TsSpreadOOXMLWriter::EmitHyperlinks(TStream& stream, TsWorksheet& sheet, in
 }
 
 void TsSpreadOOXMLWriter::BuildSheetRelsPart(TsWorksheet& sheet) {
-    // Only the hyperlink relationships are written here; comments and drawings
-    // have parts of their own that this writer does not build.
     const TsSheetRelIds ids = SheetRelIds(sheet);
     const std::size_t index = static_cast<std::size_t>(CurSheetIndex);
     if (SheetRelsStreams.size() <= index) SheetRelsStreams.resize(index + 1);
-    if (ids.FirstHyperlinkId < 0) return;
+    const auto vmlItem = [this](int id) {
+        // The VML drawings were appended in this order, so the counter names them.
+        return "  <Relationship Id=\"rId" + IntText(id) + "\" Target=\"../drawings/vmlDrawing" +
+               IntText(VmlPartCounter++) + ".vml\" Type=\"" + std::string(RelTypeVmlDrawing) +
+               "\" />" + std::string(LineEnd);
+    };
     std::string items;
+    if (ids.CommentsId > 0) {
+        items += "  <Relationship Id=\"rId" + IntText(ids.CommentsId + 1) + "\" Target=\"../comments" +
+                 IntText(CurSheetIndex + 1) + ".xml\" Type=\"" + std::string(RelTypeComments) + "\" />";
+        items += LineEnd;
+        items += vmlItem(ids.CommentsId);
+    }
     int id = ids.FirstHyperlinkId;
     for (const TsHyperlink* link : sheet.Hyperlinks.EnumerateAll()) {
         std::string external, location;
@@ -341,6 +351,12 @@ void TsSpreadOOXMLWriter::BuildSheetRelsPart(TsWorksheet& sheet) {
                  std::string(RelTypeHyperlink) + "\" />";
         items += LineEnd;
     }
+    if (ids.DrawingId > 0) {
+        items += "  <Relationship Id=\"rId" + IntText(ids.DrawingId) + "\" Target=\"../drawings/drawing" +
+                 IntText(CurSheetIndex + 1) + ".xml\" Type=\"" + std::string(RelTypeDrawing) + "\" />";
+        items += LineEnd;
+    }
+    if (ids.HeaderFooterVmlId > 0) items += vmlItem(ids.HeaderFooterVmlId);
     if (items.empty()) return;
     SheetRelsStreams[index] = CreatePartStream("spsWSR" + IntText(CurSheetIndex));
     SheetRelsStreams[index]->WriteText(std::string(XmlHeader) + std::string(LineEnd) +

@@ -17,6 +17,7 @@
 //   stream and model errors pass through unchanged.
 #pragma once
 
+#include "SpreadCondFormats.h"
 #include "SpreadReaderWriter.h"
 
 #include <cstdint>
@@ -27,6 +28,7 @@
 namespace spreadsheet::xlsx {
 
 class TsSpreadOOXMLWriter;
+class TZipPackage;
 
 // The id the .xlsx registration returned (4).
 extern TsSpreadFormatID OOXMLFormatId;
@@ -134,6 +136,36 @@ public:
     void EmitColBreaks(model::TStream& stream, model::TsWorksheet& sheet);
     void EmitHeaderFooter(model::TStream& stream, model::TsWorksheet& sheet);
     void BuildSheetRelsPart(model::TsWorksheet& sheet);
+
+    // Comments, VML drawings, drawings and media (XlsxComments.cpp, XlsxDrawings.cpp).
+    void BuildCommentsPart(model::TsWorksheet& sheet);
+    void BuildVmlParts(model::TsWorksheet& sheet);
+    void BuildCommentVmlPart(model::TsWorksheet& sheet);
+    void BuildHeaderFooterVmlPart(model::TsWorksheet& sheet);
+    // Writes one header/footer picture shape unless the placement is ambiguous
+    // ('x') or missing (' '), which is logged; number and spid grow per shape.
+    void EmitHeaderFooterImageShape(model::TStream& stream, int imageIndex, char placement,
+                                    char letter, const std::string& kindName, int& number,
+                                    int& spid);
+    void BuildVmlRelsPart(model::TsWorksheet& sheet);
+    void BuildDrawingPart(model::TsWorksheet& sheet);
+    void BuildDrawingRelsPart(model::TsWorksheet& sheet);
+    void AddMediaToZip(TZipPackage& zip);
+
+    // Conditional formatting (XlsxCondFormats.cpp).
+    void EmitConditionalFormats(model::TStream& stream, model::TsWorksheet& sheet);
+    void EmitConditionalFormat(model::TStream& stream, const model::TsConditionalFormat& format,
+                               int& priority);
+    void EmitCellRule(model::TStream& stream, const model::TsCFCellRule& rule, int priority,
+                      const model::TsCellRange& range);
+    void EmitColorScaleRule(model::TStream& stream, const model::TsCFColorRangeRule& rule,
+                            int priority);
+    void EmitDataBarRule(model::TStream& stream, const model::TsCFDatabarRule& rule, int priority);
+    void EmitIconSetRule(model::TStream& stream, const model::TsCFIconSetRule& rule, int priority);
+    std::string EmitCFValueObject(model::TsCFValueKind kind, double value) const;
+    static std::string CFColorElement(model::TsColor colour);
+    static std::string CFOperandText(const model::TsCFOperand& operand,
+                                     const runtime::TFormatSettings& settings);
 
     // Package.
     void GatherFills();

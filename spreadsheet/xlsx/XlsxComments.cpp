@@ -1,0 +1,35 @@
+// The comments part of a sheet: the texts of its cell comments in tree order
+// (row, then column), one line, written in the note font applications show.
+#include "XlsxWriter.h"
+
+#include "SpreadStreams.h"
+#include "SpreadUtils.h"
+#include "XlsxText.h"
+
+namespace spreadsheet::xlsx {
+
+using namespace model;
+
+void TsSpreadOOXMLWriter::BuildCommentsPart(TsWorksheet& sheet) {
+    if (sheet.Comments.Empty()) return;
+    const auto index = static_cast<std::size_t>(CurSheetIndex);
+    if (CommentsStreams.size() <= index) CommentsStreams.resize(index + 1);
+    CommentsStreams[index] = CreatePartStream("spsCMNT" + IntText(CurSheetIndex));
+
+    std::string x(XmlHeader);
+    x += "<comments xmlns=\"" + std::string(NsSpreadsheetML) + "\">";
+    x += "<authors><author /></authors><commentList>";
+    for (const TsComment* comment : sheet.Comments.EnumerateAll()) {
+        std::string text = comment->Text;
+        SanitizeXMLText(text, true, false);
+        x += "<comment ref=\"" + CellAddressText(comment->Row, comment->Col) + "\" authorId=\"0\">";
+        x += "<text><r><rPr><sz val=\"9\"/><color rgb=\"000000\" /><rFont val=\"Arial\" />"
+             "<charset val=\"1\" /></rPr><t xml:space=\"preserve\">";
+        x += text;
+        x += "</t></r></text></comment>";
+    }
+    x += "</commentList></comments>";
+    CommentsStreams[index]->WriteText(x);
+}
+
+}  // namespace spreadsheet::xlsx
