@@ -12,9 +12,7 @@ using namespace model;
 
 void TsSpreadOOXMLWriter::BuildCommentsPart(TsWorksheet& sheet) {
     if (sheet.Comments.Empty()) return;
-    const auto index = static_cast<std::size_t>(CurSheetIndex);
-    if (CommentsStreams.size() <= index) CommentsStreams.resize(index + 1);
-    CommentsStreams[index] = CreatePartStream("spsCMNT" + IntText(CurSheetIndex));
+    TStream& s = NewSheetPart(CommentsStreams, "spsCMNT");
 
     std::string x(XmlHeader);
     x += "<comments xmlns=\"" + std::string(NsSpreadsheetML) + "\">";
@@ -29,7 +27,7 @@ void TsSpreadOOXMLWriter::BuildCommentsPart(TsWorksheet& sheet) {
         x += "</t></r></text></comment>";
     }
     x += "</commentList></comments>";
-    CommentsStreams[index]->WriteText(x);
+    s.WriteText(x);
 }
 
 }  // namespace spreadsheet::xlsx

@@ -132,6 +132,14 @@ TsImageExtent ImageExtent(const TsWorksheet& sheet, const TsImage& image, bool p
 
 }  // namespace
 
+TStream& TsSpreadOOXMLWriter::NewSheetPart(std::vector<TPartStream>& list,
+                                           const std::string& baseName) {
+    const auto index = static_cast<std::size_t>(CurSheetIndex);
+    if (list.size() <= index) list.resize(index + 1);
+    list[index] = CreatePartStream(baseName + IntText(CurSheetIndex));
+    return *list[index];
+}
+
 void TsSpreadOOXMLWriter::BuildVmlParts(TsWorksheet& sheet) {
     BuildCommentVmlPart(sheet);
     BuildHeaderFooterVmlPart(sheet);
@@ -284,9 +292,7 @@ void TsSpreadOOXMLWriter::BuildVmlRelsPart(TsWorksheet& sheet) {
 
 void TsSpreadOOXMLWriter::BuildDrawingPart(TsWorksheet& sheet) {
     if (sheet.Images.empty()) return;
-    const auto index = static_cast<std::size_t>(CurSheetIndex);
-    if (DrawingStreams.size() <= index) DrawingStreams.resize(index + 1);
-    DrawingStreams[index] = CreatePartStream("spsD" + IntText(CurSheetIndex));
+    TStream& s = NewSheetPart(DrawingStreams, "spsD");
     const auto emu = [this](double length) {
         return IntText(Emu(Workbook.ConvertLength(length, Workbook.Units, suMillimeters)));
     };
@@ -333,14 +339,12 @@ void TsSpreadOOXMLWriter::BuildDrawingPart(TsWorksheet& sheet) {
         ++rel;
     }
     x += "</xdr:wsDr>";
-    DrawingStreams[index]->WriteText(x);
+    s.WriteText(x);
 }
 
 void TsSpreadOOXMLWriter::BuildDrawingRelsPart(TsWorksheet& sheet) {
     if (sheet.Images.empty()) return;
-    const auto index = static_cast<std::size_t>(CurSheetIndex);
-    if (DrawingRelsStreams.size() <= index) DrawingRelsStreams.resize(index + 1);
-    DrawingRelsStreams[index] = CreatePartStream("spsDR" + IntText(CurSheetIndex));
+    TStream& s = NewSheetPart(DrawingRelsStreams, "spsDR");
     std::string x = RelationshipsHead(XmlHeader);
     int rel = 1;
     for (const auto& image : sheet.Images) {
@@ -366,7 +370,7 @@ void TsSpreadOOXMLWriter::BuildDrawingRelsPart(TsWorksheet& sheet) {
         ++rel;
     }
     x += "</Relationships>";
-    DrawingRelsStreams[index]->WriteText(x);
+    s.WriteText(x);
 }
 
 void TsSpreadOOXMLWriter::AddMediaToZip(TZipPackage& zip) {

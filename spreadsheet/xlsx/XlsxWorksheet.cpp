@@ -358,8 +358,7 @@ void TsSpreadOOXMLWriter::BuildSheetRelsPart(TsWorksheet& sheet) {
     }
     if (ids.HeaderFooterVmlId > 0) items += vmlItem(ids.HeaderFooterVmlId);
     if (items.empty()) return;
-    SheetRelsStreams[index] = CreatePartStream("spsWSR" + IntText(CurSheetIndex));
-    SheetRelsStreams[index]->WriteText(std::string(XmlHeader) + std::string(LineEnd) +
+    NewSheetPart(SheetRelsStreams, "spsWSR").WriteText(std::string(XmlHeader) + std::string(LineEnd) +
                                             "<Relationships xmlns=\"" +
                                             std::string(NsPackageRelationships) + "\">" +
                                             std::string(LineEnd) + items + "</Relationships>");

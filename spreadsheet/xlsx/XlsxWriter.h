@@ -13,6 +13,10 @@
 //   raises.
 // - Cell problems (text too long, invalid characters, cells past the format's
 //   limits) go to the workbook's error log; the save goes on.
+// - A header or footer picture whose section holds no image code is logged
+//   "Incorrect position of %G code in Header" (or Footer), one whose section
+//   holds the code in more than one text "Only one image per Header section
+//   allowed." (or Footer); such a picture is left out and the save goes on.
 // - Errors: libzip failures raise ESpreadsheetWriter with libzip's own text;
 //   stream and model errors pass through unchanged.
 #pragma once
@@ -151,6 +155,9 @@ public:
     void BuildDrawingPart(model::TsWorksheet& sheet);
     void BuildDrawingRelsPart(model::TsWorksheet& sheet);
     void AddMediaToZip(TZipPackage& zip);
+    // The list lengthened to the current sheet's position + 1, and a new part
+    // stream at that position.
+    model::TStream& NewSheetPart(std::vector<TPartStream>& list, const std::string& baseName);
 
     // Conditional formatting (XlsxCondFormats.cpp).
     void EmitConditionalFormats(model::TStream& stream, model::TsWorksheet& sheet);
