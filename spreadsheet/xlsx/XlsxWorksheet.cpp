@@ -84,14 +84,11 @@ void TsSpreadOOXMLWriter::BuildWorksheetPart(TsWorksheet& sheet) {
     EmitHeaderFooter(s, sheet);
     EmitRowBreaks(s, sheet);
     EmitColBreaks(s, sheet);
-    // A reference to a part the package does not hold makes Excel repair the file.
-    if (WritesDrawingParts) {
-        if (ids.DrawingId > 0) s.WriteText("<drawing r:id=\"rId" + IntText(ids.DrawingId) + "\" />");
-        if (ids.CommentsId > 0)
-            s.WriteText("<legacyDrawing r:id=\"rId" + IntText(ids.CommentsId) + "\" />");
-        if (ids.HeaderFooterVmlId > 0)
-            s.WriteText("<legacyDrawingHF r:id=\"rId" + IntText(ids.HeaderFooterVmlId) + "\" />");
-    }
+    if (ids.DrawingId > 0) s.WriteText("<drawing r:id=\"rId" + IntText(ids.DrawingId) + "\" />");
+    if (ids.CommentsId > 0)
+        s.WriteText("<legacyDrawing r:id=\"rId" + IntText(ids.CommentsId) + "\" />");
+    if (ids.HeaderFooterVmlId > 0)
+        s.WriteText("<legacyDrawingHF r:id=\"rId" + IntText(ids.HeaderFooterVmlId) + "\" />");
     s.WriteText("</worksheet>");
 }
 

@@ -191,10 +191,6 @@ public:
     void SetOOXMLSizeLimits();
     TPartStream CreatePartStream(const std::string& baseName);
 
-    // The comment, drawing and picture parts are not built yet, so no sheet
-    // refers to them (their relationship ids stay reserved).
-    static constexpr bool WritesDrawingParts = false;
-
     std::int32_t FirstNumFormatId = 164;
     std::int32_t VmlPartCounter = 1;
     std::int32_t DateMode = 0;

@@ -328,7 +328,7 @@ TEST(StylesPart, DifferentialFormatsOfCellRules) {
               "<dxf><font><color rgb=\"FF000000\" /><i /></font></dxf></dxfs>");
 }
 
-TEST(WorksheetPart, NoReferenceToCommentPartsThePackageDoesNotHold) {
+TEST(WorksheetPart, CommentsReferToTheirNoteDrawing) {
     TPartBench b;
     b.Sheet->SetCommentAt(0, 0, "note");
     b.Sheet->SetHyperlinkAt(1, 0, "https://a.example/");
@@ -340,7 +340,7 @@ TEST(WorksheetPart, NoReferenceToCommentPartsThePackageDoesNotHold) {
     std::string text(static_cast<std::size_t>(part.TotalSize()), '\0');
     part.SetPosition(0);
     part.ReadBuffer(text.data(), static_cast<std::int64_t>(text.size()));
-    EXPECT_EQ(text.find("legacyDrawing"), std::string::npos);
+    EXPECT_TRUE(text.ends_with("<legacyDrawing r:id=\"rId1\" /></worksheet>")) << text;
     EXPECT_NE(text.find("<hyperlink ref=\"A2\" r:id=\"rId3\" />"), std::string::npos) << text;
 }
 
