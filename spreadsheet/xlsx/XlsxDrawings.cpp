@@ -81,55 +81,6 @@ std::string RelationshipsHead(std::string_view declaration) {
            std::string(NsPackageRelationships) + "\">" + std::string(LineEnd);
 }
 
-// Where an image starts and ends in cells, walking the column widths and row
-// heights from its anchor; with pixel rounding every length is taken in whole
-// screen pixels, as a spreadsheet application lays the sheet out.
-TsImageExtent ImageExtent(const TsWorksheet& sheet, const TsImage& image, bool pixelRounding) {
-    const TsWorkbook& book = *sheet.Workbook;
-    const TsEmbeddedObj* obj = book.EmbeddedObjAt(image.Index);
-    TsImageExtent e;
-    e.Row = image.Row;
-    e.Col = image.Col;
-    e.OffsetX = image.OffsetX;
-    e.OffsetY = image.OffsetY;
-    e.Width = image.ScaleX * obj->ImageWidth;
-    e.Height = image.ScaleY * obj->ImageHeight;
-    e.Left = image.OffsetX;
-    for (std::uint32_t c = 0; c < image.Col; ++c) e.Left += sheet.ColWidthIn(c, book.Units);
-    e.Top = image.OffsetY;
-    for (std::uint32_t r = 0; r < image.Row; ++r) e.Top += sheet.RowHeightOrAuto(r);
-
-    const auto toScale = [&](double length) {
-        return pixelRounding ? static_cast<double>(PtsToPx(
-                                   book.ConvertLength(length, book.Units, suPoints), ScreenPixelsPerInch))
-                             : length;
-    };
-    const auto fromScale = [&](double length) {
-        return pixelRounding ? book.ConvertLength(PxToPts(length, ScreenPixelsPerInch), suPoints, book.Units)
-                             : length;
-    };
-    // The walk ends at the sheet's last row or column whatever the sizes.
-    const auto walk = [&](std::uint32_t start, double offset, double size, std::uint32_t last,
-                          auto sizeOf, std::uint32_t& end, double& endOffset) {
-        double edge = -toScale(offset);
-        const double total = toScale(size);
-        std::uint32_t i = start;
-        while (i < last) {
-            const double next = edge + toScale(sizeOf(i));
-            if (next > total) break;
-            edge = next;
-            ++i;
-        }
-        end = i;
-        endOffset = fromScale(total - edge);
-    };
-    walk(image.Col, image.OffsetX, e.Width, 16383,
-         [&](std::uint32_t c) { return sheet.ColWidthIn(c, book.Units); }, e.EndCol, e.EndOffsetX);
-    walk(image.Row, image.OffsetY, e.Height, 1048575,
-         [&](std::uint32_t r) { return sheet.RowHeightOrAuto(r); }, e.EndRow, e.EndOffsetY);
-    return e;
-}
-
 }  // namespace
 
 TStream& TsSpreadOOXMLWriter::NewSheetPart(std::vector<TPartStream>& list,
@@ -305,7 +256,7 @@ void TsSpreadOOXMLWriter::BuildDrawingPart(TsWorksheet& sheet) {
         const TsImage& image = *sheet.Images[i];
         const TsEmbeddedObj* obj = Workbook.EmbeddedObjAt(image.Index);
         if (!obj) continue;
-        const TsImageExtent e = ImageExtent(sheet, image, true);
+        const TsImageExtent e = sheet.ComputeImageExtent(static_cast<int>(i), true);
         std::string descr = NamePart(obj->FileName);
         if (descr.empty()) descr = "image";
         const std::string properties = "id=\"" + IntText(static_cast<std::int64_t>(i) + 3) +

@@ -38,18 +38,17 @@ void BuildBook(TsWorkbook& book) {
     a->PageLayout->SetHeaders(1, "&LTitulo");
     a->PageLayout->AddHeaderImage(1, hfsLeft, png);
 
-    TsConditionalFormatList& cf = *book.ConditionalFormats;
-    cf.AddCellRule(a, xlsxtest::Range(0, 0, 4, 0), cfcEqual, TsCFOperand("abc"),
-                   xlsxtest::HighlightFormat(book));
-    cf.AddColorRangeRule(a, xlsxtest::Range(0, 1, 4, 1), scRed, vkMin, 0, scBlue, vkMax, 0);
-    cf.AddColorRangeRule(a, xlsxtest::Range(0, 2, 4, 2), scRed, vkMin, 0, scYellow, vkPercentile,
-                         50, scGreen, vkMax, 0);
-    cf.AddDataBarRule(a, xlsxtest::Range(0, 3, 4, 3), scBlue, vkMin, 0, vkMax, 0);
-    cf.AddIconSetRule(a, xlsxtest::Range(0, 4, 4, 4), is3TrafficLights1, vkPercent, 33, vkPercent, 67);
-    cf.AddIconSetRule(a, xlsxtest::Range(0, 5, 4, 5), is4Arrows, vkPercent, 25, vkPercent, 50,
-                      vkPercent, 75);
-    cf.AddIconSetRule(a, xlsxtest::Range(0, 6, 4, 6), is5Rating, vkValue, 1, vkValue, 2, vkValue, 3,
-                      vkValue, 4);
+    a->AddCellRuleFormat1(xlsxtest::Range(0, 0, 4, 0), cfcEqual, TsCFOperand("abc"),
+                          xlsxtest::HighlightFormat(book));
+    a->AddColorScale2Format(xlsxtest::Range(0, 1, 4, 1), scRed, vkMin, 0, scBlue, vkMax, 0);
+    a->AddColorScale3Format(xlsxtest::Range(0, 2, 4, 2), scRed, vkMin, 0, scYellow, vkPercentile, 50,
+                            scGreen, vkMax, 0);
+    a->AddDataBarFormat(xlsxtest::Range(0, 3, 4, 3), scBlue, vkMin, 0, vkMax, 0);
+    a->AddIconSet3Format(xlsxtest::Range(0, 4, 4, 4), is3TrafficLights1, vkPercent, 33, vkPercent, 67);
+    a->AddIconSet4Format(xlsxtest::Range(0, 5, 4, 5), is4Arrows, vkPercent, 25, vkPercent, 50,
+                         vkPercent, 75);
+    a->AddIconSet5Format(xlsxtest::Range(0, 6, 4, 6), is5Rating, vkValue, 1, vkValue, 2, vkValue, 3,
+                         vkValue, 4);
 
     TsWorksheet* b = book.NewWorksheet("Itens", false);
     b->SetTextAt(0, 0, "item");

@@ -1,11 +1,10 @@
-// Tiny pictures made by the tests themselves, and the placing of pictures and
-// conditional formats on a sheet as the tests of drawings need them.
+// Tiny pictures made by the tests themselves, and the placing of pictures on
+// a sheet as the tests of drawings need them.
 #pragma once
 
 #include "Spreadsheet.h"
 
 #include <cstdint>
-#include <memory>
 #include <string>
 
 namespace xlsxtest {
@@ -76,11 +75,7 @@ inline int AddPicture(spreadsheet::model::TsWorkbook& book, const std::string& b
 inline spreadsheet::model::TsImage& PlacePicture(spreadsheet::model::TsWorksheet& sheet,
                                                  std::uint32_t row, std::uint32_t col, int index,
                                                  double scaleX = 1, double scaleY = 1) {
-    auto image = std::make_unique<spreadsheet::model::TsImage>();
-    spreadsheet::model::InitImageRecord(*image, row, col, 0, 0, scaleX, scaleY);
-    image->Index = index;
-    sheet.Images.push_back(std::move(image));
-    return *sheet.Images.back();
+    return *sheet.ImageRecordAt(sheet.PlaceImage(row, col, 0, 0, scaleX, scaleY, index));
 }
 
 inline spreadsheet::model::TsCellRange Range(std::uint32_t row1, std::uint32_t col1,
