@@ -389,3 +389,47 @@ TEST(PictureAnchors, EndCellFollowsTheColumnWidths) {
     // About one column less half a millimetre, give or take a pixel.
     EXPECT_NEAR(offset, (column - 0.5) * 36000, 0.3 * 36000);
 }
+
+// Parts kept at sheet positions leave gaps: only the second sheet has a
+// comment, so only xl/comments2.xml exists, while the content types name both.
+TEST(SheetPositions, OnlyTheSecondSheetHasComments) {
+    TTempDir dir;
+    TsWorkbook book;
+    book.NewWorksheet("A", false)->SetTextAt(0, 0, "a");
+    book.NewWorksheet("B", false)->SetCommentAt(0, 0, "b");
+    const std::string file = dir.File("gap.xlsx");
+    book.WriteToFile(file, 4, true, {});
+    const auto entries = xlsxtest::ReadZip(file);
+    EXPECT_EQ(xlsxtest::FindEntry(entries, "xl/comments1.xml"), nullptr);
+    EXPECT_NE(xlsxtest::FindEntry(entries, "xl/comments2.xml"), nullptr);
+    EXPECT_EQ(xlsxtest::FindEntry(entries, "xl/worksheets/_rels/sheet1.xml.rels"), nullptr);
+    // The one note drawing is the package's first, its shape counted from the second sheet.
+    EXPECT_NE(Entry(entries, "xl/drawings/vmlDrawing1.vml").find("_x0000_s2049"), std::string::npos);
+    EXPECT_NE(Entry(entries, "xl/worksheets/_rels/sheet2.xml.rels").find("Target=\"../drawings/vmlDrawing1.vml\""),
+              std::string::npos);
+    const std::string ct = Entry(entries, "[Content_Types].xml");
+    EXPECT_NE(ct.find("/xl/comments1.xml"), std::string::npos);
+    EXPECT_NE(ct.find("/xl/comments2.xml"), std::string::npos);
+}
+
+// A placed picture whose embedded object the workbook does not hold is left
+// out, so no relationship names media the package lacks.
+TEST(PictureAnchors, PictureWithoutEmbeddedObjectIsLeftOut) {
+    TTempDir dir;
+    TsWorkbook book;
+    TsWorksheet* sheet = book.NewWorksheet("A", false);
+    const int png = xlsxtest::AddPicture(book, xlsxtest::TinyPng(), "p.png");
+    xlsxtest::PlacePicture(*sheet, 0, 0, png + 5);
+    xlsxtest::PlacePicture(*sheet, 2, 2, png);
+    const std::string file = dir.File("missing.xlsx");
+    book.WriteToFile(file, 4, true, {});
+    const auto entries = xlsxtest::ReadZip(file);
+    const std::string drawing = Entry(entries, "xl/drawings/drawing1.xml");
+    EXPECT_TRUE(xlsxtest::WellFormed(drawing));
+    EXPECT_EQ(drawing.find("<xdr:col>0</xdr:col>"), std::string::npos);
+    EXPECT_NE(drawing.find("<xdr:cNvPr id=\"4\" name=\"Graphic 3\" descr=\"p.png\" />"), std::string::npos);
+    EXPECT_EQ(Entry(entries, "xl/drawings/_rels/drawing1.xml.rels"),
+              "<?xml version=\"1.0\" encoding=\"utf-8\" ?>" + Crlf + "<Relationships xmlns=\"" + RelsNs + "\">" + Crlf +
+              "  <Relationship Id=\"rId1\" Type=\"" + RelBase + "image\" Target=\"../media/image1.png\"/>" + Crlf +
+              "</Relationships>");
+}
