@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string_view>
+#include <type_traits>
 
 namespace nfe::xml {
 
@@ -124,53 +125,76 @@ std::string PedacoEmUtf8(std::string_view pedaco) {
     return r;
 }
 
-bool ProximoPedaco(std::string_view texto, TPedacoNFe& pedaco) {
-    struct Forma {
-        std::string_view Abertura;
-        std::string_view Fechamento;
-    };
-    static constexpr std::array<Forma, 3> Formas{{
-        {"<NFe", "</NFe>"},
-        {"<nfeProc", "</nfeProc>"},
-        {"<procNFe", "</procNFe>"},
-    }};
-
-    std::size_t desde = 0;
-    for (;;) {
-        // The earliest start tag of any shape opens the next piece. Once one is
-        // found the others are only looked for before it, not through the text.
-        std::size_t inicio = std::string_view::npos;
-        const Forma* forma = nullptr;
-        for (const Forma& f : Formas) {
-            std::string_view onde = texto.substr(std::min(desde, texto.size()));
-            if (inicio != std::string_view::npos)
-                onde = onde.substr(0, inicio - desde + f.Abertura.size() - 1);
-            const std::size_t achado = Procurar(onde, f.Abertura);
-            if (achado != std::string_view::npos && desde + achado < inicio) {
-                inicio = desde + achado;
-                forma = &f;
-            }
-        }
-        if (forma == nullptr)
-            return false;
-
-        std::size_t fim = Procurar(texto, forma->Fechamento, inicio + forma->Abertura.size());
-        if (fim != std::string_view::npos) {
-            pedaco.Inicio = inicio;
-            pedaco.Fim = fim + forma->Fechamento.size();
-            return true;
-        }
-        // An element never closed is no document; a complete one may lie inside
-        // it (an NFe in a wrapper cut short), so look on from its start tag.
-        desde = inicio + 1;
-    }
-}
+struct TFormaPedaco {
+    std::string_view Abertura;
+    std::string_view Fechamento;
+};
+constexpr std::array<TFormaPedaco, 3> FormasPedaco{{
+    {"<NFe", "</NFe>"},
+    {"<nfeProc", "</nfeProc>"},
+    {"<procNFe", "</procNFe>"},
+}};
 
 }  // namespace
 
 // ---- splitting ----
 
-bool ProximoPedacoNFe(const std::string& texto, TPedacoNFe& pedaco) { return ProximoPedaco(texto, pedaco); }
+bool TDivisorNFe::Proximo(TPedacoNFe& pedaco) {
+    static_assert(std::extent_v<decltype(FFormas)> == FormasPedaco.size());
+    constexpr std::size_t npos = std::string_view::npos;
+    for (;;) {
+        // The earliest start tag of any shape opens the next piece. Once one is
+        // found the others are only looked for before it, not through the text;
+        // what a search ruled out is remembered, so no stretch is searched twice.
+        std::size_t inicio = npos;
+        std::size_t indice = FormasPedaco.size();
+        for (std::size_t i = 0; i < FormasPedaco.size(); ++i) {
+            TEstadoForma& estado = FFormas[i];
+            if (estado.SemFechamento)
+                continue;
+            const std::string_view abertura = FormasPedaco[i].Abertura;
+            if (estado.Cota < FDesde) {
+                estado.Cota = FDesde;
+                estado.Exata = false;
+            }
+            if (!estado.Exata && estado.Cota < inicio) {
+                // Start tags that begin before `inicio`, wholly inside the text.
+                std::string_view onde = FTexto.substr(std::min(estado.Cota, FTexto.size()));
+                if (inicio != npos)
+                    onde = onde.substr(0, inicio - estado.Cota + abertura.size() - 1);
+                const std::size_t achado = Procurar(onde, abertura);
+                if (achado != npos) {
+                    estado.Cota += achado;
+                    estado.Exata = true;
+                } else {
+                    estado.Cota = inicio;
+                }
+            }
+            if (estado.Exata && estado.Cota < inicio) {
+                inicio = estado.Cota;
+                indice = i;
+            }
+        }
+        if (indice == FormasPedaco.size())
+            return false;
+
+        const TFormaPedaco& forma = FormasPedaco[indice];
+        const std::size_t fim = Procurar(FTexto, forma.Fechamento, inicio + forma.Abertura.size());
+        if (fim != npos) {
+            pedaco.Inicio = inicio;
+            pedaco.Fim = fim + forma.Fechamento.size();
+            FDesde = pedaco.Fim;
+            return true;
+        }
+        // An element never closed is no document; a complete one may lie inside
+        // it, so look on from its start tag. No later start tag of this shape
+        // can find the end tag this one did not.
+        FFormas[indice].SemFechamento = true;
+        FDesde = inicio + 1;
+    }
+}
+
+bool ProximoPedacoNFe(const std::string& texto, TPedacoNFe& pedaco) { return TDivisorNFe(texto).Proximo(pedaco); }
 
 // ---- NotaFiscal ----
 
@@ -285,17 +309,19 @@ bool TNotasFiscais::CarregarTextoNormalizado(std::string texto, bool comMarcaUtf
     }
 
     // The rest still to cut, as a view: pieces are copied out of it once each.
-    std::string_view resto = SemDeclaracao(texto);
+    const std::string_view resto = SemDeclaracao(texto);
 
     const int antes = Count();
-    TPedacoNFe pedaco;
     // Only a rest that still closes an NFe holds a document: a wrapper with the
-    // protocol alone is no NF-e and must not pass for one. The end tag is looked
-    // for from the end, where a document has it.
-    while (ProximoPedaco(resto, pedaco) && resto.rfind("</NFe>") != std::string_view::npos) {
-        const std::string_view parte = resto.substr(pedaco.Inicio, pedaco.Fim - pedaco.Inicio);
-        std::string parteUtf8 = PedacoEmUtf8(parte);
-        resto = resto.substr(pedaco.Fim);
+    // protocol alone is no NF-e and must not pass for one. The last end tag is
+    // looked for once, from the end, where a document has it.
+    const std::size_t ultimoFimNFe = resto.rfind("</NFe>");
+    TDivisorNFe divisor(resto);
+    TPedacoNFe pedaco;
+    std::size_t inicioDoResto = 0;
+    while (divisor.Proximo(pedaco) && ultimoFimNFe != std::string_view::npos && ultimoFimNFe >= inicioDoResto) {
+        std::string parteUtf8 = PedacoEmUtf8(resto.substr(pedaco.Inicio, pedaco.Fim - pedaco.Inicio));
+        inicioDoResto = pedaco.Fim;
         NotaFiscal& item = Adicionar();
         item.CarregarXmlUtf8(std::move(parteUtf8));
     }

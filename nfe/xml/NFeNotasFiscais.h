@@ -9,6 +9,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace nfe::xml {
@@ -83,13 +84,40 @@ private:
     std::vector<std::unique_ptr<NotaFiscal>> FItens;
 };
 
-// The next document of the text, in text order: a piece starts at the earliest
-// "<NFe", "<nfeProc" or "<procNFe" and ends with that element's own end tag.
-// Exposed for the tests of the splitting.
+// Where a document lies in the text being cut.
 struct TPedacoNFe {
     std::size_t Inicio = 0;  // 0-based offset of the start tag
     std::size_t Fim = 0;     // one past the end tag
 };
+
+// Cuts a text into its documents, in text order: a piece starts at the earliest
+// "<NFe", "<nfeProc" or "<procNFe" and ends with that element's own end tag. A
+// start tag that is never closed is no document, but a complete one may lie
+// inside it (an NFe in a wrapper cut short), so the search goes on from there.
+//
+// Time is linear in the text: once the end tag of a shape is missing after one
+// of its start tags it is missing after every later one, so that shape is not
+// looked for again. The text must outlive the divider.
+class TDivisorNFe {
+public:
+    explicit TDivisorNFe(std::string_view texto) : FTexto(texto) {}
+    // The next piece, as offsets into the whole text; false when none is left.
+    bool Proximo(TPedacoNFe& pedaco);
+
+private:
+    struct TEstadoForma {
+        // No start tag of the shape begins in [FDesde, Cota); when Exata, one
+        // begins at Cota. npos: none begins anywhere further on.
+        std::size_t Cota = 0;
+        bool Exata = false;
+        bool SemFechamento = false;
+    };
+    std::string_view FTexto;
+    std::size_t FDesde = 0;
+    TEstadoForma FFormas[3];
+};
+
+// The first document of the text, as TDivisorNFe gives it. For the tests of the splitting.
 bool ProximoPedacoNFe(const std::string& texto, TPedacoNFe& pedaco);
 
 }  // namespace nfe::xml

@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <random>
 #include <string>
+#include <utility>
 
 using namespace nfe::xml;
 using nfe::model::EListError;
@@ -39,6 +41,43 @@ std::vector<std::string> Pedacos(const std::string& texto) {
     return r;
 }
 
+// Every piece the divider gives for the whole text, in order.
+std::vector<std::string> PedacosDoDivisor(const std::string& texto) {
+    std::vector<std::string> r;
+    TDivisorNFe divisor(texto);
+    TPedacoNFe p;
+    while (divisor.Proximo(p)) r.push_back(texto.substr(p.Inicio, p.Fim - p.Inicio));
+    return r;
+}
+
+// The splitting rule as it reads, every end tag searched afresh from each start
+// tag: quadratic, for small texts only.
+std::vector<std::string> PedacosPelaRegra(const std::string& texto) {
+    static const std::pair<std::string, std::string> formas[] = {
+        {"<NFe", "</NFe>"}, {"<nfeProc", "</nfeProc>"}, {"<procNFe", "</procNFe>"}};
+    std::vector<std::string> r;
+    std::size_t desde = 0;
+    for (;;) {
+        std::size_t inicio = std::string::npos;
+        const std::pair<std::string, std::string>* forma = nullptr;
+        for (const auto& f : formas) {
+            const std::size_t p = texto.find(f.first, desde);
+            if (p < inicio) {
+                inicio = p;
+                forma = &f;
+            }
+        }
+        if (!forma) return r;
+        const std::size_t fim = texto.find(forma->second, inicio + forma->first.size());
+        if (fim == std::string::npos) {
+            desde = inicio + 1;
+            continue;
+        }
+        desde = fim + forma->second.size();
+        r.push_back(texto.substr(inicio, desde - inicio));
+    }
+}
+
 }  // namespace
 
 // ---- splitting ----
@@ -62,8 +101,26 @@ TEST(ProximoPedacoNFe, TakesDocumentsInTextOrder) {
         // Prefixed tags are not recognised.
         {"<nfe:NFe>1</nfe:NFe>", {}},
     };
-    for (const Caso& c : casos)
+    for (const Caso& c : casos) {
         EXPECT_EQ(Pedacos(c.texto), c.pedacos) << c.texto;
+        EXPECT_EQ(PedacosDoDivisor(c.texto), c.pedacos) << c.texto;
+    }
+}
+
+// What the divider skips without searching must never change a piece: texts
+// made of the tags' own fragments, closed and unclosed in every mix.
+TEST(TDivisorNFe, GivesThePiecesOfTheRuleForAnyMixOfTags) {
+    const std::string fragmentos[] = {"<NFe",     "<NFe>",      "</NFe>",    "<nfeProc>", "</nfeProc>",
+                                      "<procNFe", "</procNFe>", "<",         "</",        "NFe>",
+                                      "Proc",     "x",          "<nfeProc",  "</NFe"};
+    std::mt19937 gerador(24);
+    std::uniform_int_distribution<std::size_t> qual(0, std::size(fragmentos) - 1);
+    std::uniform_int_distribution<int> quantos(0, 40);
+    for (int caso = 0; caso < 20000; ++caso) {
+        std::string texto;
+        for (int n = quantos(gerador); n > 0; --n) texto += fragmentos[qual(gerador)];
+        ASSERT_EQ(PedacosDoDivisor(texto), PedacosPelaRegra(texto)) << texto;
+    }
 }
 
 // ---- loading ----
@@ -209,6 +266,30 @@ TEST_F(Colecao, ProtocolOnlyWrapperIsNoDocument) {
     ASSERT_EQ(notas.Count(), 1);
     EXPECT_EQ(Chave(0), Chave1);
     EXPECT_EQ(notas.ObterItem(0).StatusProtocolo(), 0);
+}
+
+// Start tags that never close cost one search each, not one through the rest
+// of the text: megabytes of them are passed in a moment (CTest holds this test
+// to a few seconds), and what the text holds is still found.
+TEST_F(Colecao, MegabytesOfUnclosedStartTagsArePassedInLinearTime) {
+    auto repetido = [](const std::string& s, std::size_t bytes) {
+        std::string r;
+        r.reserve(bytes + s.size());
+        while (r.size() < bytes) r += s;
+        return r;
+    };
+    constexpr std::size_t Tamanho = 4u * 1024u * 1024u;
+    for (const std::string& marca : {std::string("<NFe>"), std::string("<nfeProc>"), std::string("<procNFe>")}) {
+        EXPECT_FALSE(notas.CarregarTexto(Declaracao + repetido(marca, Tamanho))) << marca;
+        EXPECT_EQ(notas.Count(), 0) << marca;
+    }
+
+    const std::string nfe = "<NFe><infNFe Id=\"NFe" + Chave1 +
+                            "\" versao=\"4.00\"><ide><nNF>9</nNF></ide></infNFe></NFe>";
+    ASSERT_TRUE(notas.CarregarTexto(Declaracao + repetido("<nfeProc><procNFe>", Tamanho) + nfe));
+    ASSERT_EQ(notas.Count(), 1);
+    EXPECT_EQ(notas.ObterItem(0).TextoXmlOriginal, Declaracao + nfe);
+    EXPECT_EQ(notas.ObterItem(0).NFe.ide.nNF, 9);
 }
 
 TEST_F(Colecao, EmptyFileOnEmptyCollection) {
