@@ -10,8 +10,15 @@
 
 namespace runtime {
 
-Currency Currency::FromDouble(double value) {
-    return Currency{static_cast<std::int64_t>(std::llround(value * 10000.0))};
+Currency Currency::FromDouble(double value, std::string_view text) {
+    const double scaled = std::round(value * 10000.0);
+    // Both bounds are powers of two, exact as doubles; NaN fails both tests.
+    constexpr double lowest = -9223372036854775808.0;  // -2^63
+    constexpr double beyond = 9223372036854775808.0;   // 2^63
+    static_assert(lowest == static_cast<double>(std::numeric_limits<std::int64_t>::min()));
+    if (!(scaled >= lowest && scaled < beyond))
+        throw EConvertError(FormatMsg(SInvalidCurrency, text.empty() ? FloatToStr(value) : std::string(text)));
+    return Currency{static_cast<std::int64_t>(scaled)};
 }
 
 TFormatSettings& FormatSettings() {

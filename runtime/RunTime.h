@@ -39,7 +39,11 @@ struct Currency {
     static constexpr Currency FromScaled(std::int64_t scaled) { return Currency{scaled}; }
     double ToDouble() const { return static_cast<double>(Scaled) / 10000.0; }
     // Rounds half away from zero to four decimals, as a currency assignment does.
-    static Currency FromDouble(double value);
+    // A value the scaled integer cannot hold (beyond about 922337203685477.58
+    // either way), NaN or an infinity raises EConvertError SInvalidCurrency with
+    // `text`, the text the value was read from (the value's general form when
+    // none is given): a wrapped amount with its sign flipped is never stored.
+    static Currency FromDouble(double value, std::string_view text = {});
 
     friend constexpr bool operator==(Currency, Currency) = default;
     friend constexpr auto operator<=>(Currency, Currency) = default;
@@ -90,6 +94,7 @@ void LoadFormatSettingsFromLocale();
 // The run-time library's conversion messages; "%s" is the rejected text.
 inline constexpr std::string_view SInvalidFloat = "\"%s\" is an invalid float";
 inline constexpr std::string_view SInvalidInteger = "\"%s\" is an invalid integer";
+inline constexpr std::string_view SInvalidCurrency = "Invalid currency: \"%s\"";
 inline constexpr std::string_view SInvalidDate = "Invalid date : \"%s\"";
 inline constexpr std::string_view SInvalidTime = "Invalid time : \"%s\"";
 // Formatted with year-month-day and hour:minute:second.millisecond.

@@ -77,9 +77,6 @@ inline void Atribuir(const TValorTipado& v, TTipoValorXml, int& destino) { desti
 inline void Atribuir(const TValorTipado& v, TTipoValorXml tipo, double& destino) {
     destino = EhDataHora(tipo) ? v.ComoDataHora() : v.ComoDecimal();
 }
-inline void Atribuir(const TValorTipado& v, TTipoValorXml, runtime::Currency& destino) {
-    destino = v.ComoCurrency();
-}
 
 // The kinds LerValorTipado reads from the text itself even when the node is missing.
 constexpr bool EhTextoOuBooleano(TTipoValorXml tipo) {
@@ -120,7 +117,13 @@ void Ler(No no, std::string_view tag, TTipoValorXml tipo, T& destino) {
             return;
         }
     }
-    Atribuir(LerValorTipado(filho, tipo), tipo, destino);
+    if constexpr (std::is_same_v<T, runtime::Currency>) {
+        // An amount the currency cannot hold is refused naming the tag's text.
+        std::string montado;
+        destino = LerValorTipado(filho, tipo).ComoCurrency(TextoAparado(filho, montado));
+    } else {
+        Atribuir(LerValorTipado(filho, tipo), tipo, destino);
+    }
 }
 
 // A run of tags of one kind, read in the order written.

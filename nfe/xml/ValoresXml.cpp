@@ -98,7 +98,9 @@ bool TValorTipado::ComoBooleano() const {
                       FConteudo);
 }
 
-runtime::Currency TValorTipado::ComoCurrency() const { return runtime::Currency::FromDouble(ComoDecimal()); }
+runtime::Currency TValorTipado::ComoCurrency(std::string_view origem) const {
+    return runtime::Currency::FromDouble(ComoDecimal(), origem);
+}
 
 // ---- LerValorTipado ----
 

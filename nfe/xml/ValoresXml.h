@@ -85,8 +85,10 @@ public:
     double ComoDecimal() const;
     runtime::TDateTime ComoDataHora() const;
     bool ComoBooleano() const;
-    // A decimal rounded to four places, as a currency field takes it.
-    runtime::Currency ComoCurrency() const;
+    // A decimal rounded to four places, as a currency field takes it. A number
+    // beyond the currency's range raises EConvertError "Invalid currency:" with
+    // `origem`, the element text it was read from.
+    runtime::Currency ComoCurrency(std::string_view origem = {}) const;
 
     friend bool operator==(const TValorTipado&, const TValorTipado&) = default;
 

@@ -93,6 +93,12 @@ TEST(LerValorTipado, DecimalsAcceptEitherMarkUnderAnyLocale) {
     }
     fs = salvo;
     EXPECT_EQ(Valor("10.12345").Ler(tvDecimal4).ComoCurrency().Scaled, 101235);
+    try {
+        Valor("99999999999999999999").Ler(tvDecimal2).ComoCurrency("99999999999999999999");
+        ADD_FAILURE() << "an amount beyond the currency's range was taken";
+    } catch (const runtime::EConvertError& e) {
+        EXPECT_EQ(e.Message(), "Invalid currency: \"99999999999999999999\"");
+    }
 }
 
 TEST(LerValorTipado, ImplicitDecimalsUseTheKindsPlaces) {
