@@ -39,9 +39,6 @@ bool CasaMascaraXml(const std::string& nome) {
     return true;
 }
 
-// Characters 4 to 47 of the infNFe Id: the Id without its "NFe" prefix.
-std::string ChaveAcesso(const std::string& id) { return id.size() > 3 ? id.substr(3, 44) : std::string(); }
-
 class TExecucao {
 public:
     TExecucao(const std::function<void(const std::string&)>& log, platform::TDbQuery& query,
@@ -88,7 +85,7 @@ private:
     }
 
     void ImportarDocumento(const nfe::model::TNFe& nfe) {
-        const std::string chave = ChaveAcesso(nfe.infNFe.Id);
+        const std::string chave = nfe::model::ChaveAcessoDoId(nfe.infNFe.Id);
         for (int i = 0; i < nfe.det.Count(); ++i) {
             const nfe::model::TProd& prod = nfe.det.ObterItem(i).prod;
             if (!ItemGravado(chave, prod.nItem)) Inserir(nfe, chave, prod);

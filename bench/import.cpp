@@ -127,7 +127,7 @@ long Base(const std::vector<fs::path>& arquivos, platform::TDbQuery* insercao) {
             for (int i = 0; i < nfe.det.Count(); ++i, ++itens) {
                 if (!insercao) continue;
                 const nfe::model::TProd& prod = nfe.det.ObterItem(i).prod;
-                app::DefinirParametrosDoItem(*insercao, nfe, nfe.infNFe.Id.substr(3, 44), prod);
+                app::DefinirParametrosDoItem(*insercao, nfe, nfe::model::ChaveAcessoDoId(nfe.infNFe.Id), prod);
                 insercao->ExecSQL();
             }
         }

@@ -8,6 +8,7 @@
 #include "RunTime.h"
 
 #include <string>
+#include <string_view>
 
 namespace nfe::model {
 
@@ -16,6 +17,12 @@ public:
     std::string Id;      // the "Id" attribute as written: prefix and access key
     double versao = 0;   // layout version, compared with 3.0 and 4.0 by the reader
 };
+
+// The access key an infNFe Id carries, at most 44 characters: the Id without its
+// three-letter prefix ("NFe") when it starts with a letter, else the Id itself,
+// since some issuers write the 44 digits alone. Every reading of a key from an
+// Id goes through here.
+std::string ChaveAcessoDoId(std::string_view id);
 
 // Referenced model 1/1A note.
 class TRefNF {

@@ -1,5 +1,7 @@
 #include "NFe.Classes.h"
 
+#include <algorithm>
+
 namespace nfe::model {
 
 TNFe::TNFe() {
@@ -7,6 +9,15 @@ TNFe::TNFe() {
     emit.enderEmit.cPais = 1058;
     dest.enderDest.xPais = "BRASIL";
     dest.enderDest.cPais = 1058;
+}
+
+std::string ChaveAcessoDoId(std::string_view id) {
+    constexpr std::size_t TamanhoPrefixo = 3;
+    constexpr std::size_t TamanhoChave = 44;
+    const bool comPrefixo =
+        !id.empty() && ((id[0] >= 'A' && id[0] <= 'Z') || (id[0] >= 'a' && id[0] <= 'z'));
+    if (comPrefixo) id.remove_prefix(std::min(TamanhoPrefixo, id.size()));
+    return std::string(id.substr(0, TamanhoChave));
 }
 
 }  // namespace nfe::model

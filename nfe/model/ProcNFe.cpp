@@ -3,6 +3,7 @@
 #include "ConversaoDFe.h"
 #include "DataHoraTexto.h"
 #include "FusoHorario.h"
+#include "NFe.Classes.Ide.h"
 #include "TextRoutines.h"
 #include "UtilGeral.h"
 #include "UtilXmlTexto.h"
@@ -36,6 +37,30 @@ std::string Copiar(std::string_view tag, std::string_view conteudo) {
 
 std::string Elemento(std::string_view tag, std::string_view valor) { return Copiar(tag, ParseText(valor, false)); }
 
+bool Espaco(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+// The value of the Id attribute of the first infNFe start tag (with or without
+// a namespace prefix); empty when there is none.
+std::string_view IdDoInfNFe(std::string_view xml) {
+    constexpr std::string_view nome = "infNFe";
+    for (std::size_t p = xml.find(nome); p != std::string_view::npos; p = xml.find(nome, p + 1)) {
+        const std::size_t depois = p + nome.size();
+        if (p == 0 || (xml[p - 1] != '<' && xml[p - 1] != ':') || depois >= xml.size() || !Espaco(xml[depois]))
+            continue;
+        const std::string_view tag = xml.substr(depois, xml.find('>', depois) - depois);
+        for (std::size_t a = tag.find("Id="); a != std::string_view::npos; a = tag.find("Id=", a + 1)) {
+            const std::size_t aspa = a + 3;
+            if (!Espaco(tag[a - 1]) || aspa >= tag.size() || (tag[aspa] != '"' && tag[aspa] != '\''))
+                continue;
+            const std::size_t fim = tag.find(tag[aspa], aspa + 1);
+            if (fim == std::string_view::npos) return {};
+            return tag.substr(aspa + 1, fim - aspa - 1);
+        }
+        return {};
+    }
+    return {};
+}
+
 }  // namespace
 
 bool TProcNFe::MontarNfeProc() {
@@ -45,7 +70,7 @@ bool TProcNFe::MontarNfeProc() {
     if (!prontos) {
         if (auto texto = LerArquivo(CaminhoNFe)) nfe = std::move(*texto);
         else Gerador.wAlerta("XR04", "NFE", "", ERR_MSG_ARQUIVO_NAO_ENCONTRADO);
-        chNFe = RetornarConteudoEntre(nfe, "Id=\"NFe", "\"");
+        chNFe = ChaveAcessoDoId(IdDoInfNFe(nfe));
         if (Trim(chNFe).empty()) Gerador.wAlerta("XR01", "ID/NFE", "Numero da chave da NFe", ERR_MSG_VAZIO);
 
         bool dosCampos = false;

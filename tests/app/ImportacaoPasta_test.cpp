@@ -204,6 +204,26 @@ TEST_F(ImportacaoPastaTest, FailingTenthFileAbortsAndLeavesNothingOfTheNineBefor
     EXPECT_FALSE(conexao.InTransaction());
 }
 
+// Some issuers write the infNFe Id as the 44 digits alone: that is the key, and
+// the same note written with its prefix is the same note.
+TEST_F(ImportacaoPastaTest, AnIdWithoutItsPrefixIsTheAccessKeyItself) {
+    const std::string nota = NFeGerada(81, 2);
+    std::string semPrefixo = nota;
+    semPrefixo.replace(semPrefixo.find("Id=\"NFe"), 7, "Id=\"");
+    GravarArquivo(Pasta / "sem-prefixo.xml", semPrefixo);
+    Importar();
+    const auto linhas = Linhas();
+    ASSERT_EQ(linhas.size(), 2u);
+    EXPECT_EQ(linhas[0][0], ChaveGerada(81));
+    EXPECT_EQ(linhas[1][0], ChaveGerada(81));
+    EXPECT_EQ(linhas[1][5], "P2");
+
+    GravarArquivo(Pasta / "com-prefixo.xml", nota);
+    Importar();
+    EXPECT_EQ(dialogs.Messages, (std::vector<std::string>{Concluido, Concluido}));
+    EXPECT_EQ(Linhas(), linhas);
+}
+
 TEST_F(ImportacaoPastaTest, TakesOnlyXmlFilesAndSkipsASubfolderNamedLikeOne) {
     fs::create_directories(Pasta / "x.xml");
     Copiar("formas/nfe.xml", Pasta / "x.xml");
@@ -303,6 +323,15 @@ const std::string Bomba =
         return nota.replace(nota.find(produto), produto.size(), "<xProd>&h;</xProd>");
     }();
 
+// A good note whose first item's amount is the given text.
+std::function<bool(const fs::path&)> ComValorDoItem(const std::string& valor) {
+    return [valor](const fs::path& p) {
+        std::string nota = NFeGerada(81, 2);
+        const std::string original = "<vProd>1.25</vProd>";
+        return Gravar(p, nota.replace(nota.find(original), original.size(), "<vProd>" + valor + "</vProd>"));
+    };
+}
+
 const std::vector<TEntradaRuim> EntradasRuins = {
     {"Malformado", "malformado.xml",
      [](const fs::path& p) {
@@ -349,6 +378,10 @@ const std::vector<TEntradaRuim> EntradasRuins = {
      "excede o limite de 20 MB"},
     {"NomeEmWindows1252", "importa\xE7\xE3o.xml", [](const fs::path& p) { return Gravar(p, ""); },
      "List index (0) out of bounds"},
+    // Amounts the four-decimal currency cannot hold are refused, not wrapped.
+    {"ValorAcimaDaMoeda", "valor-grande.xml", ComValorDoItem("99999999999999999999"),
+     "Invalid currency: \"99999999999999999999\""},
+    {"ValorAbaixoDaMoeda", "valor-negativo.xml", ComValorDoItem("-1e20"), "Invalid currency: \"-1e20\""},
 };
 
 // Writes a good note under the first of a few names that the directory search

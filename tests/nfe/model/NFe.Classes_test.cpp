@@ -209,3 +209,22 @@ TEST(TComb, DefinirOrigCombPutsTheGivenListInPlace) {
     comb.DefinirOrigComb(nullptr);  // the group is never left without a list
     EXPECT_EQ(comb.origComb.get(), enderecoDaNova);
 }
+
+TEST(ChaveAcessoDoId, DropsAPrefixOfLettersOnly) {
+    const std::string chave = "35240512345678000190550010000000011000000019";
+    struct Caso {
+        std::string Id;
+        std::string Chave;
+    };
+    const Caso casos[] = {
+        {"NFe" + chave, chave},
+        {chave, chave},  // written without its prefix: the key itself
+        {"nfe" + chave, chave},
+        {chave + "7", chave},
+        {"NFe12", "12"},
+        {"NFe", ""},
+        {"NF", ""},
+        {"", ""},
+    };
+    for (const Caso& c : casos) EXPECT_EQ(ChaveAcessoDoId(c.Id), c.Chave) << c.Id;
+}

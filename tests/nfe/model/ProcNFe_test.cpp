@@ -158,6 +158,30 @@ TEST_F(TempFiles, ReceiptTakesOnlyTheGroupOfTheDocumentsKey) {
     EXPECT_NE(p.Gerador.ArquivoFormatoXML.find(expected + "</nfeProc>"), std::string::npos);
 }
 
+// The key comes from the infNFe Id however the file writes it, also without
+// the "NFe" letters; only the group of that key becomes the protocol.
+TEST_F(TempFiles, ReceiptIsMatchedByTheKeyOfAnyWrittenId) {
+    const std::string other = "35240512345678000190550010000000021000000025";
+    const std::string recibo = Write("rec.xml", "<retConsReciNFe>" + ProtGroup(other, "999") +
+                                                    ProtGroup(Chave, "135") + "</retConsReciNFe>");
+    const std::string nfes[] = {
+        "<NFe><infNFe Id=\"NFe" + Chave + "\" versao=\"4.00\"><ide/></infNFe></NFe>",
+        "<NFe><infNFe Id=\"" + Chave + "\" versao=\"4.00\"><ide/></infNFe></NFe>",
+        "<NFe><infNFe versao=\"4.00\"\n Id='" + Chave + "'><ide/></infNFe></NFe>",
+        "<nfe:NFe xmlns:nfe=\"n\"><nfe:infNFe xId=\"" + other + "\" Id=\"NFe" + Chave +
+            "\"><ide/></nfe:infNFe></nfe:NFe>",
+    };
+    for (const std::string& nfe : nfes) {
+        TProcNFe p;
+        p.CaminhoNFe = Write("nfe.xml", nfe);
+        p.Versao = "4.00";
+        p.CaminhoRetornoRecibo = recibo;
+        EXPECT_TRUE(p.MontarNfeProc()) << nfe;
+        EXPECT_EQ(p.chNFe, Chave) << nfe;
+        EXPECT_EQ(p.nProt, "135") << nfe;
+    }
+}
+
 TEST_F(TempFiles, ReceiptWithoutTheDocumentsKeyIsNoSuccess) {
     const std::string other = "35240512345678000190550010000000021000000025";
     TProcNFe p;
