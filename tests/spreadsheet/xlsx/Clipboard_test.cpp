@@ -88,8 +88,9 @@ TEST_F(Clipboard, PastingNeedsAReaderAndChangesNothing) {
 }
 
 // A reader of a small text form, so that pasting can be followed where the
-// program itself has no reader: "active R C", "select R1 C1 R2 C2" and
-// "cell R C TEXT" lines make one sheet.
+// program itself has no reader: after a first line "CLIPTEXT", "active R C",
+// "select R1 C1 R2 C2" and "cell R C TEXT" lines make one sheet. Its probe
+// accepts only that form, so other tests' detection never finds it.
 class TTextClipReader : public spreadsheet::xlsx::TsBasicSpreadReader {
 public:
     using TsBasicSpreadReader::TsBasicSpreadReader;
@@ -102,6 +103,7 @@ public:
         TsWorksheet* sheet = Workbook.NewWorksheet("Clip", false);
         std::istringstream lines(text);
         std::string kind;
+        lines >> kind;  // the form's mark
         while (lines >> kind) {
             std::uint32_t r = 0, c = 0, r2 = 0, c2 = 0;
             lines >> r >> c;
@@ -125,47 +127,76 @@ std::int32_t TextClipFormat() {
         [](TsWorkbook& book) -> std::unique_ptr<spreadsheet::xlsx::TsBasicSpreadReader> {
             return std::make_unique<TTextClipReader>(book);
         },
-        [](TStream&) { return true; }};
+        [](TStream& stream) {
+            char mark[8] = {};
+            return stream.ReadData(mark, 8) == 8 && std::string_view(mark, 8) == "CLIPTEXT";
+        }};
     static const std::int32_t id = spreadsheet::xlsx::RegisterSpreadFormat(
         spreadsheet::xlsx::sfidUser, &readerClass, nullptr, "Clipboard text", "CLIPTEXT", {".cliptext"});
     return id;
 }
 
-struct Paste : ::testing::Test {
-    TsWorkbook target;
-    TsWorksheet* to = target.NewWorksheet("Alvo", false);
-    TMemoryStream stream;
+// The registry keeps every format for the life of the process, and other
+// tests count on its readers; so each paste runs in a child process of its own
+// (a death test) and reports what differed on its error output.
+struct TPasteRun {
+    TsWorkbook Target;
+    TsWorksheet* To = Target.NewWorksheet("Alvo", false);
+    std::string Errors;
 
-    void SetUp() override {
+    void Paste(TsCopyOperation operation) {
+        TMemoryStream stream;
         // A block of two by two with one gap, its own selection and active cell.
-        stream.WriteText("select 0 0 1 1\nactive 1 1\ncell 0 0 a\ncell 0 1 b\ncell 1 0 c\n");
+        stream.WriteText("CLIPTEXT\nselect 0 0 1 1\nactive 1 1\ncell 0 0 a\ncell 0 1 b\ncell 1 0 c\n");
+        Target.ImportFromStreamAtSelection(&stream, TextClipFormat(), operation);
     }
-    std::string At(std::uint32_t r, std::uint32_t c) { return to->CellTextAt(r, c); }
+    void Expect(bool ok, const std::string& what) {
+        if (!ok) Errors += what + "\n";
+    }
+    void ExpectText(std::uint32_t r, std::uint32_t c, const std::string& text) {
+        const std::string got = To->CellTextAt(r, c);
+        Expect(got == text, "cell " + std::to_string(r) + "," + std::to_string(c) + ": \"" + got +
+                                "\" instead of \"" + text + "\"");
+    }
+    [[noreturn]] void Finish() {
+        std::fputs(Errors.c_str(), stderr);
+        std::_Exit(Errors.empty() ? 0 : 1);
+    }
 };
 
-TEST_F(Paste, AtOneCellTheBlockMovesByTheActiveCells) {
-    to->ReplaceSelection({{5, 5, 5, 5}});
-    to->SetActiveCell(5, 5);
-    target.ImportFromStreamAtSelection(&stream, TextClipFormat(), cxCell);
-    EXPECT_EQ(At(4, 4), "a");
-    EXPECT_EQ(At(4, 5), "b");
-    EXPECT_EQ(At(5, 4), "c");
-    EXPECT_EQ(to->CellCount(), 3u);
-    ASSERT_EQ(to->SelectionCount(), 1);
-    EXPECT_EQ(to->Selection[0], (TsCellRange{4, 4, 5, 5}));
-    EXPECT_EQ(to->ActiveCellRow, 5u);
-    EXPECT_EQ(to->ActiveCellCol, 5u);
+[[noreturn]] void PasteAtOneCell() {
+    TPasteRun run;
+    run.To->ReplaceSelection({{5, 5, 5, 5}});
+    run.To->SetActiveCell(5, 5);
+    run.Paste(cxCell);
+    run.ExpectText(4, 4, "a");
+    run.ExpectText(4, 5, "b");
+    run.ExpectText(5, 4, "c");
+    run.Expect(run.To->CellCount() == 3, "cell count");
+    run.Expect(run.To->Selection == std::vector<TsCellRange>{{4, 4, 5, 5}}, "selection");
+    run.Expect(run.To->ActiveCellRow == 5 && run.To->ActiveCellCol == 5, "active cell");
+    run.Finish();
 }
 
-TEST_F(Paste, OverARangeTheBlockIsTiledAndCutAtItsEdge) {
-    to->ReplaceSelection({{0, 0, 3, 2}});
-    to->SetTextAt(0, 3, "beyond");
-    to->SetTextAt(1, 1, "kept");
-    target.ImportFromStreamAtSelection(&stream, TextClipFormat(), cxValue);
+[[noreturn]] void PasteOverARange() {
+    TPasteRun run;
+    run.To->ReplaceSelection({{0, 0, 3, 2}});
+    run.To->SetTextAt(0, 3, "beyond");
+    run.To->SetTextAt(1, 1, "kept");
+    run.Paste(cxValue);
     const std::vector<std::vector<std::string>> expected{
         {"a", "b", "a", "beyond"}, {"c", "kept", "c", ""}, {"a", "b", "a", ""}, {"c", "", "c", ""}};
     for (std::uint32_t r = 0; r < 4; ++r)
-        for (std::uint32_t c = 0; c < 4; ++c) EXPECT_EQ(At(r, c), expected[r][c]) << r << "," << c;
+        for (std::uint32_t c = 0; c < 4; ++c) run.ExpectText(r, c, expected[r][c]);
+    run.Finish();
+}
+
+TEST(PasteDeathTest, AtOneCellTheBlockMovesByTheActiveCells) {
+    EXPECT_EXIT(PasteAtOneCell(), ::testing::ExitedWithCode(0), "");
+}
+
+TEST(PasteDeathTest, OverARangeTheBlockIsTiledAndCutAtItsEdge) {
+    EXPECT_EXIT(PasteOverARange(), ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace
