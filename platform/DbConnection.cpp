@@ -3,16 +3,10 @@
 #include <cstring>
 
 #include "DbError.h"
-#include "DbQuery.h"
 #include "FirebirdClient.h"
+#include "FirebirdSession.h"
 
 namespace platform {
-
-struct TDbConnection::TState {
-    std::unique_ptr<TFirebirdClient> Client;
-    isc_db_handle Attachment = 0;
-    isc_tr_handle Transaction = 0;  // the explicit one
-};
 
 namespace {
 
@@ -44,7 +38,49 @@ void StartOn(TFirebirdClient& client, isc_db_handle* db, isc_tr_handle* tr) {
 
 }  // namespace
 
-TDbConnection::TDbConnection() : FClientLibraries(DefaultClientLibraries()), FState(std::make_unique<TState>()) {}
+// The attachment's state, offered to the queries as their session.
+struct TDbConnection::TState final : TDbSession {
+    explicit TState(TDbConnection& owner) : Owner(owner) {}
+
+    TFirebirdClient& Client() override {
+        Owner.Connect();
+        return *FClient;
+    }
+    isc_db_handle* Attachment() override {
+        Owner.Connect();
+        return &FAttachment;
+    }
+    isc_tr_handle* ExplicitTransaction() override { return FTransaction ? &FTransaction : nullptr; }
+    void StartAutoTransaction(isc_tr_handle* tr) override { StartOn(Client(), &FAttachment, tr); }
+    void EndAutoTransaction(isc_tr_handle* tr, bool commit) override;
+    unsigned Generation() const override { return FGeneration; }
+
+    TDbConnection& Owner;
+    std::unique_ptr<TFirebirdClient> FClient;
+    isc_db_handle FAttachment = 0;
+    isc_tr_handle FTransaction = 0;  // the explicit one
+    unsigned FGeneration = 0;
+};
+
+void TDbConnection::TState::EndAutoTransaction(isc_tr_handle* tr, bool commit) {
+    if (!*tr) return;
+    ISC_STATUS_ARRAY status{};
+    if (commit) {
+        FClient->commit_transaction(status, tr);
+        if (status[0] == 1 && status[1] != 0) {
+            ISC_STATUS_ARRAY ignored{};
+            FClient->rollback_transaction(ignored, tr);
+            *tr = 0;
+            FClient->Check(status);
+        }
+    } else {
+        FClient->rollback_transaction(status, tr);
+    }
+    *tr = 0;
+}
+
+TDbConnection::TDbConnection()
+    : FClientLibraries(DefaultClientLibraries()), FState(std::make_unique<TState>(*this)) {}
 
 TDbConnection::~TDbConnection() {
     try {
@@ -52,7 +88,7 @@ TDbConnection::~TDbConnection() {
     } catch (...) {
         // A failing roll-back or detach at the end has no one left to tell.
     }
-    for (auto* q : std::set<TDbQuery*>(FQueries)) q->FConnection = nullptr;
+    for (auto* u : std::set<TDbConnectionUser*>(FUsers)) u->ConnectionDestroyed();
 }
 
 std::vector<std::string> TDbConnection::DefaultClientLibraries() {
@@ -62,13 +98,13 @@ std::vector<std::string> TDbConnection::DefaultClientLibraries() {
             "libfbclient.so"};
 }
 
-bool TDbConnection::Connected() const { return FState->Attachment != 0; }
+bool TDbConnection::Connected() const { return FState->FAttachment != 0; }
 
 void TDbConnection::Connect() {
     if (Connected()) return;
     if (FProtocol.rfind("firebird", 0) != 0) throw EDatabaseError("Unsupported database protocol: " + FProtocol);
-    if (!FState->Client) FState->Client = std::make_unique<TFirebirdClient>(FClientLibraries);
-    auto& client = *FState->Client;
+    if (!FState->FClient) FState->FClient = std::make_unique<TFirebirdClient>(FClientLibraries);
+    auto& client = *FState->FClient;
 
     std::string dpb(1, static_cast<char>(isc_dpb_version1));
     if (!FUser.empty()) AddDpbString(dpb, isc_dpb_user_name, FUser);
@@ -81,85 +117,51 @@ void TDbConnection::Connect() {
     client.attach_database(status, static_cast<short>(FDatabase.size()), FDatabase.c_str(), &db,
                            static_cast<short>(dpb.size()), dpb.data());
     client.Check(status);
-    FState->Attachment = db;
-    ++FGeneration;
+    FState->FAttachment = db;
+    ++FState->FGeneration;
 }
 
 void TDbConnection::Disconnect() {
     if (!Connected()) return;
-    for (auto* q : std::set<TDbQuery*>(FQueries)) q->ConnectionClosing();
-    auto& client = *FState->Client;
+    for (auto* u : std::set<TDbConnectionUser*>(FUsers)) u->ConnectionClosing();
+    auto& client = *FState->FClient;
     ISC_STATUS_ARRAY status{};
-    if (FState->Transaction) {
-        client.rollback_transaction(status, &FState->Transaction);
-        FState->Transaction = 0;
+    if (FState->FTransaction) {
+        client.rollback_transaction(status, &FState->FTransaction);
+        FState->FTransaction = 0;
     }
     std::memset(status, 0, sizeof status);
-    client.detach_database(status, &FState->Attachment);
-    FState->Attachment = 0;
+    client.detach_database(status, &FState->FAttachment);
+    FState->FAttachment = 0;
     client.Check(status);
 }
 
 void TDbConnection::StartTransaction() {
     Connect();
-    if (FState->Transaction) throw EDatabaseError("A transaction is already active");
-    StartOn(*FState->Client, &FState->Attachment, &FState->Transaction);
+    if (FState->FTransaction) throw EDatabaseError("A transaction is already active");
+    StartOn(*FState->FClient, &FState->FAttachment, &FState->FTransaction);
 }
 
 void TDbConnection::Commit() {
-    if (!FState->Transaction) throw EDatabaseError("No active transaction");
+    if (!FState->FTransaction) throw EDatabaseError("No active transaction");
     ISC_STATUS_ARRAY status{};
-    FState->Client->commit_transaction(status, &FState->Transaction);
-    FState->Client->Check(status);
-    FState->Transaction = 0;
+    FState->FClient->commit_transaction(status, &FState->FTransaction);
+    FState->FClient->Check(status);
+    FState->FTransaction = 0;
 }
 
 void TDbConnection::Rollback() {
-    if (!FState->Transaction) throw EDatabaseError("No active transaction");
+    if (!FState->FTransaction) throw EDatabaseError("No active transaction");
     ISC_STATUS_ARRAY status{};
-    FState->Client->rollback_transaction(status, &FState->Transaction);
+    FState->FClient->rollback_transaction(status, &FState->FTransaction);
     // A failed roll-back (a broken connection) still ends the transaction for us:
     // the server discards it when the attachment goes.
-    FState->Transaction = 0;
-    FState->Client->Check(status);
+    FState->FTransaction = 0;
+    FState->FClient->Check(status);
 }
 
-bool TDbConnection::InTransaction() const { return FState->Transaction != 0; }
+bool TDbConnection::InTransaction() const { return FState->FTransaction != 0; }
 
-TFirebirdClient& TDbConnection::Client() {
-    Connect();
-    return *FState->Client;
-}
-
-void* TDbConnection::AttachmentHandle() {
-    Connect();
-    return &FState->Attachment;
-}
-
-void* TDbConnection::ExplicitTransactionHandle() {
-    return FState->Transaction ? &FState->Transaction : nullptr;
-}
-
-void TDbConnection::StartAutoTransaction(void* trHandle) {
-    StartOn(Client(), &FState->Attachment, static_cast<isc_tr_handle*>(trHandle));
-}
-
-void TDbConnection::EndAutoTransaction(void* trHandle, bool commit) {
-    auto* tr = static_cast<isc_tr_handle*>(trHandle);
-    if (!*tr) return;
-    ISC_STATUS_ARRAY status{};
-    if (commit) {
-        FState->Client->commit_transaction(status, tr);
-        if (status[0] == 1 && status[1] != 0) {
-            ISC_STATUS_ARRAY ignored{};
-            FState->Client->rollback_transaction(ignored, tr);
-            *tr = 0;
-            FState->Client->Check(status);
-        }
-    } else {
-        FState->Client->rollback_transaction(status, tr);
-    }
-    *tr = 0;
-}
+TDbSession& TDbConnection::Session() { return *FState; }
 
 }  // namespace platform

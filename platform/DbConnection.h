@@ -5,8 +5,10 @@
 // Statements run outside an explicit transaction are committed on their own
 // (auto-commit); StartTransaction/Commit/Rollback bracket a unit of work.
 //
-// Queries attached to a connection must not outlive it; a connection that closes
-// first tells its queries, which then fail cleanly on their next use.
+// A connection tells the datasets registered with it (its queries) when the
+// attachment closes and when it is destroyed; a query then fails cleanly on its
+// next use. What a query runs its statements through is the narrow TDbSession
+// of FirebirdSession.h.
 #pragma once
 
 #include <memory>
@@ -16,8 +18,19 @@
 
 namespace platform {
 
-class TDbQuery;
-class TFirebirdClient;
+class TDbSession;
+
+// What a connection tells the datasets registered with it.
+class TDbConnectionUser {
+public:
+    // The attachment is about to close: whatever was prepared on it goes.
+    virtual void ConnectionClosing() = 0;
+    // The connection is being destroyed: it is to be forgotten.
+    virtual void ConnectionDestroyed() = 0;
+
+protected:
+    ~TDbConnectionUser() = default;
+};
 
 class TDbConnection {
 public:
@@ -62,22 +75,14 @@ public:
     void Rollback();
     bool InTransaction() const;
 
+    // The datasets to tell of the attachment's closing and of the end.
+    void AddUser(TDbConnectionUser* user) { FUsers.insert(user); }
+    void RemoveUser(TDbConnectionUser* user) { FUsers.erase(user); }
+    // What a query runs its statements through (FirebirdSession.h); asking for
+    // it does not connect.
+    TDbSession& Session();
+
 private:
-    friend class TDbQuery;
-    // The client and the attachment; connects first.
-    TFirebirdClient& Client();
-    void* AttachmentHandle();  // isc_db_handle*
-    // The explicit transaction's handle (isc_tr_handle*), or nullptr outside one.
-    void* ExplicitTransactionHandle();
-    // Starts a transaction on its own (auto-commit); returns its handle.
-    void StartAutoTransaction(void* trHandle);
-    void EndAutoTransaction(void* trHandle, bool commit);
-    // Incremented on each attach; statements prepared under another are stale.
-    unsigned Generation() const { return FGeneration; }
-    void RegisterQuery(TDbQuery* q) { FQueries.insert(q); }
-    void UnregisterQuery(TDbQuery* q) { FQueries.erase(q); }
-
-
     struct TState;
     std::string FProtocol = "firebird";
     std::string FDatabase;
@@ -86,8 +91,7 @@ private:
     std::vector<std::string> FProperties;
     std::vector<std::string> FClientLibraries;
     std::unique_ptr<TState> FState;
-    unsigned FGeneration = 0;
-    std::set<TDbQuery*> FQueries;
+    std::set<TDbConnectionUser*> FUsers;
 };
 
 }  // namespace platform

@@ -1,17 +1,14 @@
 #include "DbQuery.h"
 
 #include <algorithm>
-#include <cmath>
-#include <cstring>
 #include <strings.h>
 
-#include "DbConnection.h"
 #include "DbError.h"
 #include "FirebirdClient.h"
+#include "FirebirdSession.h"
+#include "FirebirdValues.h"
 
 namespace platform {
-
-using runtime::TDateTime;
 
 // ---------------------------------------------------------------- TSqlText
 
@@ -48,144 +45,19 @@ void TSqlText::SetText(const std::string& text) {
     FChanged();
 }
 
-// ---------------------------------------------------------------- Firebird values
-
 namespace {
-
-// Firebird counts days from 17 Nov 1858 (the modified Julian day); 30 Dec 1899,
-// day 0 of TDateTime, is its day 15018.
-constexpr int kFirebirdDayOfZero = 15018;
-constexpr double kTimeUnitsPerDay = 86400.0 * ISC_TIME_SECONDS_PRECISION;
 
 bool SameName(std::string_view a, std::string_view b) {
     return a.size() == b.size() && strncasecmp(a.data(), b.data(), a.size()) == 0;
 }
 
-void SplitDateTime(runtime::TDateTime value, ISC_DATE& date, ISC_TIME& time) {
-    double day = std::floor(value);
-    double units = std::round((value - day) * kTimeUnitsPerDay);
-    if (units >= kTimeUnitsPerDay) {
-        day += 1;
-        units = 0;
-    }
-    date = static_cast<ISC_DATE>(day) + kFirebirdDayOfZero;
-    time = static_cast<ISC_TIME>(units);
-}
-
-runtime::TDateTime JoinDateTime(ISC_DATE date, ISC_TIME time) {
-    return static_cast<double>(date - kFirebirdDayOfZero) + time / kTimeUnitsPerDay;
-}
-
-TFieldType FieldTypeOf(const XSQLVAR& v) {
-    switch (v.sqltype & ~1) {
-        case SQL_TEXT:
-        case SQL_VARYING: return TFieldType::ftString;
-        case SQL_SHORT:
-        case SQL_LONG:
-        case SQL_INT64: return v.sqlscale == 0 ? TFieldType::ftInteger : TFieldType::ftFloat;
-        case SQL_FLOAT:
-        case SQL_DOUBLE:
-        case SQL_D_FLOAT: return TFieldType::ftFloat;
-        case SQL_TYPE_DATE: return TFieldType::ftDate;
-        case SQL_TYPE_TIME: return TFieldType::ftTime;
-        case SQL_TIMESTAMP: return TFieldType::ftDateTime;
-        case SQL_BOOLEAN: return TFieldType::ftBoolean;
-        default: return TFieldType::ftUnknown;
-    }
-}
-
-std::string ColumnName(const XSQLVAR& v) {
-    if (v.aliasname_length > 0) return std::string(v.aliasname, static_cast<size_t>(v.aliasname_length));
-    return std::string(v.sqlname, static_cast<size_t>(v.sqlname_length));
-}
-
-bool Supported(const XSQLVAR& v) {
-    switch (v.sqltype & ~1) {
-        case SQL_TEXT: case SQL_VARYING: case SQL_SHORT: case SQL_LONG: case SQL_INT64:
-        case SQL_FLOAT: case SQL_DOUBLE: case SQL_D_FLOAT: case SQL_TYPE_DATE:
-        case SQL_TYPE_TIME: case SQL_TIMESTAMP: case SQL_BOOLEAN: case SQL_NULL:
-            return true;
-        default:
-            return false;
-    }
-}
-
-std::int64_t ScaledInteger(const XSQLVAR& v) {
-    switch (v.sqltype & ~1) {
-        case SQL_SHORT: { std::int16_t x; std::memcpy(&x, v.sqldata, 2); return x; }
-        case SQL_LONG: { std::int32_t x; std::memcpy(&x, v.sqldata, 4); return x; }
-        default: { std::int64_t x; std::memcpy(&x, v.sqldata, 8); return x; }
-    }
-}
-
-TDbValue Decode(const XSQLVAR& v) {
-    if ((v.sqltype & 1) && v.sqlind && *v.sqlind < 0) return TDbValue::Null();
-    switch (v.sqltype & ~1) {
-        case SQL_TEXT: {
-            std::string s(v.sqldata, static_cast<size_t>(v.sqllen));
-            // CHAR columns come padded to their byte width; binary ones keep theirs.
-            if ((v.sqlsubtype & 0xFF) != 1) {
-                const size_t last = s.find_last_not_of(' ');
-                s.erase(last == std::string::npos ? 0 : last + 1);
-            }
-            return TDbValue::FromString(std::move(s));
-        }
-        case SQL_VARYING: {
-            std::uint16_t len;
-            std::memcpy(&len, v.sqldata, 2);
-            return TDbValue::FromString(std::string(v.sqldata + 2, len));
-        }
-        case SQL_SHORT:
-        case SQL_LONG:
-        case SQL_INT64: {
-            const std::int64_t x = ScaledInteger(v);
-            if (v.sqlscale == 0) return TDbValue::FromInteger(x);
-            return TDbValue::FromFloat(static_cast<double>(x) * std::pow(10.0, v.sqlscale));
-        }
-        case SQL_FLOAT: { float x; std::memcpy(&x, v.sqldata, 4); return TDbValue::FromFloat(x); }
-        case SQL_DOUBLE:
-        case SQL_D_FLOAT: { double x; std::memcpy(&x, v.sqldata, 8); return TDbValue::FromFloat(x); }
-        case SQL_TYPE_DATE: {
-            ISC_DATE d;
-            std::memcpy(&d, v.sqldata, sizeof d);
-            return TDbValue::FromDate(JoinDateTime(d, 0));
-        }
-        case SQL_TYPE_TIME: {
-            ISC_TIME t;
-            std::memcpy(&t, v.sqldata, sizeof t);
-            return TDbValue::FromTime(t / kTimeUnitsPerDay);
-        }
-        case SQL_TIMESTAMP: {
-            ISC_TIMESTAMP ts;
-            std::memcpy(&ts, v.sqldata, sizeof ts);
-            return TDbValue::FromDateTime(JoinDateTime(ts.timestamp_date, ts.timestamp_time));
-        }
-        case SQL_BOOLEAN: return TDbValue::FromBoolean(*v.sqldata != 0);
-        default: return TDbValue::Null();
-    }
-}
-
-std::vector<TDbValue> DecodeRow(const XSQLDA* out) {
-    std::vector<TDbValue> row;
-    row.reserve(static_cast<size_t>(out->sqld));
-    for (int i = 0; i < out->sqld; ++i) row.push_back(Decode(out->sqlvar[i]));
-    return row;
-}
-
-struct TSqlda {
-    std::vector<char> Memory;
-    XSQLDA* Get() { return reinterpret_cast<XSQLDA*>(Memory.data()); }
-    const XSQLDA* Get() const { return reinterpret_cast<const XSQLDA*>(Memory.data()); }
-    void Allocate(int n) {
-        Memory.assign(XSQLDA_LENGTH(std::max(n, 1)), 0);
-        Get()->version = SQLDA_VERSION1;
-        Get()->sqln = static_cast<ISC_SHORT>(std::max(n, 1));
-    }
-};
-
 }  // namespace
 
 // ---------------------------------------------------------------- TStatement
+
+struct TDbQuery::TTransaction {
+    isc_tr_handle* Handle;
+};
 
 struct TDbQuery::TStatement {
     TFirebirdClient* Client = nullptr;
@@ -193,8 +65,7 @@ struct TDbQuery::TStatement {
     int Type = 0;
     TSqlda Input;
     TSqlda Output;
-    std::vector<std::vector<char>> OutputData;
-    std::vector<short> OutputNull;
+    TColumnBuffers OutputBuffers;
 
     ~TStatement() {
         if (Handle && Client) {
@@ -231,16 +102,16 @@ TDbQuery::~TDbQuery() {
     auto listeners = FListeners;
     for (auto& [id, l] : listeners) l(TDataEvent::Destroyed);
     DropStatements();
-    if (FConnection) FConnection->UnregisterQuery(this);
+    if (FConnection) FConnection->RemoveUser(this);
 }
 
 void TDbQuery::SetConnection(TDbConnection* c) {
     if (c == FConnection) return;
     Close();
     DropStatements();
-    if (FConnection) FConnection->UnregisterQuery(this);
+    if (FConnection) FConnection->RemoveUser(this);
     FConnection = c;
-    if (FConnection) FConnection->RegisterQuery(this);
+    if (FConnection) FConnection->AddUser(this);
 }
 
 void TDbQuery::SqlChanged() {
@@ -281,7 +152,7 @@ TDbParam& TDbQuery::ParamByName(std::string_view name) {
 void TDbQuery::DropStatements() {
     // A statement belongs to the attachment it was prepared on; after a reconnect
     // the old handles are gone with the old attachment.
-    if (!FConnection || !FConnection->Connected() || FGeneration != FConnection->Generation()) {
+    if (!FConnection || !FConnection->Connected() || FGeneration != FConnection->Session().Generation()) {
         for (auto& [text, st] : FStatements) st->Handle = 0;
     }
     FStatements.clear();
@@ -292,25 +163,24 @@ void TDbQuery::ConnectionClosing() {
     DropStatements();
 }
 
-TDbQuery::TStatement& TDbQuery::Prepared(void* trHandle) {
-    if (FGeneration != FConnection->Generation()) {
+TDbQuery::TStatement& TDbQuery::Prepared(const TTransaction& tr) {
+    TDbSession& session = FConnection->Session();
+    if (FGeneration != session.Generation()) {
         DropStatements();
-        FGeneration = FConnection->Generation();
+        FGeneration = session.Generation();
     }
     const std::string& text = FParsedSql.Text;
     if (auto it = FStatements.find(text); it != FStatements.end()) return *it->second;
 
-    auto& client = FConnection->Client();
+    auto& client = session.Client();
     auto st = std::make_unique<TStatement>();
     st->Client = &client;
     ISC_STATUS_ARRAY status{};
-    client.dsql_allocate_statement(status, static_cast<isc_db_handle*>(FConnection->AttachmentHandle()),
-                                   &st->Handle);
+    client.dsql_allocate_statement(status, session.Attachment(), &st->Handle);
     client.Check(status);
 
     st->Output.Allocate(16);
-    client.dsql_prepare(status, static_cast<isc_tr_handle*>(trHandle), &st->Handle, 0, text.c_str(),
-                        SQL_DIALECT_V6, st->Output.Get());
+    client.dsql_prepare(status, tr.Handle, &st->Handle, 0, text.c_str(), SQL_DIALECT_V6, st->Output.Get());
     client.Check(status);
     if (st->Output.Get()->sqld > st->Output.Get()->sqln) {
         st->Output.Allocate(st->Output.Get()->sqld);
@@ -335,18 +205,7 @@ TDbQuery::TStatement& TDbQuery::Prepared(void* trHandle) {
         st->Type = static_cast<int>(client.vax_integer(info + 3, len));
     }
 
-    XSQLDA* out = st->Output.Get();
-    st->OutputData.assign(static_cast<size_t>(out->sqld), {});
-    st->OutputNull.assign(static_cast<size_t>(out->sqld), 0);
-    for (int i = 0; i < out->sqld; ++i) {
-        XSQLVAR& v = out->sqlvar[i];
-        if (!Supported(v))
-            throw EDatabaseError("Column " + ColumnName(v) + " has a type this program cannot read");
-        auto& buf = st->OutputData[static_cast<size_t>(i)];
-        buf.assign(static_cast<size_t>(v.sqllen) + 2, 0);
-        v.sqldata = buf.data();
-        v.sqlind = &st->OutputNull[static_cast<size_t>(i)];
-    }
+    PrepareOutput(st->Output.Get(), st->OutputBuffers);
 
     // Each query keeps the few texts it alternates between (the import's test and
     // insert); a query used for many texts starts over instead of growing.
@@ -354,80 +213,27 @@ TDbQuery::TStatement& TDbQuery::Prepared(void* trHandle) {
     return *FStatements.emplace(text, std::move(st)).first->second;
 }
 
-void TDbQuery::RunIn(void* trHandle, bool wantResult) {
-    TStatement& st = Prepared(trHandle);
+void TDbQuery::RunIn(const TTransaction& tr, bool wantResult) {
+    TStatement& st = Prepared(tr);
     auto& client = *st.Client;
     if (wantResult && !st.ReturnsRows()) throw EDatabaseError("The statement returns no result set");
 
     XSQLDA* in = st.Input.Get();
     if (in->sqld != static_cast<ISC_SHORT>(FParsedSql.Markers.size()))
         throw EDatabaseError("The statement's parameters do not match its text");
-    std::vector<std::vector<char>> data(static_cast<size_t>(in->sqld));
-    std::vector<short> nulls(static_cast<size_t>(in->sqld), 0);
+    TColumnBuffers bound;
+    bound.Data.resize(static_cast<size_t>(in->sqld));
+    bound.Nulls.assign(static_cast<size_t>(in->sqld), 0);
     for (int i = 0; i < in->sqld; ++i) {
-        XSQLVAR& v = in->sqlvar[i];
-        const TDbValue& value = ParamByName(FParsedSql.Markers[static_cast<size_t>(i)]).Value();
-        auto& buf = data[static_cast<size_t>(i)];
-        v.sqlscale = 0;
-        v.sqlind = &nulls[static_cast<size_t>(i)];
-        switch (value.Kind) {
-            case TFieldType::ftInteger:
-            case TFieldType::ftBoolean:
-                v.sqltype = SQL_INT64 | 1;
-                v.sqllen = 8;
-                buf.resize(8);
-                std::memcpy(buf.data(), &value.Integer, 8);
-                break;
-            case TFieldType::ftFloat:
-                v.sqltype = SQL_DOUBLE | 1;
-                v.sqllen = 8;
-                buf.resize(8);
-                std::memcpy(buf.data(), &value.Float, 8);
-                break;
-            case TFieldType::ftString:
-                if (value.Text.size() > 32765) throw EDatabaseError("Text parameter too long");
-                v.sqltype = SQL_TEXT | 1;
-                v.sqlsubtype = 0;
-                v.sqllen = static_cast<ISC_SHORT>(value.Text.size());
-                buf.assign(value.Text.begin(), value.Text.end());
-                buf.push_back(0);
-                break;
-            case TFieldType::ftDate: {
-                // The day the value falls on: a time of day just short of midnight
-                // must not round the date up to the next day.
-                const ISC_DATE d = static_cast<ISC_DATE>(std::floor(value.Float)) + kFirebirdDayOfZero;
-                v.sqltype = SQL_TYPE_DATE | 1;
-                v.sqllen = sizeof d;
-                buf.resize(sizeof d);
-                std::memcpy(buf.data(), &d, sizeof d);
-                break;
-            }
-            case TFieldType::ftTime:
-            case TFieldType::ftDateTime: {
-                ISC_TIMESTAMP ts;
-                SplitDateTime(value.Float, ts.timestamp_date, ts.timestamp_time);
-                v.sqltype = SQL_TIMESTAMP | 1;
-                v.sqllen = sizeof ts;
-                buf.resize(sizeof ts);
-                std::memcpy(buf.data(), &ts, sizeof ts);
-                break;
-            }
-            case TFieldType::ftUnknown:
-                v.sqltype = SQL_TEXT | 1;
-                v.sqllen = 0;
-                buf.assign(1, 0);
-                nulls[static_cast<size_t>(i)] = -1;
-                break;
-        }
-        v.sqldata = buf.data();
+        const auto k = static_cast<size_t>(i);
+        Bind(in->sqlvar[i], ParamByName(FParsedSql.Markers[k]).Value(), bound.Data[k], bound.Nulls[k]);
     }
 
     ISC_STATUS_ARRAY status{};
-    auto* tr = static_cast<isc_tr_handle*>(trHandle);
     const bool cursor = st.IsCursor();
     // A statement that is not a cursor (EXECUTE PROCEDURE, INSERT ... RETURNING)
     // hands its single row back with the execution itself.
-    client.dsql_execute2(status, tr, &st.Handle, SQLDA_VERSION1, in, cursor ? nullptr : st.Output.Get());
+    client.dsql_execute2(status, tr.Handle, &st.Handle, SQLDA_VERSION1, in, cursor ? nullptr : st.Output.Get());
     client.Check(status);
 
     FRowsAffected = 0;
@@ -480,19 +286,20 @@ void TDbQuery::Execute(bool wantResult) {
     ParseIfNeeded();
     FRows.clear();
     FFields.clear();
-    if (void* tr = FConnection->ExplicitTransactionHandle()) {
-        RunIn(tr, wantResult);
+    TDbSession& session = FConnection->Session();
+    if (isc_tr_handle* explicitTr = session.ExplicitTransaction()) {
+        RunIn({explicitTr}, wantResult);
         return;
     }
     isc_tr_handle tr = 0;
-    FConnection->StartAutoTransaction(&tr);
+    session.StartAutoTransaction(&tr);
     try {
-        RunIn(&tr, wantResult);
+        RunIn({&tr}, wantResult);
     } catch (...) {
-        FConnection->EndAutoTransaction(&tr, false);
+        session.EndAutoTransaction(&tr, false);
         throw;
     }
-    FConnection->EndAutoTransaction(&tr, true);
+    session.EndAutoTransaction(&tr, true);
 }
 
 void TDbQuery::Open() {

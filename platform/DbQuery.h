@@ -17,13 +17,13 @@
 #include <string_view>
 #include <vector>
 
+#include "DbConnection.h"
 #include "DbValue.h"
 #include "RunTime.h"
 #include "SqlParams.h"
 
 namespace platform {
 
-class TDbConnection;
 class TDbQuery;
 
 // The statement's lines; the text is the lines joined by line breaks.
@@ -108,7 +108,7 @@ enum class TDataEvent {
     Destroyed,       // the query is being destroyed
 };
 
-class TDbQuery {
+class TDbQuery : private TDbConnectionUser {
 public:
     explicit TDbQuery(TDbConnection* connection = nullptr);
     ~TDbQuery();
@@ -173,16 +173,18 @@ public:
 
 private:
     friend class TDbField;
-    friend class TDbConnection;
     struct TStatement;
+    // The transaction a statement runs in (the client's handle, DbQuery.cpp).
+    struct TTransaction;
 
     void SqlChanged();
     void ParseIfNeeded();
-    TStatement& Prepared(void* trHandle);
+    TStatement& Prepared(const TTransaction& tr);
     void Execute(bool wantResult);
-    void RunIn(void* trHandle, bool wantResult);
+    void RunIn(const TTransaction& tr, bool wantResult);
     void DropStatements();
-    void ConnectionClosing();
+    void ConnectionClosing() override;
+    void ConnectionDestroyed() override { FConnection = nullptr; }
     void Notify(TDataEvent e);
     void CheckActive() const;
     const TDbValue& CurrentValue(int field) const;
