@@ -113,179 +113,104 @@ constexpr std::array<std::string_view, 94> CodigosTipoEvento = {
 };
 static_assert(CodigosTipoEvento.size() == teAtualizacaoDataPrevisaoEntrega + 1u);
 
-// The members that carry a name, each with its name.
-constexpr std::string_view NomesTipoEvento[] = {
-    "NaoMapeado",
-    "CCe",
-    "Cancelamento",
-    "ManifDestConfirmacao",
-    "ManifDestCiencia",
-    "ManifDestDesconhecimento",
-    "ManifDestOperNaoRealizada",
-    "Encerramento",
-    "EPEC",
-    "InclusaoCondutor",
-    "MultiModal",
-    "RegistroPassagem",
-    "RegistroPassagemBRId",
-    "EPECNFe",
-    "RegistroCTe",
-    "RegistroPassagemNFeCancelado",
-    "RegistroPassagemNFeRFID",
-    "CTeCancelado",
-    "MDFeCancelado",
-    "VistoriaSuframa",
-    "PedProrrog1",
-    "PedProrrog2",
-    "CanPedProrrog1",
-    "CanPedProrrog2",
-    "EventoFiscoPP1",
-    "EventoFiscoPP2",
-    "EventoFiscoCPP1",
-    "EventoFiscoCPP2",
-    "RegistroPassagemNFe",
-    "ConfInternalizacao",
-    "CTeAutorizado",
-    "MDFeAutorizado",
-    "PrestDesacordo",
-    "GTV",
-    "MDFeAutorizado2",
-    "NaoEmbarque",
-    "MDFeCancelado2",
-    "MDFeAutorizadoComCTe",
-    "RegPasNfeProMDFe",
-    "RegPasNfeProMDFeCte",
-    "RegPasAutMDFeComCte",
-    "CancelamentoMDFeAutComCTe",
-    "AverbacaoExportacao",
-    "AutCteComplementar",
-    "CancCteComplementar",
-    "CTeSubstituicao",
-    "CTeAnulacao",
-    "LiberacaoEPEC",
-    "LiberacaoPrazoCanc",
-    "AutorizadoRedespacho",
-    "AutorizadoRedespIntermed",
-    "AutorizadoSubcontratacao",
-    "AutorizadoServMultimodal",
-    "CancelamentoPorSubstituicao",
-    "AlteracaoPoltrona",
-    "ExcessoBagagem",
-    "EncerramentoFisco",
-    "ComprEntregaNFe",
-    "CancComprEntregaNFe",
-    "AtorInteressadoNFe",
-    "ComprEntregaCTe",
-    "CancComprEntregaCTe",
-    "CancPrestDesacordo",
-    "InsucessoEntregaCTe",
-    "CancInsucessoEntregaCTe",
-    "ConcFinanceira",
-    "CancConcFinanceira",
-    "RegistroPassagemMDFe",
-    "CancGenerico",
-    "PagIntegLibCredPresAdq",
-    "ImporALCZFM",
-    "PerecPerdaRouboFurtoTranspContratFornec",
-    "FornecNaoRealizPagAntec",
-    "SolicApropCredPres",
-    "DestItemConsPessoal",
-    "PerecPerdaRouboFurtoTranspContratAqu",
-    "AceiteDebitoApuracaoNotaCredito",
-    "ImobilizacaoItem",
-    "SolicApropCredCombustivel",
-    "SolicApropCredBensServicos",
-    "ManifPedTransfCredIBSSucessao",
-    "ManifPedTransfCredCBSSucessao",
-    "AtualizacaoDataPrevisaoEntrega",
+// Indexed by the ordinal of TDFeTipoEvento; a member without a name has the empty text.
+constexpr std::array<std::string_view, 94> NomesTipoEvento = {
+    "NaoMapeado",  // teNaoMapeado
+    "CCe",  // teCCe
+    "Cancelamento",  // teCancelamento
+    "ManifDestConfirmacao",  // teManifDestConfirmacao
+    "ManifDestCiencia",  // teManifDestCiencia
+    "ManifDestDesconhecimento",  // teManifDestDesconhecimento
+    "ManifDestOperNaoRealizada",  // teManifDestOperNaoRealizada
+    "Encerramento",  // teEncerramento
+    "EPEC",  // teEPEC
+    "InclusaoCondutor",  // teInclusaoCondutor
+    "MultiModal",  // teMultiModal
+    "RegistroPassagem",  // teRegistroPassagem
+    "RegistroPassagemBRId",  // teRegistroPassagemBRId
+    "EPECNFe",  // teEPECNFe
+    "RegistroCTe",  // teRegistroCTe
+    "RegistroPassagemNFeCancelado",  // teRegistroPassagemNFeCancelado
+    "RegistroPassagemNFeRFID",  // teRegistroPassagemNFeRFID
+    "CTeCancelado",  // teCTeCancelado
+    "MDFeCancelado",  // teMDFeCancelado
+    "VistoriaSuframa",  // teVistoriaSuframa
+    "PedProrrog1",  // tePedProrrog1
+    "PedProrrog2",  // tePedProrrog2
+    "CanPedProrrog1",  // teCanPedProrrog1
+    "CanPedProrrog2",  // teCanPedProrrog2
+    "EventoFiscoPP1",  // teEventoFiscoPP1
+    "EventoFiscoPP2",  // teEventoFiscoPP2
+    "EventoFiscoCPP1",  // teEventoFiscoCPP1
+    "EventoFiscoCPP2",  // teEventoFiscoCPP2
+    "RegistroPassagemNFe",  // teRegistroPassagemNFe
+    "ConfInternalizacao",  // teConfInternalizacao
+    "CTeAutorizado",  // teCTeAutorizado
+    "MDFeAutorizado",  // teMDFeAutorizado
+    "PrestDesacordo",  // tePrestDesacordo
+    "GTV",  // teGTV
+    "MDFeAutorizado2",  // teMDFeAutorizado2
+    "NaoEmbarque",  // teNaoEmbarque
+    "MDFeCancelado2",  // teMDFeCancelado2
+    "MDFeAutorizadoComCTe",  // teMDFeAutorizadoComCTe
+    "RegPasNfeProMDFe",  // teRegPasNfeProMDFe
+    "RegPasNfeProMDFeCte",  // teRegPasNfeProMDFeCte
+    "RegPasAutMDFeComCte",  // teRegPasAutMDFeComCte
+    "CancelamentoMDFeAutComCTe",  // teCancelamentoMDFeAutComCTe
+    "AverbacaoExportacao",  // teAverbacaoExportacao
+    "AutCteComplementar",  // teAutCteComplementar
+    "CancCteComplementar",  // teCancCteComplementar
+    "CTeSubstituicao",  // teCTeSubstituicao
+    "CTeAnulacao",  // teCTeAnulacao
+    "LiberacaoEPEC",  // teLiberacaoEPEC
+    "LiberacaoPrazoCanc",  // teLiberacaoPrazoCanc
+    "AutorizadoRedespacho",  // teAutorizadoRedespacho
+    "AutorizadoRedespIntermed",  // teautorizadoRedespIntermed
+    "AutorizadoSubcontratacao",  // teAutorizadoSubcontratacao
+    "AutorizadoServMultimodal",  // teautorizadoServMultimodal
+    "CancelamentoPorSubstituicao",  // teCancSubst
+    "AlteracaoPoltrona",  // teAlteracaoPoltrona
+    "",  // teComprEntrega (no name)
+    "",  // teCancComprEntrega (no name)
+    "",  // teInclusaoDFe (no name)
+    "",  // teAutorizadoSubstituicao (no name)
+    "",  // teAutorizadoAjuste (no name)
+    "",  // teLiberacaoPrazoCancelado (no name)
+    "",  // tePagamentoOperacao (no name)
+    "ExcessoBagagem",  // teExcessoBagagem
+    "EncerramentoFisco",  // teEncerramentoFisco
+    "ComprEntregaNFe",  // teComprEntregaNFe
+    "CancComprEntregaNFe",  // teCancComprEntregaNFe
+    "AtorInteressadoNFe",  // teAtorInteressadoNFe
+    "ComprEntregaCTe",  // teComprEntregaCTe
+    "CancComprEntregaCTe",  // teCancComprEntregaCTe
+    "",  // teConfirmaServMDFe (no name)
+    "",  // teAlteracaoPagtoServMDFe (no name)
+    "CancPrestDesacordo",  // teCancPrestDesacordo
+    "InsucessoEntregaCTe",  // teInsucessoEntregaCTe
+    "CancInsucessoEntregaCTe",  // teCancInsucessoEntregaCTe
+    "",  // teInsucessoEntregaNFe (no name)
+    "",  // teCancInsucessoEntregaNFe (no name)
+    "ConcFinanceira",  // teConcFinanceira
+    "CancConcFinanceira",  // teCancConcFinanceira
+    "RegistroPassagemMDFe",  // teRegistroPassagemMDFe
+    "CancGenerico",  // teCancGenerico
+    "PagIntegLibCredPresAdq",  // tePagIntegLibCredPresAdq
+    "ImporALCZFM",  // teImporALCZFM
+    "PerecPerdaRouboFurtoTranspContratFornec",  // tePerecPerdaRouboFurtoTranspContratFornec
+    "FornecNaoRealizPagAntec",  // teFornecNaoRealizPagAntec
+    "SolicApropCredPres",  // teSolicApropCredPres
+    "DestItemConsPessoal",  // teDestItemConsPessoal
+    "PerecPerdaRouboFurtoTranspContratAqu",  // tePerecPerdaRouboFurtoTranspContratAqu
+    "AceiteDebitoApuracaoNotaCredito",  // teAceiteDebitoApuracaoNotaCredito
+    "ImobilizacaoItem",  // teImobilizacaoItem
+    "SolicApropCredCombustivel",  // teSolicApropCredCombustivel
+    "SolicApropCredBensServicos",  // teSolicApropCredBensServicos
+    "ManifPedTransfCredIBSSucessao",  // teManifPedTransfCredIBSSucessao
+    "ManifPedTransfCredCBSSucessao",  // teManifPedTransfCredCBSSucessao
+    "AtualizacaoDataPrevisaoEntrega",  // teAtualizacaoDataPrevisaoEntrega
 };
-constexpr TDFeTipoEvento MembrosNomeados[] = {
-    teNaoMapeado,
-    teCCe,
-    teCancelamento,
-    teManifDestConfirmacao,
-    teManifDestCiencia,
-    teManifDestDesconhecimento,
-    teManifDestOperNaoRealizada,
-    teEncerramento,
-    teEPEC,
-    teInclusaoCondutor,
-    teMultiModal,
-    teRegistroPassagem,
-    teRegistroPassagemBRId,
-    teEPECNFe,
-    teRegistroCTe,
-    teRegistroPassagemNFeCancelado,
-    teRegistroPassagemNFeRFID,
-    teCTeCancelado,
-    teMDFeCancelado,
-    teVistoriaSuframa,
-    tePedProrrog1,
-    tePedProrrog2,
-    teCanPedProrrog1,
-    teCanPedProrrog2,
-    teEventoFiscoPP1,
-    teEventoFiscoPP2,
-    teEventoFiscoCPP1,
-    teEventoFiscoCPP2,
-    teRegistroPassagemNFe,
-    teConfInternalizacao,
-    teCTeAutorizado,
-    teMDFeAutorizado,
-    tePrestDesacordo,
-    teGTV,
-    teMDFeAutorizado2,
-    teNaoEmbarque,
-    teMDFeCancelado2,
-    teMDFeAutorizadoComCTe,
-    teRegPasNfeProMDFe,
-    teRegPasNfeProMDFeCte,
-    teRegPasAutMDFeComCte,
-    teCancelamentoMDFeAutComCTe,
-    teAverbacaoExportacao,
-    teAutCteComplementar,
-    teCancCteComplementar,
-    teCTeSubstituicao,
-    teCTeAnulacao,
-    teLiberacaoEPEC,
-    teLiberacaoPrazoCanc,
-    teAutorizadoRedespacho,
-    teautorizadoRedespIntermed,
-    teAutorizadoSubcontratacao,
-    teautorizadoServMultimodal,
-    teCancSubst,
-    teAlteracaoPoltrona,
-    teExcessoBagagem,
-    teEncerramentoFisco,
-    teComprEntregaNFe,
-    teCancComprEntregaNFe,
-    teAtorInteressadoNFe,
-    teComprEntregaCTe,
-    teCancComprEntregaCTe,
-    teCancPrestDesacordo,
-    teInsucessoEntregaCTe,
-    teCancInsucessoEntregaCTe,
-    teConcFinanceira,
-    teCancConcFinanceira,
-    teRegistroPassagemMDFe,
-    teCancGenerico,
-    tePagIntegLibCredPresAdq,
-    teImporALCZFM,
-    tePerecPerdaRouboFurtoTranspContratFornec,
-    teFornecNaoRealizPagAntec,
-    teSolicApropCredPres,
-    teDestItemConsPessoal,
-    tePerecPerdaRouboFurtoTranspContratAqu,
-    teAceiteDebitoApuracaoNotaCredito,
-    teImobilizacaoItem,
-    teSolicApropCredCombustivel,
-    teSolicApropCredBensServicos,
-    teManifPedTransfCredIBSSucessao,
-    teManifPedTransfCredCBSSucessao,
-    teAtualizacaoDataPrevisaoEntrega,
-};
-static_assert(std::size(NomesTipoEvento) == std::size(MembrosNomeados));
-constexpr TCodeTable<TDFeTipoEvento> TabelaNomesTipoEvento{NomesTipoEvento, MembrosNomeados};
+static_assert(NomesTipoEvento.size() == teAtualizacaoDataPrevisaoEntrega + 1u);
 
 // Member names of TSchemaDFe, indexed by ordinal.
 constexpr std::array<std::string_view, 16> NomesSchemaDFe = {
@@ -328,9 +253,7 @@ std::string TipoEventoParaCodigo(TDFeTipoEvento tipo) {
     return TextoDaTabela(CodigosTipoEvento, tipo);
 }
 
-std::string TipoEventoParaNome(TDFeTipoEvento tipo) {
-    return LenientMemberToCode(TabelaNomesTipoEvento, tipo);
-}
+std::string TipoEventoParaNome(TDFeTipoEvento tipo) { return TextoDaTabela(NomesTipoEvento, tipo); }
 
 TSchemaDFe TextoParaSchemaDFe(std::string_view texto) {
     std::string nome(texto.substr(0, texto.find('_')));

@@ -13,7 +13,8 @@
 namespace nfe::model {
 
 namespace detail {
-// The address fields the issuer's and the recipient's addresses share.
+// The address fields every address of the note shares: the issuer's and the
+// recipient's, and those of the pick-up and delivery places.
 class TEnderecoCampos {
 public:
     std::string xLgr;
@@ -29,25 +30,22 @@ public:
     std::string fone;
 };
 
-// The fields the pick-up and the delivery places share.
-class TLocalCampos {
+// A place's party, written before its address...
+class TLocalParte {
 public:
     std::string CNPJCPF;
     std::string xNome;
-    std::string xLgr;
-    std::string nro;
-    std::string xCpl;
-    std::string xBairro;
-    int cMun = 0;
-    std::string xMun;
-    std::string UF;
-    int CEP = 0;
-    int cPais = 0;
-    std::string xPais;
-    std::string fone;
+};
+
+// ...and its contact and state registration, written after it.
+class TLocalContato {
+public:
     std::string email;
     std::string IE;
 };
+
+// The fields the pick-up and the delivery places share, in the layout's order.
+class TLocalCampos : public TLocalParte, public TEnderecoCampos, public TLocalContato {};
 }  // namespace detail
 
 // Country and country code are set by TNFe, not here: a bare address is empty.

@@ -15,28 +15,30 @@ using namespace leitura;
 
 namespace {
 
-// The issuer's and the recipient's addresses share their tags; both fall back
-// to Brazil when the country is missing.
-void LerEndereco(No no, detail::TEnderecoCampos& e) {
+// Every address of the note has these tags; none of them can fail to read.
+void LerCamposEndereco(No no, detail::TEnderecoCampos& e) {
     Ler(no, tvTexto, {{"xLgr", &e.xLgr}, {"nro", &e.nro}, {"xCpl", &e.xCpl}, {"xBairro", &e.xBairro}});
     Ler(no, "cMun", tvInteiro, e.cMun);
     Ler(no, tvTexto, {{"xMun", &e.xMun}, {"UF", &e.UF}});
     Ler(no, tvInteiro, {{"CEP", &e.CEP}, {"cPais", &e.cPais}});
-    if (e.cPais == 0) e.cPais = 1058;
-    Ler(no, "xPais", tvTexto, e.xPais);
-    if (e.xPais.empty()) e.xPais = "BRASIL";
-    Ler(no, "fone", tvTexto, e.fone);
+    Ler(no, tvTexto, {{"xPais", &e.xPais}, {"fone", &e.fone}});
 }
 
-// Pick-up and delivery places share their tags; no country default here.
+// The issuer's and the recipient's addresses fall back to Brazil when the
+// country is missing.
+void LerEndereco(No no, detail::TEnderecoCampos& e) {
+    LerCamposEndereco(no, e);
+    if (e.cPais == 0) e.cPais = 1058;
+    if (e.xPais.empty()) e.xPais = "BRASIL";
+}
+
+// Pick-up and delivery places: the party, the address (no country default
+// here) and the contact.
 void LerLocal(const TDFeXmlReader& leitor, No no, detail::TLocalCampos& l) {
     l.CNPJCPF = leitor.LerCNPJCPF(no);
-    Ler(no, tvTexto,
-        {{"xNome", &l.xNome}, {"xLgr", &l.xLgr}, {"nro", &l.nro}, {"xCpl", &l.xCpl}, {"xBairro", &l.xBairro}});
-    Ler(no, "cMun", tvInteiro, l.cMun);
-    Ler(no, tvTexto, {{"xMun", &l.xMun}, {"UF", &l.UF}});
-    Ler(no, tvInteiro, {{"CEP", &l.CEP}, {"cPais", &l.cPais}});
-    Ler(no, tvTexto, {{"xPais", &l.xPais}, {"fone", &l.fone}, {"email", &l.email}, {"IE", &l.IE}});
+    Ler(no, "xNome", tvTexto, l.xNome);
+    LerCamposEndereco(no, l);
+    Ler(no, tvTexto, {{"email", &l.email}, {"IE", &l.IE}});
 }
 
 }  // namespace
