@@ -37,14 +37,16 @@ std::vector<std::pair<std::uint32_t, std::uint32_t>> CellPositionsIn(
 // Copying
 
 void TsWorksheet::CloneCellInto(const TCell* source, TCell* destination) {
-    if (!source || !destination) return;
+    if (!source || !destination || source == destination) return;
     const TsWorksheet* sourceSheet = source->Worksheet;
     {
         TsCounterLock lock(Workbook->NotificationLock);
         // What the destination carried of its own goes first, so that no
-        // comment, link or merge flag is left without its record.
+        // comment, link, formula or merge flag is left without its record, nor
+        // a record without its flag.
         DropCommentOf(destination);
         DropHyperlinkOf(destination);
+        DropFormulaOf(destination);
         const std::uint32_t row = destination->Row;
         const std::uint32_t col = destination->Col;
         TsWorksheet* sheet = destination->Worksheet;

@@ -98,6 +98,15 @@ TEST_F(SpreadsheetCopy, CommentsLinksMergesAndRichText) {
     EXPECT_EQ(runFont->FontName, "Verdana");
     EXPECT_EQ(runFont->Color, scGreen);
 
+    // What the destination held of its own does not outlive the copy.
+    TCell* busy = to->SetFormulaAt(8, 8, "=B2");
+    to->SetCommentInCell(busy, "old");
+    to->CloneCellInto(from->SetNumberAt(3, 3, 1), busy);
+    EXPECT_FALSE(busy->Flags.Contains(cfHasFormula));
+    EXPECT_EQ(to->Formulas.Count(), 0u);
+    EXPECT_EQ(to->CommentTextOf(busy), "");
+    EXPECT_EQ(to->Comments.Count(), 1u);  // the comment copied to (5, 5)
+
     // A cell inside the merged block (not its base) does not take the merge along.
     TCell* inner = from->ObtainCell(1, 1);
     TCell* innerCopy = to->ObtainCell(9, 0);
