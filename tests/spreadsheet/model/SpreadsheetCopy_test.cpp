@@ -210,5 +210,80 @@ TEST_F(SpreadsheetCopy, SelectionAndActiveCell) {
     EXPECT_NE(from->LookupCell(9, 9), nullptr);
 }
 
+// An engine whose formulas are "Sheet!row,col": one reference token naming
+// its sheet by position, moved by the copy mode.
+class TokenEngine : public TsFormulaEngine {
+public:
+    struct Parsed : TsFormulaParser {
+        TsWorkbook* Book = nullptr;
+        TsFormulaTokens Tokens;
+    };
+    std::unique_ptr<TsFormulaParser> Parse(TsWorksheet& sheet, std::string_view text, TsFormulaDialect,
+                                           std::uint32_t, std::uint32_t) override {
+        const std::size_t bang = text.find('!');
+        const std::size_t comma = text.find(',');
+        TsFormulaToken token;
+        token.Kind = 1;
+        token.Sheet = sheet.Workbook->WorksheetIndexOfName(text.substr(0, bang));
+        token.Row = std::stoi(std::string(text.substr(bang + 1, comma - bang - 1)));
+        token.Col = std::stoi(std::string(text.substr(comma + 1)));
+        return ImportTokens(sheet, {token});
+    }
+    std::string Render(const TsFormulaParser& parsed, TsFormulaDialect, std::uint32_t, std::uint32_t) override {
+        const auto& p = static_cast<const Parsed&>(parsed);
+        const TsFormulaToken& t = p.Tokens.at(0);
+        return p.Book->WorksheetAt(t.Sheet)->Name + "!" + std::to_string(t.Row) + "," + std::to_string(t.Col);
+    }
+    bool RefersToOtherSheets(const TsFormulaParser&) override { return true; }
+    TsFormulaTokens ExportTokens(const TsFormulaParser& parsed, std::int64_t rowOffset,
+                                 std::int64_t colOffset) override {
+        TsFormulaTokens tokens = static_cast<const Parsed&>(parsed).Tokens;
+        for (auto& t : tokens) {
+            t.Row += static_cast<std::int32_t>(rowOffset);
+            t.Col += static_cast<std::int32_t>(colOffset);
+        }
+        return tokens;
+    }
+    std::unique_ptr<TsFormulaParser> ImportTokens(TsWorksheet& sheet, const TsFormulaTokens& tokens) override {
+        auto parsed = std::make_unique<Parsed>();
+        parsed->Book = sheet.Workbook;
+        parsed->Tokens = tokens;
+        return parsed;
+    }
+};
+
+TEST_F(SpreadsheetCopy, FormulaReferencesMoveAndFindTheirSheetByName) {
+    TokenEngine engine;
+    source.FormulaEngine = &engine;
+    target.FormulaEngine = &engine;
+    target.NewWorksheet("Outra", false);  // at position 1 here, 2 in the source
+    source.NewWorksheet("Meio", false);
+    source.NewWorksheet("Outra", false);
+    source.NewWorksheet("Longe", false);
+    TCell* near = from->SetFormulaAt(0, 0, "Outra!5,6");
+    TCell* far = from->SetFormulaAt(1, 0, "Longe!0,0");
+
+    TCell* copy = to->CloneFormulaTo(near, 2, 3);
+    EXPECT_EQ(to->FormulaTextOfCell(copy), "Outra!7,9");
+    EXPECT_TRUE(copy->Flags.Contains(cf3dFormula));
+    EXPECT_EQ(target.WorksheetCount(), 2);
+
+    // A sheet the target lacks is made there.
+    TCell* farCopy = to->CloneFormulaTo(far, 1, 0);
+    EXPECT_EQ(to->FormulaTextOfCell(farCopy), "Longe!0,0");
+    ASSERT_EQ(target.WorksheetCount(), 3);
+    EXPECT_EQ(target.WorksheetAt(2)->Name, "Longe");
+
+    const TsFormulaTokens tokens = from->FormulaTokensOf(near, from->LookupCell(1, 0));
+    ASSERT_EQ(tokens.size(), 1u);
+    EXPECT_EQ(tokens[0].Row, 6);
+    EXPECT_EQ(tokens[0].Col, 6);
+    EXPECT_EQ(tokens[0].Sheet, 2);
+    EXPECT_EQ(from->FormulaTokensOf(from->LookupCell(5, 5)).size(), 0u);
+
+    source.FormulaEngine = &DefaultFormulaEngine();
+    target.FormulaEngine = &DefaultFormulaEngine();
+}
+
 }  // namespace
 }  // namespace spreadsheet::model
