@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <tuple>
 
 #include "RunTime.h"
 #include "SpreadFormat.h"
@@ -40,32 +41,83 @@ int CompareRowCol(uint32_t row1, uint32_t col1, uint32_t row2, uint32_t col2) {
 
 template <typename TRecord>
 TRecord* TsRowColAVLTree<TRecord>::AddRecord(uint32_t row, uint32_t col) {
-    std::unique_ptr<TRecord> record = NewRecord();
+    const TRowColKey key{row, col};
+    typename TMap::iterator it;
+    bool replaced = false;
+    // Sheets are mostly filled in reading order: a key after the last one
+    // goes in at the end without a search.
+    if (FTree.empty() || std::prev(FTree.end())->first < key) {
+        it = FTree.try_emplace(FTree.end(), key);
+    } else {
+        bool inserted;
+        std::tie(it, inserted) = FTree.try_emplace(key);
+        replaced = !inserted;
+    }
+    if constexpr (InNode) {
+        if (replaced) it->second = TRecord{};
+    } else {
+        if (replaced) DisposeRecord(it->second);
+        it->second = std::make_unique<TRecord>();
+    }
+    TRecord* record = RecordOf(it->second);
     MoveRecordTo(*record, row, col);
-    auto [it, inserted] = FTree.try_emplace({row, col});
-    if (!inserted) DisposeRecord(it->second);
-    it->second = std::move(record);
-    return it->second.get();
+    InitRecord(*record);
+    if (FSpanKnown) {
+        FFirstCol = std::min(FFirstCol, col);
+        FLastCol = std::max(FLastCol, col);
+    }
+    return record;
 }
 
 template <typename TRecord>
-void TsRowColAVLTree<TRecord>::DisposeRecord(std::unique_ptr<TRecord>& record) {
-    if (OwnsData) record.reset();
-    else (void)record.release();
+void TsRowColAVLTree<TRecord>::DisposeRecord(TSlot& slot) {
+    if constexpr (!InNode) {
+        if (OwnsData) slot.reset();
+        else (void)slot.release();
+    }
+}
+
+template <typename TRecord>
+void TsRowColAVLTree<TRecord>::ColumnLeft(uint32_t col) {
+    if (FTree.empty()) {
+        FSpanKnown = true;
+        FFirstCol = RowColNone;
+        FLastCol = 0;
+    } else if (FSpanKnown && !(FFirstCol < col && col < FLastCol)) {
+        FSpanKnown = false;
+    }
+}
+
+template <typename TRecord>
+void TsRowColAVLTree<TRecord>::ColumnSpan(uint32_t& first, uint32_t& last) const {
+    if (!FSpanKnown) {
+        FFirstCol = RowColNone;
+        FLastCol = 0;
+        for (const auto& [key, slot] : FTree) {
+            FFirstCol = std::min(FFirstCol, key.Col);
+            FLastCol = std::max(FLastCol, key.Col);
+        }
+        FSpanKnown = true;
+    }
+    first = FFirstCol;
+    last = FLastCol;
 }
 
 template <typename TRecord>
 void TsRowColAVLTree<TRecord>::Clear() {
     for (auto& [key, record] : FTree) DisposeRecord(record);
     FTree.clear();
+    ColumnLeft(0);  // an empty tree: the span of none
 }
 
 template <typename TRecord>
 void TsRowColAVLTree<TRecord>::DeleteNode(TNode node) {
     if (node == FTree.end()) return;
+    const uint32_t col = node->first.Col;
     auto it = FTree.erase(node, node);  // a mutable iterator to the same node
     DisposeRecord(it->second);
     FTree.erase(it);
+    ColumnLeft(col);
 }
 
 template <typename TRecord>
@@ -88,14 +140,24 @@ typename TsRowColAVLTree<TRecord>::TNode TsRowColAVLTree<TRecord>::NodeNotAfter(
 
 template <typename TRecord>
 void TsRowColAVLTree<TRecord>::Rekey(TNode node, TNode hint, uint32_t row, uint32_t col) {
+    const uint32_t oldCol = node->first.Col;
     auto handle = FTree.extract(node);
     handle.key() = {row, col};
-    MoveRecordTo(*handle.mapped(), row, col);
+    MoveRecordTo(*RecordOf(handle.mapped()), row, col);
     auto it = FTree.insert(hint, std::move(handle));
     if (handle) {
-        // Only overlapping merged ranges can meet here: the moved one wins.
+        // Only overlapping merged ranges can meet here: the moved one wins,
+        // and keeps its own node.
         DisposeRecord(it->second);
-        it->second = std::move(handle.mapped());
+        FTree.insert(FTree.erase(it), std::move(handle));
+        ColumnLeft(col);
+    }
+    if (FSpanKnown && oldCol != col) {
+        ColumnLeft(oldCol);
+        if (FSpanKnown) {
+            FFirstCol = std::min(FFirstCol, col);
+            FLastCol = std::max(FLastCol, col);
+        }
     }
 }
 
@@ -120,9 +182,21 @@ void TsRowColAVLTree<TRecord>::Exchange(uint32_t row1, uint32_t col1, uint32_t r
     auto a = FTree.find({row1, col1});
     auto b = FTree.find({row2, col2});
     if (a != FTree.end() && b != FTree.end()) {
-        std::swap(a->second, b->second);
-        MoveRecordTo(*a->second, row1, col1);
-        MoveRecordTo(*b->second, row2, col2);
+        // Each record keeps its address and moves to the other's position;
+        // the columns held stay the same.
+        if constexpr (InNode) {
+            auto first = FTree.extract(a);
+            auto second = FTree.extract(b);
+            std::swap(first.key(), second.key());
+            MoveRecordTo(first.mapped(), row2, col2);
+            MoveRecordTo(second.mapped(), row1, col1);
+            FTree.insert(std::move(first));
+            FTree.insert(std::move(second));
+        } else {
+            std::swap(a->second, b->second);
+            MoveRecordTo(*a->second, row1, col1);
+            MoveRecordTo(*b->second, row2, col2);
+        }
     } else if (a != FTree.end()) {
         Rekey(a, FTree.end(), row2, col2);
     } else if (b != FTree.end()) {
@@ -224,12 +298,6 @@ template class TsRowColEnumerator<TsCellRange>;
 template class TsRowColEnumerator<TsFormula>;
 
 // ---------------------------------------------------------------- typed trees
-
-std::unique_ptr<TCell> TsCells::NewRecord() {
-    auto cell = std::make_unique<TCell>();
-    cell->Worksheet = Worksheet;
-    return cell;
-}
 
 TCell* TsCells::FirstCellOfRow(uint32_t row) const {
     auto e = EnumerateRow(row, 0, MaxEnumIndex);

@@ -5,12 +5,17 @@
 //
 // Contract:
 // - A tree keys its records by (row, column), compared exactly for every
-//   unsigned index (row first, then column). Each record is a separate heap
-//   allocation, so a record pointer stays valid across inserts, deletions of
-//   other records and re-keying (DeleteRowOrCol, Exchange, MoveAlongRow).
+//   unsigned index (row first, then column). A record pointer stays valid
+//   across inserts, deletions of other records and re-keying (DeleteRowOrCol,
+//   Exchange, MoveAlongRow): the cell tree keeps each cell inside its tree node,
+//   which never moves (one allocation per cell, not two); the other trees keep
+//   each record as a separate heap allocation.
 // - A tree created with ownsData true (the worksheet's) frees its records when
 //   they are deleted or the tree is cleared; with false it releases them to the
-//   caller, who must free them.
+//   caller, who must free them. The cell tree always owns its cells.
+// - The tree knows the smallest and largest column of its records without a
+//   walk while records are only added; a deletion or a move forgets them, and
+//   the next ColumnSpan walks the tree once.
 // - AddRecord does not look for an existing record (callers look up first);
 //   a record already at that position is replaced by the new one.
 // - An enumerator walks a rectangle forwards (row by row, left to right) or in
@@ -29,6 +34,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "SpreadTypes.h"
@@ -48,11 +54,28 @@ int CompareRowCol(uint32_t row1, uint32_t col1, uint32_t row2, uint32_t col2);
 template <typename TRecord>
 class TsRowColEnumerator;
 
+// What a tree node holds: the record itself for cells, of which a sheet has
+// millions; an owning pointer for the other kinds, which a tree without
+// ownership hands back to its caller.
+template <typename TRecord>
+struct TsRecordSlot {
+    using Type = std::unique_ptr<TRecord>;
+    static TRecord* Record(const Type& slot) { return slot.get(); }
+};
+template <>
+struct TsRecordSlot<TCell> {
+    using Type = TCell;
+    // The node's value is not a const object; only the map's iterator is const.
+    static TCell* Record(const Type& slot) { return const_cast<TCell*>(&slot); }
+};
+
 template <typename TRecord>
 class TsRowColAVLTree {
 public:
-    using TMap = std::map<TRowColKey, std::unique_ptr<TRecord>>;
+    using TSlot = typename TsRecordSlot<TRecord>::Type;
+    using TMap = std::map<TRowColKey, TSlot>;
     using TNode = typename TMap::const_iterator;
+    static constexpr bool InNode = std::is_same_v<TSlot, TRecord>;
 
     bool OwnsData;
 
@@ -66,11 +89,13 @@ public:
     void DeleteNode(TNode node);
     void DeleteAt(uint32_t row, uint32_t col);
     TRecord* LookupNode(uint32_t row, uint32_t col) const;
-    TRecord* NodeRecord(TNode node) const { return node == FTree.end() ? nullptr : node->second.get(); }
-    TRecord* FirstRecord() const { return FTree.empty() ? nullptr : FTree.begin()->second.get(); }
-    TRecord* LastRecord() const { return FTree.empty() ? nullptr : FTree.rbegin()->second.get(); }
+    TRecord* NodeRecord(TNode node) const { return node == FTree.end() ? nullptr : RecordOf(node->second); }
+    TRecord* FirstRecord() const { return FTree.empty() ? nullptr : RecordOf(FTree.begin()->second); }
+    TRecord* LastRecord() const { return FTree.empty() ? nullptr : RecordOf(FTree.rbegin()->second); }
     std::size_t Count() const { return FTree.size(); }
     bool Empty() const { return FTree.empty(); }
+    // The smallest and the largest column of the records; none and 0 when empty.
+    void ColumnSpan(uint32_t& first, uint32_t& last) const;
 
     // Removes row (or column) index and moves the records behind it one back.
     virtual void DeleteRowOrCol(uint32_t index, bool isRow);
@@ -89,14 +114,26 @@ public:
     TNode HighestNode() const { return FTree.empty() ? FTree.end() : std::prev(FTree.end()); }
 
 protected:
-    virtual std::unique_ptr<TRecord> NewRecord() { return std::make_unique<TRecord>(); }
-    // Gives the record back: freed when the tree owns its data, else released.
-    void DisposeRecord(std::unique_ptr<TRecord>& record);
+    static TRecord* RecordOf(const TSlot& slot) { return TsRecordSlot<TRecord>::Record(slot); }
+    // Fills a fresh record beyond its position (the cell tree sets the worksheet).
+    virtual void InitRecord(TRecord& /*record*/) {}
+    // Gives a held record back: freed when the tree owns its data, else
+    // released. A record inside its node goes with the node.
+    void DisposeRecord(TSlot& slot);
     // Moves the node to another position, keeping its record; a record
     // already there is replaced.
     void Rekey(TNode node, TNode hint, uint32_t row, uint32_t col);
+    // A record at this column left the tree (or moved off it): the span holds
+    // while the column lies strictly inside it, else it is walked again when
+    // next asked.
+    void ColumnLeft(uint32_t col);
 
     TMap FTree;
+
+private:
+    mutable bool FSpanKnown = true;
+    mutable uint32_t FFirstCol = RowColNone;
+    mutable uint32_t FLastCol = 0;
 };
 
 template <typename TRecord>
@@ -182,8 +219,7 @@ class TsCells : public TsRowColAVLTree<TCell> {
 public:
     TsWorksheet* Worksheet;
 
-    explicit TsCells(TsWorksheet* worksheet, bool ownsData = true)
-        : TsRowColAVLTree(ownsData), Worksheet(worksheet) {}
+    explicit TsCells(TsWorksheet* worksheet) : TsRowColAVLTree(true), Worksheet(worksheet) {}
 
     TCell* AddCell(uint32_t row, uint32_t col) { return AddRecord(row, col); }
     void DeleteCell(uint32_t row, uint32_t col) { DeleteAt(row, col); }
@@ -201,7 +237,7 @@ public:
                                     uint32_t col2) const;
 
 protected:
-    std::unique_ptr<TCell> NewRecord() override;
+    void InitRecord(TCell& cell) override { cell.Worksheet = Worksheet; }
 };
 
 class TsComments : public TsRowColAVLTree<TsComment> {

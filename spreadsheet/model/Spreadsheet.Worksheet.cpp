@@ -26,15 +26,11 @@ void Widen(std::uint32_t& cache, std::uint32_t index, Pick pick, Recompute recom
 // and 0 for a sheet without either.
 void ColumnExtent(const TsCells& cells, const TsColRecords& cols, std::uint32_t& first,
                   std::uint32_t& last) {
-    first = RowColNone;
-    last = 0;
-    for (auto node = cells.LowestNode(); node != cells.NoNode(); ++node) {
-        first = std::min(first, node->first.Col);
-        last = std::max(last, node->first.Col);
-    }
-    for (const TsColRecord* record : cols) {
-        first = std::min(first, record->Col);
-        last = std::max(last, record->Col);
+    cells.ColumnSpan(first, last);
+    // Column records are ordered by their index.
+    if (!cols.Empty()) {
+        first = std::min(first, cols.First()->Col);
+        last = std::max(last, cols.Last()->Col);
     }
 }
 
@@ -92,7 +88,7 @@ bool TsBasicWorksheet::CellHasHyperlink(const TCell* cell) {
 
 TsWorksheet::TsWorksheet(TsWorkbook& workbook)
     : Workbook(&workbook),
-      Cells(this, true),
+      Cells(this),
       Comments(true),
       MergedCells(true),
       Hyperlinks(true),
@@ -212,7 +208,7 @@ std::uint32_t TsWorksheet::FirstUsedRow(bool force) {
     if (!force && FirstRowCache != RowColNone) return FirstRowCache;
     const TCell* first = Cells.FirstCell();
     std::uint32_t result = first ? first->Row : RowColNone;
-    for (const TsRowRecord* record : Rows) result = std::min(result, record->Row);
+    if (!Rows.Empty()) result = std::min(result, Rows.First()->Row);
     return FirstRowCache = result;
 }
 
@@ -227,7 +223,7 @@ std::uint32_t TsWorksheet::LastUsedRow(bool force) {
     if (!force && LastRowCache != RowColNone) return LastRowCache;
     const TCell* last = Cells.LastCell();
     std::uint32_t result = last ? last->Row : 0;
-    for (const TsRowRecord* record : Rows) result = std::max(result, record->Row);
+    if (!Rows.Empty()) result = std::max(result, Rows.Last()->Row);
     return LastRowCache = result;
 }
 
