@@ -217,6 +217,72 @@ struct TsRichTextParam {
 };
 using TsRichTextParams = std::vector<TsRichTextParam>;
 
+// A dynamic array kept in a cell. Almost every cell has none, so an empty
+// array costs one pointer instead of a vector's three; over a sheet's millions
+// of cells that is a sixth of the model's memory. It reads as the vector it
+// holds (an empty one when it holds none), is assigned from a vector or a
+// braced list, and copies deeply.
+template <typename T>
+class TsCellArray {
+public:
+    using value_type = T;
+    using size_type = std::size_t;
+    using iterator = T*;
+    using const_iterator = const T*;
+
+    TsCellArray() = default;
+    TsCellArray(std::vector<T> items) { Assign(std::move(items)); }
+    TsCellArray(std::initializer_list<T> items) { Assign(std::vector<T>(items)); }
+    TsCellArray(const TsCellArray& other) { Assign(other.Items()); }
+    TsCellArray(TsCellArray&&) noexcept = default;
+    TsCellArray& operator=(const TsCellArray& other) {
+        if (this != &other) Assign(other.Items());
+        return *this;
+    }
+    TsCellArray& operator=(TsCellArray&&) noexcept = default;
+
+    const std::vector<T>& Items() const { return FItems ? *FItems : None(); }
+    operator const std::vector<T>&() const { return Items(); }
+
+    bool empty() const { return size() == 0; }
+    size_type size() const { return FItems ? FItems->size() : 0; }
+    iterator begin() { return FItems ? FItems->data() : nullptr; }
+    iterator end() { return begin() + size(); }
+    const_iterator begin() const { return Items().data(); }
+    const_iterator end() const { return begin() + size(); }
+    T& operator[](size_type i) { return (*FItems)[i]; }
+    const T& operator[](size_type i) const { return Items()[i]; }
+    T& front() { return FItems->front(); }
+    T& back() { return FItems->back(); }
+    const T& front() const { return Items().front(); }
+    const T& back() const { return Items().back(); }
+    void push_back(const T& item) { Own().push_back(item); }
+    void clear() { FItems.reset(); }
+
+    friend bool operator==(const TsCellArray& a, const TsCellArray& b) { return a.Items() == b.Items(); }
+    friend bool operator==(const TsCellArray& a, const std::vector<T>& b) { return a.Items() == b; }
+
+private:
+    static const std::vector<T>& None() {
+        static const std::vector<T> none;
+        return none;
+    }
+    void Assign(std::vector<T> items) {
+        if (items.empty())
+            FItems.reset();
+        else if (FItems)
+            *FItems = std::move(items);
+        else
+            FItems = std::make_unique<std::vector<T>>(std::move(items));
+    }
+    std::vector<T>& Own() {
+        if (!FItems) FItems = std::make_unique<std::vector<T>>();
+        return *FItems;
+    }
+
+    std::unique_ptr<std::vector<T>> FItems;
+};
+
 // A cell record. The value slot is shared by the kinds; ContentType says
 // which member is meaningful.
 struct TCell {
@@ -225,9 +291,9 @@ struct TCell {
     TsWorksheet* Worksheet = nullptr;
     TsCellFlags Flags;
     int32_t FormatIndex = 0;
-    std::vector<int32_t> CondFormatIndexes;
+    TsCellArray<int32_t> CondFormatIndexes;
     std::string TextValue;
-    TsRichTextParams RichText;
+    TsCellArray<TsRichTextParam> RichText;
     TCellContentType ContentType = cctEmpty;
     union {
         double NumberValue = 0.0;
@@ -236,6 +302,9 @@ struct TCell {
         TsErrorValue ErrorValue;
     };
 };
+// A sheet holds millions of cells: the record stays within 88 bytes (with
+// 32-byte strings), so that a cell with its tree node takes one 144-byte block.
+static_assert(sizeof(TCell) <= 56 + sizeof(std::string));
 
 // ---------------------------------------------------------------- fonts
 
