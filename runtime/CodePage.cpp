@@ -197,39 +197,45 @@ std::string AnsiLowerCase(std::string_view text) {
     return s;
 }
 
-bool Utf8Valido(std::string_view s) {
-    std::size_t i = 0;
-    while (i < s.size()) {
-        const auto c = static_cast<unsigned char>(s[i]);
-        std::size_t seguintes;
-        char32_t ponto;
-        if (c < 0x80) {
-            ++i;
-            continue;
-        } else if (c >= 0xC2 && c <= 0xDF) {
-            seguintes = 1;
-            ponto = c & 0x1F;
-        } else if (c >= 0xE0 && c <= 0xEF) {
-            seguintes = 2;
-            ponto = c & 0x0F;
-        } else if (c >= 0xF0 && c <= 0xF4) {
-            seguintes = 3;
-            ponto = c & 0x07;
-        } else {
-            return false;
-        }
-        if (i + seguintes >= s.size()) return false;
-        for (std::size_t k = 1; k <= seguintes; ++k) {
-            const auto d = static_cast<unsigned char>(s[i + k]);
-            if ((d & 0xC0) != 0x80) return false;
-            ponto = (ponto << 6) | (d & 0x3F);
-        }
-        // Overlong forms, surrogates and values beyond Unicode.
-        if ((seguintes == 2 && ponto < 0x800) || (seguintes == 3 && (ponto < 0x10000 || ponto > 0x10FFFF)) ||
-            (ponto >= 0xD800 && ponto <= 0xDFFF))
-            return false;
-        i += seguintes + 1;
+bool Utf8Next(std::string_view text, std::size_t& pos, char32_t& codePoint) {
+    const auto lead = static_cast<unsigned char>(text[pos]);
+    if (lead < 0x80) {
+        codePoint = lead;
+        ++pos;
+        return true;
     }
+    std::size_t length;
+    char32_t value;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+        value = lead & 0x1F;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        value = lead & 0x0F;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        value = lead & 0x07;
+    } else {
+        return false;
+    }
+    if (pos + length > text.size()) return false;
+    for (std::size_t k = 1; k < length; ++k) {
+        const auto next = static_cast<unsigned char>(text[pos + k]);
+        if ((next & 0xC0) != 0x80) return false;
+        value = (value << 6) | (next & 0x3F);
+    }
+    // Overlong forms, surrogates and values beyond Unicode.
+    static constexpr char32_t Smallest[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (value < Smallest[length] || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) return false;
+    codePoint = value;
+    pos += length;
+    return true;
+}
+
+bool Utf8Valido(std::string_view s) {
+    char32_t ignorado;
+    for (std::size_t i = 0; i < s.size();)
+        if (!Utf8Next(s, i, ignorado)) return false;
     return true;
 }
 

@@ -40,8 +40,11 @@ std::size_t Utf8Length(std::string_view text);
 // The first count code points.
 std::string Utf8Left(std::string_view text, std::size_t count);
 
-// Well-formed UTF-8: no stray continuation, overlong form, surrogate or value
-// beyond U+10FFFF.
+// The well-formed UTF-8 character at text[pos] (pos < text.size()): its code
+// point, with pos moved past it. A stray continuation, an overlong form, a
+// surrogate, a value beyond U+10FFFF or a cut sequence gives false and leaves pos.
+bool Utf8Next(std::string_view text, std::size_t& pos, char32_t& codePoint);
+// Well-formed UTF-8 throughout.
 bool Utf8Valido(std::string_view s);
 
 // Upper- and lower-casing that keeps every byte position: ASCII letters and the

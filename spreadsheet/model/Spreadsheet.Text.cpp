@@ -5,6 +5,8 @@
 
 #include "Spreadsheet.Internal.h"
 
+#include "CodePage.h"
+
 namespace spreadsheet::model::internal {
 
 namespace {
@@ -113,40 +115,9 @@ char32_t FoldCodePoint(char32_t c) {
 // The next code point of `text` at `pos`; a malformed sequence yields one byte
 // mapped above the Unicode range, so it only equals the same byte.
 char32_t NextCodePoint(std::string_view text, std::size_t& pos) {
-    const auto lead = static_cast<unsigned char>(text[pos]);
-    const auto malformed = [&] {
-        ++pos;
-        return static_cast<char32_t>(0x110000u + lead);
-    };
-    if (lead < 0x80) {
-        ++pos;
-        return lead;
-    }
-    std::size_t length;
     char32_t value;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-        value = lead & 0x1F;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        value = lead & 0x0F;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        value = lead & 0x07;
-    } else {
-        return malformed();
-    }
-    if (pos + length > text.size()) return malformed();
-    for (std::size_t i = 1; i < length; ++i) {
-        const auto next = static_cast<unsigned char>(text[pos + i]);
-        if ((next & 0xC0) != 0x80) return malformed();
-        value = (value << 6) | (next & 0x3F);
-    }
-    static constexpr char32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
-    if (value < kSmallest[length] || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF))
-        return malformed();
-    pos += length;
-    return value;
+    if (runtime::Utf8Next(text, pos, value)) return value;
+    return static_cast<char32_t>(0x110000u + static_cast<unsigned char>(text[pos++]));
 }
 
 int HexDigit(char c) {
