@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "SpreadErrors.h"
+#include "SpreadHeaderFooter.h"
 #include "SpreadUtils.h"
 
 namespace spreadsheet::model {
@@ -19,40 +20,6 @@ size_t SectionSlot(TsHeaderFooterSectionIndex section) {
     const auto slot = static_cast<size_t>(section);
     if (slot > 2) IllegalIndex("Section");
     return slot;
-}
-
-// Which sections of a header or footer text hold an image ("&G"). Codes are
-// read as the header/footer parser reads them, without fonts: the text
-// starts in the center section, "&L", "&C" and "&R" switch sections, and the
-// arguments of font codes are passed over.
-std::array<bool, 3> SectionsWithImage(std::string_view text) {
-    std::array<bool, 3> images{};
-    size_t section = 1;
-    auto isDigit = [](char c) { return (c >= '0' && c <= '9') || c == '.'; };
-    auto isHex = [](char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'); };
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] != '&' || i + 1 >= text.size()) continue;
-        const char code = text[++i];
-        switch (code) {
-            case 'L': section = 0; break;
-            case 'C': section = 1; break;
-            case 'R': section = 2; break;
-            case 'G': images[section] = true; break;
-            case '"': {
-                size_t close = text.find('"', i + 1);
-                i = close == std::string_view::npos ? text.size() : close;
-                break;
-            }
-            case 'K':
-                while (i + 1 < text.size() && isHex(text[i + 1])) ++i;
-                break;
-            default:
-                if (isDigit(code))
-                    while (i + 1 < text.size() && isDigit(text[i + 1])) ++i;
-                break;
-        }
-    }
-    return images;
 }
 
 void AddImageCode(std::string& text, size_t slot) {
@@ -146,9 +113,10 @@ void TsPageLayout::ImagePlacementCodes(std::string& headerCodes, std::string& fo
         static constexpr char Letters[] = {'L', 'C', 'R'};
         std::string result(3, ' ');
         for (const std::string& text : texts) {
-            const std::array<bool, 3> images = SectionsWithImage(text);
+            const TsHeaderFooterParser parser(text);
             for (size_t s = 0; s < 3; ++s)
-                if (images[s]) result[s] = result[s] == ' ' ? Letters[s] : 'x';
+                if (parser.IsImageInSection(static_cast<TsHeaderFooterSectionIndex>(s)))
+                    result[s] = result[s] == ' ' ? Letters[s] : 'x';
         }
         return result;
     };
