@@ -11,9 +11,6 @@
 #include <string>
 #include <vector>
 
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 
 #include "LeitorXlsx.h"
 #include "TelasPeriodoFixture.h"
@@ -90,18 +87,18 @@ private:
     fs::path FAnterior;
 };
 
+// Looks at a screen's grid after its filter; the second argument presses its export button.
+using TOlhar = std::function<void(platform::TDBGrid&, std::function<void()>)>;
+
 struct TTela {
     const char* Nome;
     const char* Arquivo;
-    // Builds the screen, fills its grid as a user would and presses its export button.
-    std::function<void(ExportacaoTest&, platform::TDbConnection&, TFakeDialogs&,
-                       std::function<void(platform::TDBGrid&, std::function<void()>)>)>
-        Rodar;
+    // Builds the screen, fills its grid as a user would and hands it to the look.
+    void (*Rodar)(platform::TDbConnection&, const TOlhar&);
 };
 
 template <class TForm>
-void RodarRelatorio(platform::TDbConnection& conexao,
-                    const std::function<void(platform::TDBGrid&, std::function<void()>)>& olhar) {
+void RodarRelatorio(platform::TDbConnection& conexao, const TOlhar& olhar) {
     TForm form(conexao);
     form.Edit_Data_I->setText("01/02/2026");
     form.Edit_Data_F->setText("28/02/2026");
@@ -109,36 +106,27 @@ void RodarRelatorio(platform::TDbConnection& conexao,
     olhar(*form.DBGrid1, [&] { form.BGeraExcel->click(); });
 }
 
+void RodarNotaDetalhada(platform::TDbConnection& conexao, const TOlhar& olhar) {
+    // The note list fills the detail's query before showing it.
+    app::TFNotaDetalhada form(conexao);
+    form.Query1.SQL().Add("SELECT * FROM IMPORTACAO_NOTAS WHERE CHAVE_ACESSO = 'K7' ORDER BY SEQUENCIA");
+    form.Query1.Open();
+    olhar(*form.DBGrid1, [&] { form.Button1->click(); });
+}
+
 const TTela Telas[] = {
-    {"Notas", "Relatorio_nota.xlsx",
-     [](ExportacaoTest&, platform::TDbConnection& c, TFakeDialogs&, auto olhar) { RodarRelatorio<app::TFNota>(c, olhar); }},
-    {"ResumoCfop", "Relatorio_resumoccfop .xlsx",
-     [](ExportacaoTest&, platform::TDbConnection& c, TFakeDialogs&, auto olhar) {
-         RodarRelatorio<app::TFResumoCfop>(c, olhar);
-     }},
-    {"ResumoCfopNcm", "Relatorio_resumo_cfop_ncm.xlsx",
-     [](ExportacaoTest&, platform::TDbConnection& c, TFakeDialogs&, auto olhar) {
-         RodarRelatorio<app::TFResumoCfopNcm>(c, olhar);
-     }},
-    {"ResumoMono", "Relatorio_monofasico_ncm_cfop_ex.xlsx",
-     [](ExportacaoTest&, platform::TDbConnection& c, TFakeDialogs&, auto olhar) {
-         RodarRelatorio<app::TFResumoMonoNcmCfop>(c, olhar);
-     }},
-    {"NotaDetalhada", "Relatorio_item_nota.xlsx",
-     [](ExportacaoTest&, platform::TDbConnection& c, TFakeDialogs&, auto olhar) {
-         // The note list fills the detail's query before showing it.
-         app::TFNotaDetalhada form(c);
-         form.Query1.SQL().Add("SELECT * FROM IMPORTACAO_NOTAS WHERE CHAVE_ACESSO = 'K7' ORDER BY SEQUENCIA");
-         form.Query1.Open();
-         olhar(*form.DBGrid1, [&] { form.Button1->click(); });
-     }},
+    {"Notas", "Relatorio_nota.xlsx", RodarRelatorio<app::TFNota>},
+    {"ResumoCfop", "Relatorio_resumoccfop .xlsx", RodarRelatorio<app::TFResumoCfop>},
+    {"ResumoCfopNcm", "Relatorio_resumo_cfop_ncm.xlsx", RodarRelatorio<app::TFResumoCfopNcm>},
+    {"ResumoMono", "Relatorio_monofasico_ncm_cfop_ex.xlsx", RodarRelatorio<app::TFResumoMonoNcmCfop>},
+    {"NotaDetalhada", "Relatorio_item_nota.xlsx", RodarNotaDetalhada},
 };
 
 class ExportacaoTelas : public ExportacaoTest, public ::testing::WithParamInterface<TTela> {};
 
 TEST_P(ExportacaoTelas, WritesTheGridAsTextUnderABoldHeaderInItsOwnFile) {
     const TTela& tela = GetParam();
-    GetParam().Rodar(*this, conexao, dialogs, [&](platform::TDBGrid& grid, std::function<void()> exportar) {
+    tela.Rodar(conexao, [&](platform::TDBGrid& grid, std::function<void()> exportar) {
         ASSERT_TRUE(dialogs.Errors.empty()) << dialogs.Errors.front();
         const Tabela esperado = TextosSimples(grid);
         ASSERT_FALSE(esperado.empty());
