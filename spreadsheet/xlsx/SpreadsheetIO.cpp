@@ -2,6 +2,7 @@
 // the model never includes the writers above it.
 #include "Spreadsheet.h"
 
+#include "CodePage.h"
 #include "SpreadErrors.h"
 #include "SpreadFormat.h"
 #include "SpreadFormatRegistry.h"
@@ -34,10 +35,7 @@ bool FileExists(const std::string& name) {
 }
 
 std::string LowerExtension(const std::string& fileName) {
-    std::string ext = std::filesystem::path(fileName).extension().string();
-    for (char& c : ext)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return ext;
+    return runtime::AnsiLowerCase(std::filesystem::path(fileName).extension().string());
 }
 
 // Reading with the state the read needs, reset on every way out; the opened

@@ -1,5 +1,6 @@
 #include "XlsxText.h"
 
+#include "RunTime.h"
 #include "SpreadUtils.h"
 
 #include <charconv>
@@ -44,11 +45,7 @@ std::string Fixed(double value, int decimals) {
 
 }  // namespace
 
-std::string IntText(std::int64_t value) {
-    char buf[24];
-    const auto r = std::to_chars(buf, buf + sizeof buf, value);
-    return std::string(buf, r.ptr);
-}
+std::string IntText(std::int64_t value) { return runtime::IntToStr(value); }
 
 std::string GeneralText(double value) { return General(value, 17); }
 

@@ -136,13 +136,18 @@ zip_int64_t EntryCallback(void* userdata, void* data, zip_uint64_t len, zip_sour
     }
 }
 
+// Takes the error's text and releases it.
+[[noreturn]] void RaiseAndFinish(zip_error_t& error) {
+    const std::string text = zip_error_strerror(&error);
+    zip_error_fini(&error);
+    throw model::ESpreadsheetWriter(text);
+}
+
 [[noreturn]] void RaiseZipError(const zip_error_t* error) {
     zip_error_t copy;
     zip_error_init(&copy);
     zip_error_set(&copy, zip_error_code_zip(error), zip_error_code_system(error));
-    const std::string text = zip_error_strerror(&copy);
-    zip_error_fini(&copy);
-    throw model::ESpreadsheetWriter(text);
+    RaiseAndFinish(copy);
 }
 
 }  // namespace
@@ -161,11 +166,7 @@ TZipPackage::TZipPackage(model::TStream& output) : FImpl(std::make_unique<TImpl>
         FArchive = zip_open_from_source(source, ZIP_CREATE | ZIP_TRUNCATE, &error);
         if (!FArchive) zip_source_free(source);
     }
-    if (!FArchive) {
-        const std::string text = zip_error_strerror(&error);
-        zip_error_fini(&error);
-        throw model::ESpreadsheetWriter(text);
-    }
+    if (!FArchive) RaiseAndFinish(error);
     zip_error_fini(&error);
 }
 
@@ -180,9 +181,7 @@ void TZipPackage::AddEntry(std::string_view name, model::TStream& data) {
     zip_source_t* source = zip_source_function_create(EntryCallback, state, &error);
     if (!source) {
         delete state;
-        const std::string text = zip_error_strerror(&error);
-        zip_error_fini(&error);
-        throw model::ESpreadsheetWriter(text);
+        RaiseAndFinish(error);
     }
     zip_error_fini(&error);
     const zip_int64_t index =
