@@ -12,13 +12,13 @@
 #include <gtest/gtest.h>
 
 using namespace spreadsheet::model;
+using xlsxtest::Crlf;
+using xlsxtest::NsPackageRels;
 using xlsxtest::TTempDir;
 
 namespace {
 
-const std::string Crlf = "\r\n";
-const std::string RelsNs = "http://schemas.openxmlformats.org/package/2006/relationships";
-const std::string RelBase = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/";
+const std::string RelBase = xlsxtest::NsOfficeRels + "/";
 
 // Two sheets with a comment each (the first with two), a PNG with a hyperlink
 // whose target and tooltip hold "&" and quotes, a JPEG without link, a header
@@ -147,14 +147,14 @@ TEST_F(AnnotatedPackage, CommentsPartsAndNoteDrawings) {
 
 TEST_F(AnnotatedPackage, SheetRelationshipsAndReferences) {
     EXPECT_EQ(Entry(Entries, "xl/worksheets/_rels/sheet1.xml.rels"),
-              "<?xml version=\"1.0\" encoding=\"utf-8\" ?>" + Crlf + "<Relationships xmlns=\"" + RelsNs + "\">" + Crlf +
+              "<?xml version=\"1.0\" encoding=\"utf-8\" ?>" + Crlf + "<Relationships xmlns=\"" + NsPackageRels + "\">" + Crlf +
               "  <Relationship Id=\"rId2\" Target=\"../comments1.xml\" Type=\"" + RelBase + "comments\" />" + Crlf +
               "  <Relationship Id=\"rId1\" Target=\"../drawings/vmlDrawing1.vml\" Type=\"" + RelBase + "vmlDrawing\" />" + Crlf +
               "  <Relationship Id=\"rId3\" Target=\"../drawings/drawing1.xml\" Type=\"" + RelBase + "drawing\" />" + Crlf +
               "  <Relationship Id=\"rId4\" Target=\"../drawings/vmlDrawing2.vml\" Type=\"" + RelBase + "vmlDrawing\" />" + Crlf +
               "</Relationships>");
     EXPECT_EQ(Entry(Entries, "xl/worksheets/_rels/sheet2.xml.rels"),
-              "<?xml version=\"1.0\" encoding=\"utf-8\" ?>" + Crlf + "<Relationships xmlns=\"" + RelsNs + "\">" + Crlf +
+              "<?xml version=\"1.0\" encoding=\"utf-8\" ?>" + Crlf + "<Relationships xmlns=\"" + NsPackageRels + "\">" + Crlf +
               "  <Relationship Id=\"rId2\" Target=\"../comments2.xml\" Type=\"" + RelBase + "comments\" />" + Crlf +
               "  <Relationship Id=\"rId1\" Target=\"../drawings/vmlDrawing3.vml\" Type=\"" + RelBase + "vmlDrawing\" />" + Crlf +
               "</Relationships>");
@@ -181,7 +181,7 @@ TEST_F(AnnotatedPackage, DrawingWithAnchorsPicturesAndLink) {
     EXPECT_TRUE(drawing.ends_with("</xdr:twoCellAnchor></xdr:wsDr>"));
 
     EXPECT_EQ(Entry(Entries, "xl/drawings/_rels/drawing1.xml.rels"),
-              "<?xml version=\"1.0\" encoding=\"utf-8\" ?>" + Crlf + "<Relationships xmlns=\"" + RelsNs + "\">" + Crlf +
+              "<?xml version=\"1.0\" encoding=\"utf-8\" ?>" + Crlf + "<Relationships xmlns=\"" + NsPackageRels + "\">" + Crlf +
               "  <Relationship Id=\"rId1\" Type=\"" + RelBase + "hyperlink\" Target=\"https://example.com/?a=1&amp;b=2\" TargetMode=\"External\"/>" + Crlf +
               "  <Relationship Id=\"rId2\" Type=\"" + RelBase + "image\" Target=\"../media/image1.png\"/>" + Crlf +
               "  <Relationship Id=\"rId3\" Type=\"" + RelBase + "image\" Target=\"../media/image2.jpg\"/>" + Crlf +
@@ -200,7 +200,7 @@ TEST_F(AnnotatedPackage, HeaderPictureDrawingAndItsRelationships) {
                        " </v:shape>" + Crlf + "</xml>"),
               std::string::npos) << vml;
     EXPECT_EQ(Entry(Entries, "xl/drawings/_rels/vmlDrawing2.vml.rels"),
-              "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>" + Crlf + "<Relationships xmlns=\"" + RelsNs + "\">" + Crlf +
+              "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>" + Crlf + "<Relationships xmlns=\"" + NsPackageRels + "\">" + Crlf +
               "  <Relationship Id=\"rId1\" Target=\"../media/image1.png\" Type=\"" + RelBase + "image\" />" + Crlf +
               "</Relationships>");
 }
@@ -332,7 +332,7 @@ TEST(HeaderFooterPictures, MisplacedPicturesAreLoggedAndLeftOut) {
     EXPECT_NE(rels.find("Id=\"rId1\""), std::string::npos);
     EXPECT_EQ(rels.find("Id=\"rId2\""), std::string::npos);
     EXPECT_EQ(Entry(entries, "xl/worksheets/_rels/sheet1.xml.rels"),
-              "<?xml version=\"1.0\" encoding=\"utf-8\" ?>" + Crlf + "<Relationships xmlns=\"" + RelsNs + "\">" + Crlf +
+              "<?xml version=\"1.0\" encoding=\"utf-8\" ?>" + Crlf + "<Relationships xmlns=\"" + NsPackageRels + "\">" + Crlf +
               "  <Relationship Id=\"rId1\" Target=\"../drawings/vmlDrawing1.vml\" Type=\"" + RelBase + "vmlDrawing\" />" + Crlf +
               "</Relationships>");
     EXPECT_TRUE(Entry(entries, "xl/worksheets/sheet1.xml").ends_with("<legacyDrawingHF r:id=\"rId1\" /></worksheet>"));
@@ -429,7 +429,7 @@ TEST(PictureAnchors, PictureWithoutEmbeddedObjectIsLeftOut) {
     EXPECT_EQ(drawing.find("<xdr:col>0</xdr:col>"), std::string::npos);
     EXPECT_NE(drawing.find("<xdr:cNvPr id=\"4\" name=\"Graphic 3\" descr=\"p.png\" />"), std::string::npos);
     EXPECT_EQ(Entry(entries, "xl/drawings/_rels/drawing1.xml.rels"),
-              "<?xml version=\"1.0\" encoding=\"utf-8\" ?>" + Crlf + "<Relationships xmlns=\"" + RelsNs + "\">" + Crlf +
+              "<?xml version=\"1.0\" encoding=\"utf-8\" ?>" + Crlf + "<Relationships xmlns=\"" + NsPackageRels + "\">" + Crlf +
               "  <Relationship Id=\"rId1\" Type=\"" + RelBase + "image\" Target=\"../media/image1.png\"/>" + Crlf +
               "</Relationships>");
 }

@@ -7,14 +7,14 @@
 #include <gtest/gtest.h>
 
 using namespace spreadsheet::model;
+using xlsxtest::NsMain;
+using xlsxtest::NsOfficeRels;
+using xlsxtest::NsPackageRels;
 using xlsxtest::TTempDir;
+using xlsxtest::XmlDecl;
 
 namespace {
 
-const std::string Decl = "<?xml version=\"1.0\" encoding=\"utf-8\" ?>";
-const std::string Main = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
-const std::string Rels = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
-const std::string PkgRels = "http://schemas.openxmlformats.org/package/2006/relationships";
 
 // One sheet "Dados_Exportados", a bold header row, text body cells.
 std::unique_ptr<TsWorkbook> ExportBook(int cols, int rows) {
@@ -61,7 +61,7 @@ TEST(Package, ExportWorkbookEntriesAndFixedParts) {
 
     const std::string ct = "application/vnd.openxmlformats-officedocument.spreadsheetml.";
     EXPECT_EQ(Part(entries, "[Content_Types].xml"),
-              Decl + "\r\n" +
+              XmlDecl + "\r\n" +
                   "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">\r\n"
                   "<Default Extension=\"rels\" ContentType=\"application/vnd.openxmlformats-package.relationships+xml\" />\r\n"
                   "<Default Extension=\"xml\" ContentType=\"application/xml\" />\r\n"
@@ -73,30 +73,30 @@ TEST(Package, ExportWorkbookEntriesAndFixedParts) {
                   "<Override PartName=\"/docProps/core.xml\" ContentType=\"application/vnd.openxmlformats-package.core-properties+xml\" />"
                   "</Types>");
     EXPECT_EQ(Part(entries, "_rels/.rels"),
-              Decl + "\r\n<Relationships xmlns=\"" + PkgRels + "\">\r\n" +
-                  "<Relationship Id=\"rId1\" Target=\"xl/workbook.xml\" Type=\"" + Rels + "/officeDocument\" />\r\n" +
+              XmlDecl + "\r\n<Relationships xmlns=\"" + NsPackageRels + "\">\r\n" +
+                  "<Relationship Id=\"rId1\" Target=\"xl/workbook.xml\" Type=\"" + NsOfficeRels + "/officeDocument\" />\r\n" +
                   "<Relationship Id=\"rId2\" Target=\"docProps/core.xml\" Type=\"http://schemas.openxmlformats.org/package/2006/relationships/metadata/core-properties\" />\r\n" +
                   "</Relationships>");
     EXPECT_EQ(Part(entries, "xl/_rels/workbook.xml.rels"),
-              Decl + "\r\n<Relationships xmlns=\"" + PkgRels + "\">\r\n" +
-                  "  <Relationship Id=\"rId1\" Target=\"worksheets/sheet1.xml\" Type=\"" + Rels + "/worksheet\" />\r\n" +
-                  "  <Relationship Id=\"rId2\" Target=\"styles.xml\" Type=\"" + Rels + "/styles\" />\r\n" +
-                  "  <Relationship Id=\"rId3\" Target=\"sharedStrings.xml\" Type=\"" + Rels + "/sharedStrings\" />\r\n" +
+              XmlDecl + "\r\n<Relationships xmlns=\"" + NsPackageRels + "\">\r\n" +
+                  "  <Relationship Id=\"rId1\" Target=\"worksheets/sheet1.xml\" Type=\"" + NsOfficeRels + "/worksheet\" />\r\n" +
+                  "  <Relationship Id=\"rId2\" Target=\"styles.xml\" Type=\"" + NsOfficeRels + "/styles\" />\r\n" +
+                  "  <Relationship Id=\"rId3\" Target=\"sharedStrings.xml\" Type=\"" + NsOfficeRels + "/sharedStrings\" />\r\n" +
                   "</Relationships>");
     EXPECT_EQ(Part(entries, "xl/workbook.xml"),
-              Decl + "<workbook xmlns=\"" + Main + "\" xmlns:r=\"" + Rels + "\">" +
+              XmlDecl + "<workbook xmlns=\"" + NsMain + "\" xmlns:r=\"" + NsOfficeRels + "\">" +
                   "<fileVersion appName=\"spreadsheet\" /><workbookPr defaultThemeVersion=\"124226\" />"
                   "<bookViews><workbookView xWindow=\"480\" yWindow=\"90\" windowWidth=\"15195\" windowHeight=\"12525\" activeTab=\"0\"/></bookViews>"
                   "<sheets><sheet name=\"Dados_Exportados\" sheetId=\"1\" r:id=\"rId1\" /></sheets>"
                   "<calcPr calcId=\"114210\" /></workbook>");
     EXPECT_EQ(Part(entries, "docProps/core.xml"),
-              Decl + "<cp:coreProperties xmlns:cp=\"http://schemas.openxmlformats.org/package/2006/metadata/core-properties\" "
+              XmlDecl + "<cp:coreProperties xmlns:cp=\"http://schemas.openxmlformats.org/package/2006/metadata/core-properties\" "
                      "xmlns:dc=\"http://purl.org/dc/elements/1.1/\" xmlns:dcterms=\"http://purl.org/dc/terms/\" "
                      "xmlns:dcmitype=\"http://purl.org/dc/dcmitype/\" xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\">"
                      "</cp:coreProperties>");
     const std::string font = "<sz val=\"10\" /><name val=\"Arial\" />";
     EXPECT_EQ(Part(entries, "xl/styles.xml"),
-              Decl + "<styleSheet xmlns=\"" + Main + "\">" +
+              XmlDecl + "<styleSheet xmlns=\"" + NsMain + "\">" +
                   "<fonts count=\"4\"><font>" + font + "</font><font>" + font +
                   "<u /><color rgb=\"FF0000FF\" /></font><font>" + font + "<b /></font><font>" + font +
                   "<i /></font></fonts>"
@@ -120,7 +120,7 @@ TEST(Package, ExportWorkbookEntriesAndFixedParts) {
     }
     const std::string col = "width=\"13.13\"  />";
     EXPECT_EQ(Part(entries, "xl/worksheets/sheet1.xml"),
-              Decl + "<worksheet xmlns=\"" + Main + "\" xmlns:r=\"" + Rels + "\">" +
+              XmlDecl + "<worksheet xmlns=\"" + NsMain + "\" xmlns:r=\"" + NsOfficeRels + "\">" +
                   "<dimension ref=\"A1:C3\" />"
                   "<sheetViews><sheetView workbookViewId=\"0\" tabSelected=\"1\"><selection activeCell=\"A1\" sqref=\"A1\" /></sheetView></sheetViews>"
                   "<sheetFormatPr baseColWidth=\"10\" defaultColWidth=\"13.13\" defaultRowHeight=\"15.00\" customHeight=\"true\" />"
@@ -137,7 +137,7 @@ TEST(Package, ExportWorkbookEntriesAndFixedParts) {
         for (int c = 0; c < 3; ++c)
             items += "<si><t xml:space=\"preserve\">v" + std::to_string(r) + "." + std::to_string(c) + "</t></si>";
     EXPECT_EQ(Part(entries, "xl/sharedStrings.xml"),
-              Decl + "<sst xmlns=\"" + Main + "\" count=\"9\" uniqueCount=\"9\">" + items + "</sst>");
+              XmlDecl + "<sst xmlns=\"" + NsMain + "\" count=\"9\" uniqueCount=\"9\">" + items + "</sst>");
 }
 
 TEST(Package, WithoutTextCellsThereIsNoSharedStringsPartButItsContentType) {
@@ -151,7 +151,7 @@ TEST(Package, WithoutTextCellsThereIsNoSharedStringsPartButItsContentType) {
     EXPECT_EQ(xlsxtest::FindEntry(entries, "xl/sharedStrings.xml"), nullptr);
     const std::string rels = Part(entries, "xl/_rels/workbook.xml.rels");
     EXPECT_EQ(rels.find("sharedStrings"), std::string::npos);
-    EXPECT_NE(rels.find("Target=\"styles.xml\" Type=\"" + Rels + "/styles\" />\r\n</Relationships>"),
+    EXPECT_NE(rels.find("Target=\"styles.xml\" Type=\"" + NsOfficeRels + "/styles\" />\r\n</Relationships>"),
               std::string::npos);
     EXPECT_NE(Part(entries, "[Content_Types].xml").find("/xl/sharedStrings.xml"), std::string::npos);
 }

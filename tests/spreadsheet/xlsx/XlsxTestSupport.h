@@ -58,6 +58,13 @@ inline void WriteFile(const std::string& path, const std::string& data) {
     std::ofstream(path, std::ios::binary) << data;
 }
 
+// The literals the parts of a package are written with.
+inline const std::string XmlDecl = "<?xml version=\"1.0\" encoding=\"utf-8\" ?>";
+inline const std::string Crlf = "\r\n";
+inline const std::string NsMain = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
+inline const std::string NsOfficeRels = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
+inline const std::string NsPackageRels = "http://schemas.openxmlformats.org/package/2006/relationships";
+
 struct TEntry {
     std::string Name;
     std::uint16_t Method = 0;
