@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "DbGridModel.h"
 #include "DbQuery.h"
@@ -63,13 +64,18 @@ void ExportarGrid(platform::TDBGrid& grid, const std::string& arquivo) {
 
     {
         TControlesDesligados desligados(*dados);
+        // Each column's field is looked up once; the fields follow the current record.
+        std::vector<const platform::TDbField*> campos(static_cast<std::size_t>(nColunas), nullptr);
+        for (int i = 0; i < nColunas; ++i) {
+            const std::string& campo = colunas.ColumnFieldName(i);
+            if (!campo.empty()) campos[static_cast<std::size_t>(i)] = &dados->FieldByName(campo);
+        }
         dados->First();
         std::uint32_t linha = 1;
         while (!dados->Eof()) {
             for (int i = 0; i < nColunas; ++i) {
-                const std::string& campo = colunas.ColumnFieldName(i);
-                if (campo.empty()) continue;
-                folha->SetTextAt(linha, static_cast<std::uint32_t>(i), dados->FieldByName(campo).AsString());
+                if (const platform::TDbField* campo = campos[static_cast<std::size_t>(i)])
+                    folha->SetTextAt(linha, static_cast<std::uint32_t>(i), campo->AsString());
             }
             ++linha;
             dados->Next();

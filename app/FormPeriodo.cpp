@@ -10,6 +10,7 @@
 #include "DateText.h"
 #include "DbGridModel.h"
 #include "ErrorDialog.h"
+#include "ExportacaoGrid.h"
 
 namespace app {
 
@@ -82,6 +83,10 @@ TFormBarra::TFormBarra(platform::TDbConnection& conexao, const char* caption, bo
 
 void TFormBarra::Preencher(QWidget* corpo) {
     layout()->addWidget(corpo);
+}
+
+void TFormBarra::ExportarGridParaExcel(platform::TDBGrid* grid, const std::string& arquivo) {
+    ExportarGrid(*grid, arquivo);
 }
 
 platform::TDBGrid* TFormBarra::PreencherComGrade() {

@@ -8,6 +8,7 @@
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <string>
 
 #include <QDialog>
 
@@ -53,6 +54,10 @@ class TFormBarra : public QDialog {
 public:
     QWidget* Panel1;
     platform::TDbQuery Query1;
+
+    // The grid as an .xlsx workbook in the working directory (see ExportacaoGrid.h);
+    // the screens' export buttons call it with their grid and file name.
+    void ExportarGridParaExcel(platform::TDBGrid* grid, const std::string& arquivo);
 
 protected:
     TFormBarra(platform::TDbConnection& conexao, const char* caption, bool bordaFixa, int alturaPainel);

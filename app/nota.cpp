@@ -5,7 +5,6 @@
 
 #include "DbGridModel.h"
 #include "ErrorDialog.h"
-#include "ExportacaoGrid.h"
 #include "notadetalhada.h"
 
 namespace app {
@@ -64,10 +63,6 @@ void TFNota::DBGrid1CellClick() {
 }
 
 void TFNota::BGeraExcelClick() { ExportarGridParaExcel(DBGrid1, "Relatorio_nota.xlsx"); }
-
-void TFNota::ExportarGridParaExcel(platform::TDBGrid* grid, const std::string& arquivo) {
-    ExportarGrid(*grid, arquivo);
-}
 
 void AbrirFNota(platform::TDbConnection& conexao) { AbrirModal<TFNota>(conexao); }
 

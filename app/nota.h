@@ -2,8 +2,6 @@
 // values; a click on a line opens the note's items.
 #pragma once
 
-#include <string>
-
 #include "FormPeriodo.h"
 
 namespace app {
@@ -21,8 +19,6 @@ public:
     void Button1Click() override;
     // "Exporta excel": the grid goes to "Relatorio_nota.xlsx".
     void BGeraExcelClick() override;
-    // The grid as an .xlsx workbook in the working directory (see ExportacaoGrid.h).
-    void ExportarGridParaExcel(platform::TDBGrid* grid, const std::string& arquivo);
     // Opens the detail of the current line; does nothing before a filter.
     void DBGrid1CellClick();
 

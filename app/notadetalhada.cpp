@@ -3,7 +3,6 @@
 #include <QPushButton>
 
 #include "DbGridModel.h"
-#include "ExportacaoGrid.h"
 #include "ErrorDialog.h"
 
 namespace app {
@@ -17,9 +16,5 @@ TFNotaDetalhada::TFNotaDetalhada(platform::TDbConnection& conexao)
 }
 
 void TFNotaDetalhada::Button1Click() { ExportarGridParaExcel(DBGrid1, "Relatorio_item_nota.xlsx"); }
-
-void TFNotaDetalhada::ExportarGridParaExcel(platform::TDBGrid* grid, const std::string& arquivo) {
-    ExportarGrid(*grid, arquivo);
-}
 
 }  // namespace app

@@ -2,8 +2,6 @@
 // The note list fills its query and caption before showing it.
 #pragma once
 
-#include <string>
-
 #include "FormPeriodo.h"
 
 namespace app {
@@ -18,8 +16,6 @@ public:
 
     // "Gerar Excel": the items go to "Relatorio_item_nota.xlsx".
     void Button1Click();
-    // The grid as an .xlsx workbook in the working directory (see ExportacaoGrid.h).
-    void ExportarGridParaExcel(platform::TDBGrid* grid, const std::string& arquivo);
 };
 
 }  // namespace app

@@ -1,7 +1,6 @@
 #include "resumocfop.h"
 
 #include "DbGridModel.h"
-#include "ExportacaoGrid.h"
 
 namespace app {
 
@@ -23,10 +22,6 @@ void TFResumoCfop::Button1Click() {
 }
 
 void TFResumoCfop::BGeraExcelClick() { ExportarGridParaExcel(DBGrid1, "Relatorio_resumoccfop .xlsx"); }
-
-void TFResumoCfop::ExportarGridParaExcel(platform::TDBGrid* grid, const std::string& arquivo) {
-    ExportarGrid(*grid, arquivo);
-}
 
 void AbrirFResumoCfop(platform::TDbConnection& conexao) { AbrirModal<TFResumoCfop>(conexao); }
 

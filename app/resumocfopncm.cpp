@@ -3,7 +3,6 @@
 #include <exception>
 
 #include "DbGridModel.h"
-#include "ExportacaoGrid.h"
 
 namespace app {
 
@@ -31,10 +30,6 @@ void TFResumoCfopNcm::Button1Click() {
 }
 
 void TFResumoCfopNcm::BGeraExcelClick() { ExportarGridParaExcel(DBGrid1, "Relatorio_resumo_cfop_ncm.xlsx"); }
-
-void TFResumoCfopNcm::ExportarGridParaExcel(platform::TDBGrid* grid, const std::string& arquivo) {
-    ExportarGrid(*grid, arquivo);
-}
 
 void AbrirFResumoCfopNcm(platform::TDbConnection& conexao) { AbrirModal<TFResumoCfopNcm>(conexao); }
 

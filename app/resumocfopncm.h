@@ -1,8 +1,6 @@
 // Period summary of the billed values per NCM and CFOP.
 #pragma once
 
-#include <string>
-
 #include "FormPeriodo.h"
 
 namespace app {
@@ -15,8 +13,6 @@ public:
     void Button1Click() override;
     // "Exporta excel": the grid goes to "Relatorio_resumo_cfop_ncm.xlsx".
     void BGeraExcelClick() override;
-    // The grid as an .xlsx workbook in the working directory (see ExportacaoGrid.h).
-    void ExportarGridParaExcel(platform::TDBGrid* grid, const std::string& arquivo);
 };
 
 // The menu entry "Resumo Faturamento CFOP/NCM Périodo".

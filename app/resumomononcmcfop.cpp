@@ -6,7 +6,6 @@
 #include <QLineEdit>
 
 #include "DateText.h"
-#include "ExportacaoGrid.h"
 
 namespace app {
 
@@ -51,10 +50,6 @@ void TFResumoMonoNcmCfop::AtualizarGridAgrupado() {
 }
 
 void TFResumoMonoNcmCfop::BGeraExcelClick() { ExportarGridParaExcel(DBGrid1, "Relatorio_monofasico_ncm_cfop_ex.xlsx"); }
-
-void TFResumoMonoNcmCfop::ExportarGridParaExcel(platform::TDBGrid* grid, const std::string& arquivo) {
-    ExportarGrid(*grid, arquivo);
-}
 
 void AbrirFResumoMonoNcmCfop(platform::TDbConnection& conexao) {
     AbrirModal<TFResumoMonoNcmCfop>(conexao);

@@ -2,8 +2,6 @@
 // result of the classification process, which must run first.
 #pragma once
 
-#include <string>
-
 #include "FormPeriodo.h"
 
 namespace app {
@@ -18,8 +16,6 @@ public:
     void Button1Click() override;
     // "Exporta excel": the grid goes to "Relatorio_monofasico_ncm_cfop_ex.xlsx".
     void BGeraExcelClick() override;
-    // The grid as an .xlsx workbook in the working directory (see ExportacaoGrid.h).
-    void ExportarGridParaExcel(platform::TDBGrid* grid, const std::string& arquivo);
     // An empty or malformed date edit means today.
     void AtualizarGridAgrupado();
 };
