@@ -5,6 +5,7 @@
 #include "SpreadErrors.h"
 #include "SpreadFormat.h"
 #include "SpreadNumFormat.h"
+#include "SpreadUtils.Internal.h"
 
 #include <algorithm>
 #include <string>
@@ -21,10 +22,7 @@ inline std::string LowerAscii(std::string_view s) {
     return r;
 }
 
-inline bool SameTextAscii(std::string_view a, std::string_view b) {
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return LowerAscii(x) == LowerAscii(y); });
-}
+using detail::SameTextAscii;
 
 inline bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 

@@ -224,13 +224,9 @@ TsUsedFormattingFields TsWorksheet::UsedFormattingOf(const TCell* cell) const {
 int TsWorksheet::SetCellFont(TCell* cell, std::string_view name, float size, TsFontStyles style,
                              TsColor color, TsFontVertPosition position) {
     if (!cell) return -1;
-    TsCellFormat format = CopyCellFormatOf(cell);
     int fontIndex = Workbook->FindFont(name, size, style, color, position);
     if (fontIndex < 0) fontIndex = Workbook->AddFont(name, size, style, color, position);
-    format.UsedFormattingFields.Include(TsUsedFormattingField::uffFont);
-    format.FontIndex = fontIndex;
-    cell->FormatIndex = Workbook->AddCellFormat(format);
-    NotifyCellFontChanged(cell->Row, cell->Col);
+    SetFontIndexOfCell(cell, fontIndex);
     return fontIndex;
 }
 
@@ -239,8 +235,7 @@ void TsWorksheet::SetFontIndexOfCell(TCell* cell, int fontIndex) {
     if (fontIndex < 0 || fontIndex >= Workbook->FontCount())
         throw ESpreadsheet("Invalid font index");
     TsCellFormat format = CopyCellFormatOf(cell);
-    format.UsedFormattingFields.Include(TsUsedFormattingField::uffFont);
-    format.FontIndex = fontIndex;
+    SetFormatFont(format, fontIndex);
     cell->FormatIndex = Workbook->AddCellFormat(format);
     NotifyCellFontChanged(cell->Row, cell->Col);
 }

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "Spreadsheet.h"
+#include "SpreadUtils.Internal.h"
 
 namespace spreadsheet::model::internal {
 
@@ -16,7 +17,7 @@ namespace spreadsheet::model::internal {
 // is not well-formed UTF-8 only equals the same byte.
 bool SameTextFolded(std::string_view a, std::string_view b);
 // Only 'A'..'Z' and 'a'..'z' are folded.
-bool SameTextAscii(std::string_view a, std::string_view b);
+using detail::SameTextAscii;
 
 // A "file:" URI as a local file name with the platform's path delimiters:
 // the authority, when it names a host, becomes a "//host" prefix; a path of the

@@ -18,6 +18,8 @@ namespace {
 constexpr std::string_view kIncompatibleNumberFormat =
     "Trying to use an incompatible number format.";
 constexpr std::string_view kNoValidFormat = "No valid number format string (%s).";
+constexpr std::string_view kCurrencyKindOnly =
+    "[TsWorksheet.WriteCurrency] ANumFormat can only be nfCurrency or nfCurrencyRed";
 
 bool TryTextToDateTime(std::string_view text, const runtime::TFormatSettings& settings,
                        double& value) {
@@ -120,7 +122,7 @@ void TsWorksheet::WriteCurrencyValue(TCell* cell, double value, TsNumberFormat k
                                      std::string_view currencySymbol, int posCurrencyFormat,
                                      int negCurrencyFormat) {
     if (!IsCurrencyKind(kind))
-        throw ESpreadsheet("[TsWorksheet.WriteCurrency] ANumFormat can only be nfCurrency or nfCurrencyRed");
+        throw ESpreadsheet(std::string(kCurrencyKindOnly));
     const runtime::TFormatSettings& settings = Workbook->FormatSettings;
     AddCurrencySymbol(currencySymbol == "?" ? std::string_view(settings.CurrencyString)
                                             : currencySymbol);
@@ -132,7 +134,7 @@ void TsWorksheet::WriteCurrencyValue(TCell* cell, double value, TsNumberFormat k
 void TsWorksheet::WriteCurrency(TCell* cell, double value, TsNumberFormat kind,
                                 std::string_view formatText) {
     if (!IsCurrencyKind(kind))
-        throw ESpreadsheet("[TsWorksheet.WriteCurrency] ANumFormat can only be nfCurrency or nfCurrencyRed");
+        throw ESpreadsheet(std::string(kCurrencyKindOnly));
     if (!cell) return;
     TsCellFormat format = CopyCellFormatOf(cell);
     SetFormatNumberFormat(format, kind, formatText, Workbook->RegisterNumberFormat(formatText));

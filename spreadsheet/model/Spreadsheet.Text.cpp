@@ -159,15 +159,6 @@ bool SameTextFolded(std::string_view a, std::string_view b) {
     return i == a.size() && j == b.size();
 }
 
-bool SameTextAscii(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               const auto lower = [](char c) {
-                   return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c;
-               };
-               return lower(x) == lower(y);
-           });
-}
-
 std::string FileURIToLocalPath(std::string_view uri) {
     if (uri.size() >= 5 && SameTextAscii(uri.substr(0, 5), "file:")) uri.remove_prefix(5);
     uri = uri.substr(0, uri.find_first_of("?#"));

@@ -8,7 +8,6 @@ namespace spreadsheet::model {
 namespace {
 
 using testing::CommaSettings;
-using testing::MessageOf;
 using testing::PointSettings;
 using Nf = TsNumberFormat;
 

@@ -7,7 +7,6 @@
 namespace spreadsheet::model {
 namespace {
 
-using testing::MessageOf;
 using testing::PointSettings;
 using Nf = TsNumberFormat;
 using Tk = TsNumFormatToken;

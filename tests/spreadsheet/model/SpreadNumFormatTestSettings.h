@@ -4,6 +4,7 @@
 
 #include "RunTime.h"
 #include "SpreadNumFormat.h"
+#include "SpreadsheetTestSupport.h"
 
 #include <string>
 
@@ -36,16 +37,6 @@ inline TsNumFormatParams ParamsOf(const std::string& text, const runtime::TForma
     TsNumFormatParams params;
     params.Sections = TsNumFormatParser(text, fs).Sections();
     return params;
-}
-
-template <typename F>
-std::string MessageOf(F f) {
-    try {
-        f();
-    } catch (const std::exception& e) {
-        return e.what();
-    }
-    return "(nothing raised)";
 }
 
 }  // namespace spreadsheet::model::testing

@@ -11,8 +11,6 @@
 namespace spreadsheet::model {
 namespace {
 
-using testing::MessageOf;
-
 TEST(ApproximateFraction, ContinuedFractionsBelowTheBound) {
     struct {
         double Value;

@@ -1,4 +1,4 @@
-// Helpers shared by the workbook tests.
+// Helpers shared by the model tests.
 #pragma once
 
 #include <string>
