@@ -62,10 +62,7 @@ TRecord* TsRowColAVLTree<TRecord>::AddRecord(uint32_t row, uint32_t col) {
     TRecord* record = RecordOf(it->second);
     MoveRecordTo(*record, row, col);
     InitRecord(*record);
-    if (FSpanKnown) {
-        FFirstCol = std::min(FFirstCol, col);
-        FLastCol = std::max(FLastCol, col);
-    }
+    ColumnEntered(col);
     return record;
 }
 
@@ -85,6 +82,14 @@ void TsRowColAVLTree<TRecord>::ColumnLeft(uint32_t col) {
         FLastCol = 0;
     } else if (FSpanKnown && !(FFirstCol < col && col < FLastCol)) {
         FSpanKnown = false;
+    }
+}
+
+template <typename TRecord>
+void TsRowColAVLTree<TRecord>::ColumnEntered(uint32_t col) {
+    if (FSpanKnown) {
+        FFirstCol = std::min(FFirstCol, col);
+        FLastCol = std::max(FLastCol, col);
     }
 }
 
@@ -154,10 +159,7 @@ void TsRowColAVLTree<TRecord>::Rekey(TNode node, TNode hint, uint32_t row, uint3
     }
     if (FSpanKnown && oldCol != col) {
         ColumnLeft(oldCol);
-        if (FSpanKnown) {
-            FFirstCol = std::min(FFirstCol, col);
-            FLastCol = std::max(FLastCol, col);
-        }
+        ColumnEntered(col);
     }
 }
 
@@ -332,8 +334,7 @@ TsCellEnumerator TsCells::EnumerateRange(uint32_t row1, uint32_t col1, uint32_t 
 }
 
 TsComment* TsComments::AddComment(uint32_t row, uint32_t col, std::string_view text) {
-    TsComment* comment = LookupNode(row, col);
-    if (!comment) comment = AddRecord(row, col);
+    TsComment* comment = FindOrAdd(row, col);
     comment->Text = text;
     return comment;
 }
@@ -344,8 +345,7 @@ TsCommentEnumerator TsComments::EnumerateAll() const {
 
 TsHyperlink* TsHyperlinks::AddHyperlink(uint32_t row, uint32_t col, std::string_view target,
                                         std::string_view tooltip) {
-    TsHyperlink* link = LookupNode(row, col);
-    if (!link) link = AddRecord(row, col);
+    TsHyperlink* link = FindOrAdd(row, col);
     link->Target = target;
     link->Tooltip = tooltip;
     return link;
@@ -362,8 +362,7 @@ TsHyperlinkEnumerator TsHyperlinks::EnumerateRange(uint32_t row1, uint32_t col1,
 
 TsCellRange* TsMergedCells::AddRange(uint32_t row1, uint32_t col1, uint32_t row2,
                                      uint32_t col2) {
-    TsCellRange* range = LookupNode(row1, col1);
-    if (!range) range = AddRecord(row1, col1);
+    TsCellRange* range = FindOrAdd(row1, col1);
     range->Row2 = row2;
     range->Col2 = col2;
     return range;
@@ -400,8 +399,7 @@ void TsMergedCells::DeleteRowOrCol(uint32_t index, bool isRow) {
 
 TsFormula* TsFormulas::AddFormula(uint32_t row, uint32_t col, std::string_view text,
                                   std::unique_ptr<TsFormulaParser> parsed) {
-    TsFormula* formula = LookupNode(row, col);
-    if (!formula) formula = AddRecord(row, col);
+    TsFormula* formula = FindOrAdd(row, col);
     formula->Text = text;
     formula->Parser = std::move(parsed);
     formula->CalcState = csNotCalculated;

@@ -127,6 +127,13 @@ protected:
     // while the column lies strictly inside it, else it is walked again when
     // next asked.
     void ColumnLeft(uint32_t col);
+    // A record arrived at this column: a known span widens to take it in.
+    void ColumnEntered(uint32_t col);
+    // The record at the position, added fresh when there is none.
+    TRecord* FindOrAdd(uint32_t row, uint32_t col) {
+        TRecord* record = LookupNode(row, col);
+        return record ? record : AddRecord(row, col);
+    }
 
     TMap FTree;
 
