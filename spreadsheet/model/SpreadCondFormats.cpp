@@ -1,8 +1,12 @@
 #include "SpreadCondFormats.h"
 
 #include "RunTime.h"
+#include "SpreadErrors.h"
+#include "SpreadFormat.h"
 
 #include <array>
+#include <cmath>
+#include <limits>
 
 namespace spreadsheet::model {
 
@@ -94,8 +98,84 @@ int TsConditionalFormatList::Find(const TsWorksheet* worksheet, const TsCellRang
     return -1;
 }
 
+namespace {
+
+// The operand as the refusal names it: a number in its general form with ".".
+std::string OperandText(const TsCFOperand& operand) {
+    if (!operand.IsNumber()) return operand.Text();
+    runtime::TFormatSettings point = runtime::FormatSettings();
+    point.DecimalSeparator = '.';
+    return runtime::FloatToStr(operand.Number(), point);
+}
+
+// A whole number from first to last, given as a number or as a text of digits.
+bool WholeNumberOperand(const TsCFOperand& operand, double first, double last) {
+    double value = operand.Number();
+    if (operand.IsText()) {
+        const std::string& text = operand.Text();
+        if (text.empty() || text.size() > 15 ||
+            text.find_first_not_of("0123456789") != std::string::npos)
+            return false;
+        value = std::stod(text);
+    }
+    return std::isfinite(value) && std::floor(value) == value && value >= first && value <= last;
+}
+
+void RefuseOperand(std::string_view pattern, const TsCFOperand& operand) {
+    throw ESpreadsheet(Format(pattern, OperandText(operand)));
+}
+
+void RefuseNoneThreshold(TsCFValueKind kind, std::string_view where) {
+    if (kind == TsCFValueKind::vkNone)
+        throw ESpreadsheet(Format("The %s has no threshold kind (vkNone); it needs one of vkMin, "
+                                  "vkMax, vkPercent, vkPercentile or vkValue.",
+                                  where));
+}
+
+// What the .xlsx format cannot hold of a rule is refused before the rule is
+// kept: a rank that is not a whole number from 1, a number of standard
+// deviations that is not a whole number from 0, and a threshold without kind
+// where the rule needs one. The centre of a two-colour scale is never written,
+// so its kind none is no fault.
+void CheckRule(const TsCFRule& rule) {
+    if (const auto* cell = dynamic_cast<const TsCFCellRule*>(&rule)) {
+        switch (cell->Condition) {
+        case cfcTop: case cfcBottom: case cfcTopPercent: case cfcBottomPercent:
+            if (!WholeNumberOperand(cell->Operand1, 1, std::numeric_limits<std::uint32_t>::max()))
+                RefuseOperand("Invalid rank \"%s\" of a top or bottom rule: the rank must be a "
+                              "whole number from 1.",
+                              cell->Operand1);
+            break;
+        case cfcAboveAverage: case cfcBelowAverage: case cfcAboveEqualAverage: case cfcBelowEqualAverage:
+            if (!cell->Operand1.IsEmpty() &&
+                !(cell->Operand1.IsNumber() &&
+                  WholeNumberOperand(cell->Operand1, 0, std::numeric_limits<std::int32_t>::max())))
+                RefuseOperand("Invalid standard deviation \"%s\" of an average rule: it must be "
+                              "empty or a whole number from 0.",
+                              cell->Operand1);
+            break;
+        default:
+            break;
+        }
+    } else if (const auto* scale = dynamic_cast<const TsCFColorRangeRule*>(&rule)) {
+        RefuseNoneThreshold(scale->StartValueKind, "start of the colour scale");
+        if (scale->ThreeColors) RefuseNoneThreshold(scale->CenterValueKind, "centre of the colour scale");
+        RefuseNoneThreshold(scale->EndValueKind, "end of the colour scale");
+    } else if (const auto* bar = dynamic_cast<const TsCFDatabarRule*>(&rule)) {
+        RefuseNoneThreshold(bar->StartValueKind, "start of the data bar");
+        RefuseNoneThreshold(bar->EndValueKind, "end of the data bar");
+    } else if (const auto* icons = dynamic_cast<const TsCFIconSetRule*>(&rule)) {
+        for (int i = 0; i + 1 < icons->IconCount(); ++i)
+            RefuseNoneThreshold(icons->ValueKindAt(i),
+                                Format("icon set's threshold %d", static_cast<std::int64_t>(i) + 1));
+    }
+}
+
+}  // namespace
+
 int TsConditionalFormatList::AddRule(TsWorksheet* worksheet, const TsCellRange& range,
                                      std::unique_ptr<TsCFRule> rule) {
+    if (rule) CheckRule(*rule);
     int index = Find(worksheet, range);
     if (index < 0) {
         push_back(std::make_unique<TsConditionalFormat>(worksheet, range));

@@ -12,6 +12,15 @@
 // "Source cannot be assigned to TsCFColorRangeRule",
 // "Source cannot be assigned to TsCFDataBarRule" or
 // "Source cannot be assigned to TsCFIconSetRule"; the target is left unchanged.
+// AddRule, and so every Add operation, refuses a rule the .xlsx format cannot
+// hold with ESpreadsheet, before anything is changed:
+// "Invalid rank \"%s\" of a top or bottom rule: the rank must be a whole number from 1."
+//   (top/bottom rules: the operand is a whole number from 1, or a text of its digits);
+// "Invalid standard deviation \"%s\" of an average rule: it must be empty or a whole number from 0.";
+// "The %s has no threshold kind (vkNone); it needs one of vkMin, vkMax, vkPercent,
+// vkPercentile or vkValue." for the start or end of a colour scale or data bar,
+// the centre of a three-colour scale, or an icon set's threshold N (the centre
+// of a two-colour scale is never written and may stay vkNone).
 // Nothing else raises; the icon-set accessors do no range checks.
 #pragma once
 

@@ -140,6 +140,8 @@ TsWorksheet* TsWorkbook::NewWorksheet(std::string_view name, bool renameIfTaken)
 bool TsWorkbook::CheckSheetName(std::string& name, bool renameIfTaken) const {
     if (name.empty()) return false;
     if (name.find_first_of("*/:?[\\]") != std::string::npos) return false;
+    // The name stands in parts and formulas as it is: it has to be text XML can hold.
+    if (std::string probe = name; !SanitizeXMLText(probe, false)) return false;
     if (!FindWorksheet(name)) return true;
     if (!renameIfTaken) return false;
     for (std::int64_t n = 1;; ++n) {

@@ -12,7 +12,8 @@
 //
 // Errors: ESpreadsheet with these messages, used exactly:
 //   "Duplicate worksheet \"%s\"."                  NewWorksheet, name taken
-//   "\"%s\" is not a valid worksheet name."        NewWorksheet, bad name
+//   "\"%s\" is not a valid worksheet name."        NewWorksheet, bad name; Rename,
+//                                                  a name XML cannot hold
 //   "[TsWorkbook.SelectSheet] Worksheet does not belong to the workbook"
 //   "Unit not supported."                          ConvertLength
 //   "Invalid font index"                           SetFontIndexOfCell

@@ -19,9 +19,12 @@ using namespace model;
 
 namespace {
 
-// The workbook's own naming rule: not empty, none of * / : ? [ \ ].
+// The workbook's own naming rule: not empty, none of * / : ? [ \ ], and text
+// XML can hold.
 bool ValidSheetName(const std::string& name) {
-    return !name.empty() && name.find_first_of("*/:?[\\]") == std::string::npos;
+    std::string probe = name;
+    return !name.empty() && name.find_first_of("*/:?[\\]") == std::string::npos &&
+           SanitizeXMLText(probe, false);
 }
 
 }  // namespace

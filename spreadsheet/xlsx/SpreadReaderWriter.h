@@ -13,7 +13,9 @@
 //     "This workbook contains %d columns, but the selected file format does not support more than %d columns."
 //   and raises, before any output is opened, ESpreadsheetWriter with
 //     "Duplicate worksheet \"%s\"."            two sheet names equal without regard to case
-//     "\"%s\" is not a valid worksheet name."  an empty name or one with * / : ? [ \ ]
+//     "\"%s\" is not a valid worksheet name."  an empty name, one with * / : ? [ \ ],
+//                                              or one XML cannot hold (control characters,
+//                                              ill-formed UTF-8)
 //   and runtime::Exception with
 //     "File cannot be written because the name of worksheet \"%0:s\" is too long (max %1:d characters)."
 // - SaveToFile never touches the target until the package is complete: it writes

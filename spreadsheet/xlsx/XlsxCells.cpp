@@ -55,10 +55,12 @@ std::string CodePoints(std::string_view text, std::size_t first, std::size_t cou
 
 int TsSpreadOOXMLWriter::CellStyleIndex(const TCell& cell) const { return cell.FormatIndex; }
 
-std::string TsSpreadOOXMLWriter::FormulaBody(const std::string& text) const {
+std::string TsSpreadOOXMLWriter::FormulaBody(const std::string& text, std::uint32_t row,
+                                             std::uint32_t col) const {
     std::string_view body = text;
     if (!body.empty() && body.front() == '=') body.remove_prefix(1);
-    return EscapeXMLText(std::string(body), false);
+    return PartText(std::string(body),
+                    [&] { return "the formula of " + CellPlace(*Worksheet, row, col); });
 }
 
 void TsSpreadOOXMLWriter::EmitBlankCell(TStream& stream, std::uint32_t row, std::uint32_t col,
@@ -100,7 +102,7 @@ void TsSpreadOOXMLWriter::EmitDateTimeCell(TStream& stream, std::uint32_t row, s
 
 void TsSpreadOOXMLWriter::EmitFormulaCell(TStream& stream, std::uint32_t row, std::uint32_t col,
                                           TCell& cell) {
-    const std::string formula = FormulaBody(Worksheet->FormulaTextOfCell(&cell));
+    const std::string formula = FormulaBody(Worksheet->FormulaTextOfCell(&cell), row, col);
     std::string type;
     std::string value;
     switch (cell.ContentType) {
@@ -112,7 +114,10 @@ void TsSpreadOOXMLWriter::EmitFormulaCell(TStream& stream, std::uint32_t row, st
         break;
     case TCellContentType::cctUTF8String:
         type = " t=\"str\"";
-        value = "<v>" + EscapeXMLText(cell.TextValue, false) + "</v>";
+        value = "<v>" +
+                PartText(cell.TextValue,
+                         [&] { return "the formula result of " + CellPlace(*Worksheet, row, col); }) +
+                "</v>";
         break;
     case TCellContentType::cctBool:
         type = " t=\"b\"";

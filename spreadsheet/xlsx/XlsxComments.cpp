@@ -1,5 +1,6 @@
 // The comments part of a sheet: the texts of its cell comments in tree order
-// (row, then column), one line, written in the note font applications show.
+// (row, then column), one line, written in the note font applications show
+// (9-point Arial, black as the ARGB value FF000000).
 #include "XlsxWriter.h"
 
 #include "SpreadStreams.h"
@@ -18,10 +19,11 @@ void TsSpreadOOXMLWriter::BuildCommentsPart(TsWorksheet& sheet) {
     x += "<comments xmlns=\"" + std::string(NsSpreadsheetML) + "\">";
     x += "<authors><author /></authors><commentList>";
     for (const TsComment* comment : sheet.Comments.EnumerateAll()) {
-        std::string text = comment->Text;
-        SanitizeXMLText(text, true, false);
+        const std::string text = PartText(comment->Text, [&] {
+            return "the comment of " + CellPlace(sheet, comment->Row, comment->Col);
+        });
         x += "<comment ref=\"" + CellAddressText(comment->Row, comment->Col) + "\" authorId=\"0\">";
-        x += "<text><r><rPr><sz val=\"9\"/><color rgb=\"000000\" /><rFont val=\"Arial\" />"
+        x += "<text><r><rPr><sz val=\"9\"/><color rgb=\"FF000000\" /><rFont val=\"Arial\" />"
              "<charset val=\"1\" /></rPr><t xml:space=\"preserve\">";
         x += text;
         x += "</t></r></text></comment>";

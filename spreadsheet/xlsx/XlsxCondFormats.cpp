@@ -183,8 +183,19 @@ void TsSpreadOOXMLWriter::EmitConditionalFormat(TStream& stream, const TsConditi
     stream.WriteText("</conditionalFormatting>");
 }
 
-void TsSpreadOOXMLWriter::EmitCellRule(TStream& stream, const TsCFCellRule& rule, int priority,
+void TsSpreadOOXMLWriter::EmitCellRule(TStream& stream, const TsCFCellRule& given, int priority,
                                        const TsCellRange& range) {
+    // The operands' texts cleaned first: every form below is built from them.
+    TsCFCellRule rule = given;
+    const auto place = [&] {
+        return "the conditional format " + CellRangeText(range.Row1, range.Col1, range.Row2, range.Col2) +
+               " on " + SheetPlace(*Worksheet);
+    };
+    for (TsCFOperand* operand : {&rule.Operand1, &rule.Operand2}) {
+        std::string text = operand->Text();
+        if (CleanText(text, place)) continue;
+        *operand = operand->IsFormula() ? TsCFOperand::Formula(std::move(text)) : TsCFOperand(std::move(text));
+    }
     const auto found = std::find(DiffFormatList.begin(), DiffFormatList.end(), rule.FormatIndex);
     const int dxf = found == DiffFormatList.end()
                         ? -1

@@ -45,6 +45,7 @@ std::string CommaText(const std::vector<std::string>& entries) {
     return x;
 }
 
+// The description's lines as one text, each CR LF written as the format's escape.
 std::string Description(const std::vector<std::string>& lines) {
     std::string text;
     for (const std::string& line : lines) text += line + "\r\n";
@@ -58,7 +59,7 @@ std::string Description(const std::vector<std::string>& lines) {
             result += text[i];
         }
     }
-    return EscapeXMLText(result, false);
+    return result;
 }
 
 void AddElement(std::string& x, const std::string& open, const std::string& value,
@@ -75,18 +76,19 @@ void TsSpreadOOXMLWriter::BuildCorePropsPart(TStream& stream) {
          std::string(NsDcElements) + "\" xmlns:dcterms=\"" + std::string(NsDcTerms) +
          "\" xmlns:dcmitype=\"" + std::string(NsDcmiType) + "\" xmlns:xsi=\"" + std::string(NsXsi) +
          "\">";
-    if (!meta.Title.empty()) AddElement(x, "<dc:title>", EscapeXMLText(meta.Title, false), "</dc:title>");
-    if (!meta.Subject.empty())
-        AddElement(x, "<dc:subject>", EscapeXMLText(meta.Subject, false), "</dc:subject>");
-    if (const std::string authors = meta.AuthorsText(); !authors.empty())
-        AddElement(x, "<dc:creator>", EscapeXMLText(authors, false), "</dc:creator>");
-    if (!meta.Keywords.empty())
-        AddElement(x, "<cp:keywords>", EscapeXMLText(CommaText(meta.Keywords), false), "</cp:keywords>");
-    if (!meta.Comments.empty())
-        AddElement(x, "<dc:description>", Description(meta.Comments), "</dc:description>");
-    if (!meta.LastModifiedBy.empty())
-        AddElement(x, "<cp:lastModifiedBy>", EscapeXMLText(meta.LastModifiedBy, false),
-                   "</cp:lastModifiedBy>");
+    // Each property is a place of its own in the log.
+    const auto property = [&](const char* open, const char* name, const std::string& value,
+                              const char* close) {
+        if (value.empty()) return;
+        AddElement(x, open, PartText(value, [name] { return std::string("the document property ") + name; }),
+                   close);
+    };
+    property("<dc:title>", "title", meta.Title, "</dc:title>");
+    property("<dc:subject>", "subject", meta.Subject, "</dc:subject>");
+    property("<dc:creator>", "creator", meta.AuthorsText(), "</dc:creator>");
+    property("<cp:keywords>", "keywords", CommaText(meta.Keywords), "</cp:keywords>");
+    property("<dc:description>", "description", Description(meta.Comments), "</dc:description>");
+    property("<cp:lastModifiedBy>", "lastModifiedBy", meta.LastModifiedBy, "</cp:lastModifiedBy>");
     if (meta.CreatedAt > 0)
         AddElement(x, "<dcterms:created xsi:type=\"dcterms:W3CDTF\">", UtcText(meta.CreatedAt),
                    "</dcterms:created>");
@@ -106,9 +108,12 @@ void TsSpreadOOXMLWriter::BuildCustomPropsPart(TStream& stream) {
         const auto eq = entry.find('=');
         const std::string name = entry.substr(0, eq);
         const std::string value = eq == std::string::npos ? std::string() : entry.substr(eq + 1);
+        const auto place = [i] {
+            return "custom document property " + IntText(static_cast<std::int64_t>(i) + 1);
+        };
         x += "<property fmtid=\"{D5CDD505-2E9C-101B-9397-08002B2CF9AE}\" pid=\"" +
-             IntText(static_cast<std::int64_t>(i) + 2) + "\" name=\"" + EscapeXMLText(name, false) +
-             "\"><vt:lpwstr>" + EscapeXMLText(value, false) + "</vt:lpwstr></property>";
+             IntText(static_cast<std::int64_t>(i) + 2) + "\" name=\"" + PartText(name, place) +
+             "\"><vt:lpwstr>" + PartText(value, place) + "</vt:lpwstr></property>";
     }
     stream.WriteText(x + "</Properties>");
 }

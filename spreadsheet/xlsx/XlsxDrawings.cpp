@@ -14,12 +14,21 @@
 #include "XlsxText.h"
 #include "XlsxZip.h"
 
+#include <algorithm>
 #include <array>
 #include <cctype>
+#include <cmath>
 
 namespace spreadsheet::xlsx {
 
 using namespace model;
+
+std::int64_t Emu(double millimetres) {
+    constexpr double Largest = 27273042316900.0;  // the schema's largest coordinate
+    const double emu = millimetres * 36000;
+    if (std::isnan(emu)) return 0;
+    return RoundHalfAway(std::clamp(emu, -Largest, Largest));
+}
 
 namespace {
 
@@ -48,8 +57,6 @@ bool StartsWithUriScheme(std::string_view text) {
     return false;
 }
 
-std::int64_t Emu(double millimetres) { return RoundHalfAway(millimetres * 36000); }
-
 // One header or footer section: its picture, placement character ("L", "C",
 // "R", "x" for images in several texts, blank for none), letter and kind.
 struct THeaderFooterPicture {
@@ -74,6 +81,12 @@ std::array<THeaderFooterPicture, 6> HeaderFooterPictures(const TsPageLayout& lay
     for (auto& p : result)
         if (!workbook.EmbeddedObjAt(p.ImageIndex)) p.ImageIndex = -1;
     return result;
+}
+
+// The log's name of the sheet's picture at position i.
+std::string PicturePlace(const TsWorksheet& sheet, std::size_t i) {
+    return "picture " + IntText(static_cast<std::int64_t>(i) + 1) + " on " +
+           TsSpreadOOXMLWriter::SheetPlace(sheet);
 }
 
 std::string RelationshipsHead(std::string_view declaration) {
@@ -207,7 +220,11 @@ void TsSpreadOOXMLWriter::EmitHeaderFooterImageShape(TStream& stream, int imageI
     x += "   style='position:absolute;margin-left:0;margin-top:0;width:12pt;height:12pt;z-index:" +
          IntText(number) + "'>";
     x += LineEnd;
-    x += "   <v:imagedata o:relid=\"rId" + IntText(number) + "\" o:title=\"" + EscapeXMLText(title) +
+    const auto place = [&] {
+        return std::string(placement == 'L' ? "the left " : placement == 'C' ? "the centre " : "the right ") +
+               (letter == 'H' ? "header" : "footer") + " picture of " + SheetPlace(*Worksheet);
+    };
+    x += "   <v:imagedata o:relid=\"rId" + IntText(number) + "\" o:title=\"" + PartText(title, place) +
          "\"/>";
     x += LineEnd;
     x += "   <o:lock v:ext=\"edit\" rotation=\"t\" />";
@@ -259,14 +276,15 @@ void TsSpreadOOXMLWriter::BuildDrawingPart(TsWorksheet& sheet) {
         const TsImageExtent e = sheet.ComputeImageExtent(static_cast<int>(i), true);
         std::string descr = NamePart(obj->FileName);
         if (descr.empty()) descr = "image";
+        const auto place = [&] { return PicturePlace(sheet, i); };
         const std::string properties = "id=\"" + IntText(static_cast<std::int64_t>(i) + 3) +
                                        "\" name=\"Graphic " + IntText(static_cast<std::int64_t>(i) + 2) +
-                                       "\" descr=\"" + EscapeXMLText(descr) + "\"";
+                                       "\" descr=\"" + PartText(descr, place) + "\"";
         std::string nv;
         if (!image.HyperlinkTarget.empty()) {
             std::string link = "<a:hlinkClick " + rNs + " r:id=\"rId" + IntText(rel) + "\" ";
             ++rel;
-            if (!image.Tooltip.empty()) link += "tooltip=\"" + EscapeXMLText(image.Tooltip) + "\" ";
+            if (!image.Tooltip.empty()) link += "tooltip=\"" + PartText(image.Tooltip, place) + "\" ";
             link += "/>";
             nv = "<xdr:cNvPr " + properties + ">" + link + "</xdr:cNvPr>";
         } else {
@@ -298,7 +316,8 @@ void TsSpreadOOXMLWriter::BuildDrawingRelsPart(TsWorksheet& sheet) {
     TStream& s = NewSheetPart(DrawingRelsStreams, "spsDR");
     std::string x = RelationshipsHead(XmlHeader);
     int rel = 1;
-    for (const auto& image : sheet.Images) {
+    for (std::size_t i = 0; i < sheet.Images.size(); ++i) {
+        const TsImage* image = sheet.Images[i].get();
         const TsEmbeddedObj* obj = Workbook.EmbeddedObjAt(image->Index);
         if (!obj) continue;
         if (!image->HyperlinkTarget.empty()) {
@@ -309,7 +328,8 @@ void TsSpreadOOXMLWriter::BuildDrawingRelsPart(TsWorksheet& sheet) {
                 external = "../" + external;
             const std::string target = bookmark.empty() ? external : external + "#" + bookmark;
             x += "  <Relationship Id=\"rId" + IntText(rel) + "\" Type=\"" +
-                 std::string(RelTypeHyperlink) + "\" Target=\"" + EscapeXMLText(target) +
+                 std::string(RelTypeHyperlink) + "\" Target=\"" +
+                 PartText(target, [&] { return PicturePlace(sheet, i); }) +
                  "\" TargetMode=\"External\"/>";
             x += LineEnd;
             ++rel;

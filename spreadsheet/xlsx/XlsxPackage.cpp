@@ -6,6 +6,7 @@
 #include "SpreadCondFormats.h"
 #include "SpreadNumFormat.h"
 #include "SpreadStreams.h"
+#include "SpreadUtils.h"
 #include "XlsxText.h"
 #include "XlsxZip.h"
 
@@ -51,6 +52,20 @@ void TsSpreadOOXMLWriter::SetOOXMLSizeLimits() {
     Limits.MaxCols = 16384;
     Limits.MaxSheetNameChars = 31;
     Limits.MaxTextCellChars = 32767;
+}
+
+void TsSpreadOOXMLWriter::LogInvalidText(const std::string& place) const {
+    if (LoggedPlaces.insert(place).second)
+        Workbook.AddLogMessage("Invalid character(s) in " + place + ".");
+}
+
+std::string TsSpreadOOXMLWriter::SheetPlace(const TsWorksheet& sheet) {
+    return "sheet \"" + sheet.Name + "\"";
+}
+
+std::string TsSpreadOOXMLWriter::CellPlace(const TsWorksheet& sheet, std::uint32_t row,
+                                           std::uint32_t col) {
+    return "cell " + CellAddressText(row, col) + " on " + SheetPlace(sheet);
 }
 
 void TsSpreadOOXMLWriter::SeedNumberFormats() {
@@ -244,11 +259,23 @@ void TsSpreadOOXMLWriter::BuildWorkbookRelsPart(TStream& s) {
     s.WriteText(x);
 }
 
+// An Override for each part the package holds and for no other: the parts are
+// complete by now, so their streams tell which exist.
 void TsSpreadOOXMLWriter::BuildContentTypesPart(TStream& s) {
+    const std::string ml = "application/vnd.openxmlformats-officedocument.spreadsheetml.";
     std::string x;
     auto line = [&x](const std::string& item) {
         x += item;
         x += LineEnd;
+    };
+    auto override = [&line](const std::string& part, const std::string& type) {
+        line("<Override PartName=\"" + part + "\" ContentType=\"" + type + "\" />");
+    };
+    auto numbered = [&override](const std::vector<TPartStream>& streams, const std::string& prefix,
+                                const std::string& type) {
+        for (std::size_t i = 0; i < streams.size(); ++i)
+            if (!IsEmptyPart(streams[i]))
+                override(prefix + IntText(static_cast<std::int64_t>(i) + 1) + ".xml", type);
     };
     line(std::string(XmlHeader));
     line("<Types xmlns=\"" + std::string(NsContentTypes) + "\">");
@@ -257,24 +284,23 @@ void TsSpreadOOXMLWriter::BuildContentTypesPart(TStream& s) {
     line("<Default Extension=\"vml\" ContentType=\"application/vnd.openxmlformats-officedocument.vmlDrawing\" />");
     std::vector<std::string> extensions;
     for (int i = 0; i < Workbook.EmbeddedObjCount(); ++i) {
-        const std::string ext = ImageTypeExtension(Workbook.EmbeddedObjAt(i)->ImageType);
+        const int type = Workbook.EmbeddedObjAt(i)->ImageType;
+        const std::string ext = ImageTypeExtension(type);
         if (std::find(extensions.begin(), extensions.end(), ext) != extensions.end()) continue;
         extensions.push_back(ext);
-        line("<Default Extension=\"" + ext + "\" ContentType=\"image/" + ext + "\" />");
+        line("<Default Extension=\"" + ext + "\" ContentType=\"" + ImageMimeType(type) + "\" />");
     }
-    line("<Override PartName=\"/xl/workbook.xml\" ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml\" />");
-    for (int n = 1; n <= Workbook.WorksheetCount(); ++n) {
-        line("<Override PartName=\"/xl/worksheets/sheet" + IntText(n) +
-             ".xml\" ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml\" />");
-        if (!Workbook.WorksheetAt(n - 1)->Images.empty())
-            line("<Override PartName=\"/xl/drawings/drawing" + IntText(n) +
-                 ".xml\" ContentType=\"application/vnd.openxmlformats-officedocument.drawing+xml\"/>");
+    override("/xl/workbook.xml", ml + "sheet.main+xml");
+    for (std::size_t i = 0; i < SheetStreams.size(); ++i) {
+        const std::string n = IntText(static_cast<std::int64_t>(i) + 1);
+        override("/xl/worksheets/sheet" + n + ".xml", ml + "worksheet+xml");
+        if (i < DrawingStreams.size() && !IsEmptyPart(DrawingStreams[i]))
+            override("/xl/drawings/drawing" + n + ".xml",
+                     "application/vnd.openxmlformats-officedocument.drawing+xml");
     }
-    for (std::size_t n = 1; n <= CommentsStreams.size(); ++n)
-        line("<Override PartName=\"/xl/comments" + IntText(static_cast<std::int64_t>(n)) +
-             ".xml\" ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.comments+xml\" />");
-    line("<Override PartName=\"/xl/styles.xml\" ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.styles+xml\" />");
-    line("<Override PartName=\"/xl/sharedStrings.xml\" ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.sharedStrings+xml\" />");
+    numbered(CommentsStreams, "/xl/comments", ml + "comments+xml");
+    override("/xl/styles.xml", ml + "styles+xml");
+    if (!IsEmptyPart(SharedStringsStream)) override("/xl/sharedStrings.xml", ml + "sharedStrings+xml");
     x += "<Override PartName=\"/docProps/core.xml\" ContentType=\"application/vnd.openxmlformats-package.core-properties+xml\" />";
     if (!Workbook.MetaData->Custom.empty())
         x += "<Override PartName=\"/docProps/custom.xml\" ContentType=\"application/vnd.openxmlformats-officedocument.custom-properties+xml\" />";
@@ -284,6 +310,7 @@ void TsSpreadOOXMLWriter::BuildContentTypesPart(TStream& s) {
 
 void TsSpreadOOXMLWriter::SaveToStream(TStream& stream, TsStreamParams /*params*/) {
     VmlPartCounter = 1;
+    LoggedPlaces.clear();
     GatherNumFormats();
     GatherFills();
     GatherBorders();

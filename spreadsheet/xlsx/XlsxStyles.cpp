@@ -68,7 +68,16 @@ std::string FillElement(std::string_view pattern, const std::string& fg, const s
     return x;
 }
 
+std::string NumFormatPlace(int id) { return "number format " + IntText(id); }
+
 }  // namespace
+
+// The position of a font of the workbook in its list, -1 for another font.
+int TsSpreadOOXMLWriter::FontIndexOf(const TsFont& font) const {
+    for (int i = 0; i < Workbook.FontCount(); ++i)
+        if (Workbook.FontAt(i) == &font) return i;
+    return -1;
+}
 
 void TsSpreadOOXMLWriter::EmitNumFmts(TStream& stream) {
     std::string items;
@@ -76,7 +85,8 @@ void TsSpreadOOXMLWriter::EmitNumFmts(TStream& stream) {
     for (std::size_t i = static_cast<std::size_t>(FirstNumFormatId); i < NumFormatList.size(); ++i) {
         TsExcelNumFormatParser parser(NumFormatList[i], Workbook.FormatSettings);
         items += "<numFmt numFmtId=\"" + IntText(static_cast<std::int64_t>(i)) + "\" formatCode=\"" +
-                 EscapeXMLText(parser.ResultFormatString(), false) + "\" />";
+                 PartText(parser.ResultFormatString(), [i] { return NumFormatPlace(static_cast<int>(i)); }) +
+                 "\" />";
         ++count;
     }
     if (count > 0) stream.WriteText("<numFmts count=\"" + IntText(count) + "\">" + items + "</numFmts>");
@@ -98,7 +108,8 @@ std::string TsSpreadOOXMLWriter::FontElement(const TsFont& font, bool richTextRu
     if (font.Size > 0) x += "<sz val=\"" + GeneralText(font.Size) + "\" />";
     if (!font.FontName.empty())
         x += std::string(richTextRun ? "<rFont" : "<name") + " val=\"" +
-             EscapeXMLText(font.FontName, false) + "\" />";
+             PartText(font.FontName, [&] { return "the name of font " + IntText(FontIndexOf(font)); }) +
+             "\" />";
     if (font.Style.Contains(fsbBold)) x += "<b />";
     if (font.Style.Contains(fsbItalic)) x += "<i />";
     if (font.Style.Contains(fsbUnderline)) x += "<u />";
@@ -243,7 +254,11 @@ void TsSpreadOOXMLWriter::EmitDxf(TStream& stream, const TsCellFormat& format) {
         const std::string text = params ? params->ComposeFormatString() : std::string();
         const int id = NumFormatPosition(text);
         x += "<numFmt " + (id >= 0 ? "numFmtId=\"" + IntText(id) + "\" " : std::string()) +
-             "formatCode=\"" + EscapeXMLText(text, false) + "\" />";
+             "formatCode=\"" +
+             PartText(text, [&] {
+                 return id >= 0 ? NumFormatPlace(id) : "the number format \"" + text + "\"";
+             }) +
+             "\" />";
     }
     if (used.Contains(uffBackground)) {
         const TsFillPattern& fill = format.Background;

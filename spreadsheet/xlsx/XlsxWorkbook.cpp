@@ -11,21 +11,25 @@ namespace spreadsheet::xlsx {
 using namespace model;
 
 // The protection attributes workbooks and sheets share; prefix is "workbook" or "".
-std::string ProtectionHashAttrs(const TsCryptoInfo& info, const std::string& prefix) {
+std::string TsSpreadOOXMLWriter::ProtectionHashAttrs(const TsCryptoInfo& info,
+                                                     const std::string& prefix,
+                                                     const std::string& place) const {
     std::string x;
     if (info.PasswordHash.empty()) return x;
     auto name = [&prefix](std::string_view bare, std::string_view capital) {
         return prefix.empty() ? std::string(bare) : prefix + std::string(capital);
     };
+    const auto where = [&place] { return place; };
     if (info.Algorithm == caExcel) {
-        AppendAttr(x, name("password", "Password"), EscapeXMLText(info.PasswordHash));
+        AppendAttr(x, name("password", "Password"), PartText(info.PasswordHash, where));
         return x;
     }
-    AppendAttr(x, name("hashValue", "HashValue"), EscapeXMLText(info.PasswordHash));
+    AppendAttr(x, name("hashValue", "HashValue"), PartText(info.PasswordHash, where));
     if (info.Algorithm != caUnknown)
         AppendAttr(x, name("algorithmName", "AlgorithmName"),
                    HashAlgorithmName(info.Algorithm, 0));
-    if (!info.SaltValue.empty()) AppendAttr(x, name("saltValue", "SaltValue"), EscapeXMLText(info.SaltValue));
+    if (!info.SaltValue.empty())
+        AppendAttr(x, name("saltValue", "SaltValue"), PartText(info.SaltValue, where));
     if (info.SpinCount != 0) AppendAttr(x, name("spinCount", "SpinCount"), IntText(info.SpinCount));
     return x;
 }
@@ -49,7 +53,7 @@ void TsSpreadOOXMLWriter::BuildWorkbookPart(TStream& stream) {
 }
 
 void TsSpreadOOXMLWriter::EmitWorkbookProtection(TStream& stream) {
-    std::string attrs = ProtectionHashAttrs(Workbook.CryptoInfo, "workbook");
+    std::string attrs = ProtectionHashAttrs(Workbook.CryptoInfo, "workbook", "the workbook protection");
     if (Workbook.Protection.Contains(bpLockStructure)) attrs += " lockStructure=\"1\"";
     if (Workbook.Protection.Contains(bpLockWindows)) attrs += " lockWindows=\"1\"";
     if (Workbook.Protection.Contains(bpLockRevision)) attrs += " lockRevision=\"1\"";

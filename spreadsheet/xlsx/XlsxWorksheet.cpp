@@ -214,6 +214,12 @@ void TsSpreadOOXMLWriter::EmitSheetData(TStream& stream, TsWorksheet& sheet) {
     std::uint32_t r1, r2, c1, c2;
     UsedRange(sheet, r1, r2, c1, c2);
     if (!Workbook.Options.Contains(boVirtualMode)) {
+        // A range the wrong way round holds no cell, and walking up from its
+        // first row to its last would pass every row index there is.
+        if (r1 > r2 || c1 > c2) {
+            stream.WriteText("</sheetData>");
+            return;
+        }
         const std::string spans = "\" spans=\"" + IntText(std::int64_t{c1} + 1) + ":" +
                                   IntText(std::int64_t{c2} + 1) + "\"";
         // One walk over the used rectangle in tree order, row by row.
@@ -274,7 +280,7 @@ bool TsSpreadOOXMLWriter::VirtualCell(TsWorksheet& sheet, std::uint32_t row, std
 void TsSpreadOOXMLWriter::EmitSheetProtection(TStream& stream, TsWorksheet& sheet) {
     if (!sheet.Options.Contains(soProtected)) return;
     std::string attrs = " sheet=\"1\" scenarios=\"1\"";
-    attrs += ProtectionHashAttrs(sheet.CryptoInfo, "");
+    attrs += ProtectionHashAttrs(sheet.CryptoInfo, "", "the protection of " + SheetPlace(sheet));
     const TsWorksheetProtections p = sheet.Protection;
     if (p.Contains(spObjects)) attrs += " objects=\"1\"";
     if (p.Contains(spSelectLockedCells)) attrs += " selectLockedCells=\"1\"";
@@ -306,16 +312,12 @@ void TsSpreadOOXMLWriter::EmitHyperlinks(TStream& stream, TsWorksheet& sheet, in
         SplitHyperlinkTarget(link->Target, external, location);
         std::string attrs = "ref=\"" + Address(link->Row, link->Col) + "\"";
         if (!external.empty()) attrs += " r:id=\"rId" + IntText(id++) + "\"";
-        // Taken from user data, so escaped like every other attribute value.
-        if (!location.empty()) attrs += " location=\"" + EscapeXMLText(location, false) + "\"";
+        const auto place = [&] { return "the hyperlink of " + CellPlace(sheet, link->Row, link->Col); };
+        if (!location.empty()) attrs += " location=\"" + PartText(location, place) + "\"";
         const std::string display = sheet.CellTextAt(link->Row, link->Col);
         if (!display.empty() && display != link->Target)
-            attrs += " display=\"" + EscapeXMLText(display, false) + "\"";
-        if (!link->Tooltip.empty()) {
-            std::string tip = link->Tooltip;
-            SanitizeXMLText(tip, true, false);
-            attrs += " tooltip=\"" + tip + "\"";
-        }
+            attrs += " display=\"" + PartText(display, place) + "\"";
+        if (!link->Tooltip.empty()) attrs += " tooltip=\"" + PartText(link->Tooltip, place) + "\"";
         x += "<hyperlink " + attrs + " />";
     }
     stream.WriteText(x + "</hyperlinks>");
@@ -344,7 +346,8 @@ void TsSpreadOOXMLWriter::BuildSheetRelsPart(TsWorksheet& sheet) {
         SplitHyperlinkTarget(link->Target, external, location);
         if (external.empty()) continue;
         items += "  <Relationship Id=\"rId" + IntText(id++) + "\" Target=\"" +
-                 EscapeXMLText(external, false) + "\" TargetMode=\"External\" Type=\"" +
+                 PartText(external, [&] { return "the hyperlink of " + CellPlace(sheet, link->Row, link->Col); }) +
+                 "\" TargetMode=\"External\" Type=\"" +
                  std::string(RelTypeHyperlink) + "\" />";
         items += LineEnd;
     }
@@ -440,8 +443,10 @@ void TsSpreadOOXMLWriter::EmitHeaderFooter(TStream& stream, TsWorksheet& sheet) 
     if (first) x += " differentFirst=\"1\"";
     if (oddEven) x += " differentOddEven=\"1\"";
     x += ">";
-    auto element = [&x](const std::string& tag, const std::string& text, bool always) {
-        if (always || !text.empty()) x += "<" + tag + ">" + EscapeXMLText(text, false) + "</" + tag + ">";
+    auto element = [&](const std::string& tag, const std::string& text, bool always) {
+        if (always || !text.empty())
+            x += "<" + tag + ">" + PartText(text, [&] { return "the " + tag + " of " + SheetPlace(sheet); }) +
+                 "</" + tag + ">";
     };
     element("oddHeader", l.GetHeaders(1), false);
     element("oddFooter", l.GetFooters(1), false);

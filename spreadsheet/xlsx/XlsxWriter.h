@@ -13,6 +13,15 @@
 //   raises.
 // - Cell problems (text too long, invalid characters, cells past the format's
 //   limits) go to the workbook's error log; the save goes on.
+// - Every user text reaches a part through CleanText or PartText: what XML 1.0
+//   cannot hold (control bytes other than tab, line feed and carriage return,
+//   NUL, ill-formed UTF-8) is replaced by U+2395 as in cell texts, so each
+//   part is well-formed in element content and attribute values alike. Each
+//   place whose text had to change is logged once per save as
+//   "Invalid character(s) in %s." with the place named (a cell's formula, a
+//   document property, a picture, ...). Sheet names are not cleaned: the
+//   workbook refuses such names where they are set, and the save refuses a
+//   name that got past it with "\"%s\" is not a valid worksheet name.".
 // - A header or footer picture whose section holds no image code is logged
 //   "Incorrect position of %G code in Header" (or Footer), one whose section
 //   holds the code in more than one text "Only one image per Header section
@@ -23,9 +32,11 @@
 
 #include "SpreadCondFormats.h"
 #include "SpreadReaderWriter.h"
+#include "SpreadStreams.h"
 
 #include <cstdint>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -57,10 +68,11 @@ struct TsSheetRelIds {
 
 using TPartStream = std::unique_ptr<model::TStream>;
 
-// The password-hash attributes of a protection element, each with a leading
-// blank; prefix "workbook" gives workbookPassword, workbookHashValue, ...,
-// an empty prefix password, hashValue, .... Nothing without a hash.
-std::string ProtectionHashAttrs(const model::TsCryptoInfo& info, const std::string& prefix);
+// A length in millimetres as English metric units (36000 to the millimetre),
+// rounded half away from zero. A length no drawing can have (a huge picture
+// scale) stops at the largest coordinate the schema allows, 27273042316900,
+// or its negative, instead of overflowing the conversion; not a number gives 0.
+std::int64_t Emu(double millimetres);
 
 class TsSpreadOOXMLWriter : public TsCustomSpreadWriter {
 public:
@@ -86,7 +98,33 @@ public:
     void EmitNumberCell(model::TStream& stream, std::uint32_t row, std::uint32_t col,
                         double value, model::TCell& cell) override;
     int CellStyleIndex(const model::TCell& cell) const;
-    std::string FormulaBody(const std::string& text) const;
+    // The formula text of the cell at (row, col) of the current sheet without
+    // its leading "=", cleaned and escaped.
+    std::string FormulaBody(const std::string& text, std::uint32_t row, std::uint32_t col) const;
+
+    // The cleaning of user texts (see the contract). place is a callable giving
+    // the place's name; it is called only when the text had to change.
+    template <class TPlace>
+    bool CleanText(std::string& text, const TPlace& place) const {
+        if (model::SanitizeXMLText(text, false, false)) return true;
+        LogInvalidText(place());
+        return false;
+    }
+    // CleanText, then escaped for element content and attribute values.
+    template <class TPlace>
+    std::string PartText(std::string text, const TPlace& place) const {
+        CleanText(text, place);
+        return model::EscapeXMLText(text, false);
+    }
+    void LogInvalidText(const std::string& place) const;
+    // Names of places: "sheet \"Data\"", "cell B2 on sheet \"Data\"".
+    static std::string SheetPlace(const model::TsWorksheet& sheet);
+    static std::string CellPlace(const model::TsWorksheet& sheet, std::uint32_t row, std::uint32_t col);
+    // The password-hash attributes of a protection element, each with a leading
+    // blank; prefix "workbook" gives workbookPassword, workbookHashValue, ...,
+    // an empty prefix password, hashValue, .... Nothing without a hash.
+    std::string ProtectionHashAttrs(const model::TsCryptoInfo& info, const std::string& prefix,
+                                    const std::string& place) const;
 
     // Styles part.
     void EmitNumFmts(model::TStream& stream);
@@ -94,6 +132,7 @@ public:
     // richTextRun: the "rPr"/"rFont" form of a shared-string run, else "font"/"name".
     void EmitFont(model::TStream& stream, const model::TsFont& font, bool richTextRun);
     std::string FontElement(const model::TsFont& font, bool richTextRun) const;
+    int FontIndexOf(const model::TsFont& font) const;
     void EmitFills(model::TStream& stream);
     void EmitBorders(model::TStream& stream);
     void EmitXfList(model::TStream& stream, const std::string& tag);
@@ -216,6 +255,8 @@ public:
     std::vector<TPartStream> VmlStreams;
     std::vector<TPartStream> VmlRelsStreams;
     std::int32_t CurSheetIndex = 0;
+    // The places logged by LogInvalidText in the current save.
+    mutable std::set<std::string> LoggedPlaces;
 };
 
 }  // namespace spreadsheet::xlsx

@@ -1,10 +1,13 @@
 #include "SpreadCondFormats.h"
 
 #include "RunTime.h"
+#include "SpreadErrors.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <string>
 
 namespace spreadsheet::model {
 namespace {
@@ -182,6 +185,80 @@ TEST(SpreadCondFormats, AssignCopiesTheSameClassAndRefusesOthers) {
     EXPECT_EQ(scale.StartValue, 3);
     EXPECT_EQ(copy.BarColor, 0x00FF00u);
     EXPECT_EQ(iconCopy.Values, (std::vector<double>{20, 40, 60, 99}));
+}
+
+}  // namespace
+}  // namespace spreadsheet::model
+
+namespace spreadsheet::model {
+namespace {
+
+std::string RefusalOf(const std::function<void()>& add) {
+    try {
+        add();
+    } catch (const ESpreadsheet& e) {
+        return e.what();
+    }
+    return "(accepted)";
+}
+
+// Values the .xlsx format cannot hold are refused when the rule is added,
+// with the operand or threshold named, and the list stays as it was.
+TEST(SpreadCondFormats, ValuesTheFormatCannotHoldAreRefusedWhenAdded) {
+    const TsCellRange range{0, 0, 9, 0};
+    const std::string rank = " of a top or bottom rule: the rank must be a whole number from 1.";
+    const std::string stdDev = " of an average rule: it must be empty or a whole number from 0.";
+    const std::string kinds = " has no threshold kind (vkNone); it needs one of vkMin, vkMax, "
+                              "vkPercent, vkPercentile or vkValue.";
+    const struct {
+        std::function<int(TsConditionalFormatList&)> Add;
+        std::string Message;
+    } cases[] = {
+        {[&](auto& l) { return l.AddCellRule(kSheetA, range, cfcTop, 2.5, 0); }, "Invalid rank \"2.5\"" + rank},
+        {[&](auto& l) { return l.AddCellRule(kSheetA, range, cfcBottom, "ten", 0); }, "Invalid rank \"ten\"" + rank},
+        {[&](auto& l) { return l.AddCellRule(kSheetA, range, cfcTopPercent, 0); }, "Invalid rank \"\"" + rank},
+        {[&](auto& l) { return l.AddCellRule(kSheetA, range, cfcBottomPercent, 0, 0); }, "Invalid rank \"0\"" + rank},
+        {[&](auto& l) { return l.AddCellRule(kSheetA, range, cfcTop, -3, 0); }, "Invalid rank \"-3\"" + rank},
+        {[&](auto& l) { return l.AddCellRule(kSheetA, range, cfcTop, 1e10, 0); }, "Invalid rank \"10000000000\"" + rank},
+        {[&](auto& l) { return l.AddCellRule(kSheetA, range, cfcAboveAverage, 1.5, 0); },
+         "Invalid standard deviation \"1.5\"" + stdDev},
+        {[&](auto& l) { return l.AddCellRule(kSheetA, range, cfcBelowEqualAverage, "2", 0); },
+         "Invalid standard deviation \"2\"" + stdDev},
+        {[&](auto& l) { return l.AddCellRule(kSheetA, range, cfcBelowAverage, -1, 0); },
+         "Invalid standard deviation \"-1\"" + stdDev},
+        {[&](auto& l) { return l.AddColorRangeRule(kSheetA, range, 1, vkNone, 0, 2, vkMax, 0); },
+         "The start of the colour scale" + kinds},
+        {[&](auto& l) { return l.AddColorRangeRule(kSheetA, range, 1, vkMin, 0, 2, vkNone, 0, 3, vkMax, 0); },
+         "The centre of the colour scale" + kinds},
+        {[&](auto& l) { return l.AddColorRangeRule(kSheetA, range, 1, vkMin, 0, 2, vkNone, 0); },
+         "The end of the colour scale" + kinds},
+        {[&](auto& l) { return l.AddDataBarRule(kSheetA, range, 1, vkNone, 0, vkMax, 0); },
+         "The start of the data bar" + kinds},
+        {[&](auto& l) { return l.AddDataBarRule(kSheetA, range, 1, vkMin, 0, vkNone, 0); },
+         "The end of the data bar" + kinds},
+        {[&](auto& l) {
+             return l.AddIconSetRule(kSheetA, range, is4Arrows, vkPercent, 25, vkPercent, 50, vkNone, 75);
+         },
+         "The icon set's threshold 3" + kinds},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Message);
+        TsConditionalFormatList list;
+        list.AddCellRule(kSheetA, range, cfcDuplicate, 0);
+        EXPECT_EQ(RefusalOf([&] { c.Add(list); }), c.Message);
+        ASSERT_EQ(list.Count(), 1);
+        EXPECT_EQ(list.Items(0)->RuleCount(), 1);
+    }
+
+    // What the format holds is kept: whole ranks from 1 (also as digits),
+    // no or whole deviations, and the unwritten centre of a two-colour scale.
+    TsConditionalFormatList list;
+    EXPECT_EQ(list.AddCellRule(kSheetA, range, cfcTop, 1, 0), 0);
+    EXPECT_EQ(list.AddCellRule(kSheetA, range, cfcBottomPercent, "25", 0), 0);
+    EXPECT_EQ(list.AddCellRule(kSheetA, range, cfcAboveAverage, 0), 0);
+    EXPECT_EQ(list.AddCellRule(kSheetA, range, cfcBelowAverage, 2, 0), 0);
+    EXPECT_EQ(list.AddColorRangeRule(kSheetA, range, 1, vkMin, 0, 2, vkMax, 0), 0);
+    EXPECT_EQ(list.Items(0)->RuleCount(), 5);
 }
 
 }  // namespace

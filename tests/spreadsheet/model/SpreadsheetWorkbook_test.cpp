@@ -144,6 +144,31 @@ TEST(WorkbookSheetNames, RefusedNames) {
     }
 }
 
+// A name stands in parts and formulas as it is, so text XML cannot hold (a
+// control character, a NUL byte, a byte that is not UTF-8) is refused where
+// the name is set: by NewWorksheet and by Rename, which keeps the old name.
+TEST(WorkbookSheetNames, TextXmlCannotHoldIsRefusedWhereTheNameIsSet) {
+    const std::string bad[] = {"x\x01y", std::string("x\0y", 3), "x\xFFy", "x\x1Fy"};
+    for (const std::string& name : bad) {
+        SCOPED_TRACE(static_cast<int>(static_cast<unsigned char>(name[1])));
+        const std::string message = "\"" + name + "\" is not a valid worksheet name.";
+        TsWorkbook book;
+        EXPECT_EQ(MessageOf([&] { book.NewWorksheet(name, true); }), message);
+        EXPECT_EQ(book.WorksheetCount(), 0);
+        TsWorksheet* sheet = book.NewWorksheet("Dados", false);
+        int renames = 0;
+        book.OnWorksheetRenamed = [&](TsWorkbook*, TsWorksheet*) { ++renames; };
+        EXPECT_EQ(MessageOf([&] { sheet->Rename(name); }), message);
+        EXPECT_EQ(sheet->Name, "Dados");
+        EXPECT_EQ(renames, 0);
+    }
+    // Tab, line feed and carriage return are text XML holds.
+    TsWorkbook book;
+    TsWorksheet* sheet = book.NewWorksheet("a\tb", false);
+    sheet->Rename("c\nd");
+    EXPECT_EQ(sheet->Name, "c\nd");
+}
+
 TEST(WorkbookSheetNames, TakenNamesInAnyLetterCase) {
     TsWorkbook book;
     book.NewWorksheet("Dados_Exportados", false);
@@ -182,7 +207,8 @@ TEST(WorkbookSheetNames, UnicodeLetterCase) {
         {"Łódź", "ŁÓDŹ", true},          {"Αθήνα", "ΑΘΉΝΑ", true},
         {"Москва", "МОСКВА", true},      {"Ελλάς", "ΕΛΛΆΣ", true},  // final sigma
         {"Straße", "STRASSE", false},    {"Ärger", "ärger", true},
-        {"Plan\xFF", "Plan\xFE", false}, {"Plan\xFF", "Plan\xFF", true},
+        // A stored name is well-formed UTF-8; an asked one need not be.
+        {"Plan", "Plan\xFE", false},     {"Plan\xC3\xBF", "Plan\xFF", false},
         {"Ｗｉｄｅ", "ｗｉｄｅ", true},    {"Ab", "Abc", false},
     };
     for (const Case& c : cases) {

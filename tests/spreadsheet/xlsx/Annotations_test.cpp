@@ -106,10 +106,10 @@ TEST_F(AnnotatedPackage, ContentTypesNameImagesAndDrawings) {
     const std::string expected =
         "<Default Extension=\"vml\" ContentType=\"application/vnd.openxmlformats-officedocument.vmlDrawing\" />" + Crlf +
         "<Default Extension=\"png\" ContentType=\"image/png\" />" + Crlf +
-        "<Default Extension=\"jpg\" ContentType=\"image/jpg\" />" + Crlf +
+        "<Default Extension=\"jpg\" ContentType=\"image/jpeg\" />" + Crlf +
         "<Override PartName=\"/xl/workbook.xml\" ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml\" />" + Crlf +
         "<Override PartName=\"/xl/worksheets/sheet1.xml\" ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml\" />" + Crlf +
-        "<Override PartName=\"/xl/drawings/drawing1.xml\" ContentType=\"application/vnd.openxmlformats-officedocument.drawing+xml\"/>" + Crlf +
+        "<Override PartName=\"/xl/drawings/drawing1.xml\" ContentType=\"application/vnd.openxmlformats-officedocument.drawing+xml\" />" + Crlf +
         "<Override PartName=\"/xl/worksheets/sheet2.xml\" ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml\" />" + Crlf +
         "<Override PartName=\"/xl/comments1.xml\" ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.comments+xml\" />" + Crlf +
         "<Override PartName=\"/xl/comments2.xml\" ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.comments+xml\" />" + Crlf;
@@ -121,10 +121,10 @@ TEST_F(AnnotatedPackage, CommentsPartsAndNoteDrawings) {
               "<?xml version=\"1.0\" encoding=\"utf-8\" ?>"
               "<comments xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
               "<authors><author /></authors><commentList>"
-              "<comment ref=\"A1\" authorId=\"0\"><text><r><rPr><sz val=\"9\"/><color rgb=\"000000\" />"
+              "<comment ref=\"A1\" authorId=\"0\"><text><r><rPr><sz val=\"9\"/><color rgb=\"FF000000\" />"
               "<rFont val=\"Arial\" /><charset val=\"1\" /></rPr>"
               "<t xml:space=\"preserve\">Nota &lt;1&gt; &amp; &quot;x&quot;</t></r></text></comment>"
-              "<comment ref=\"C3\" authorId=\"0\"><text><r><rPr><sz val=\"9\"/><color rgb=\"000000\" />"
+              "<comment ref=\"C3\" authorId=\"0\"><text><r><rPr><sz val=\"9\"/><color rgb=\"FF000000\" />"
               "<rFont val=\"Arial\" /><charset val=\"1\" /></rPr>"
               "<t xml:space=\"preserve\">segunda</t></r></text></comment>"
               "</commentList></comments>");
@@ -391,7 +391,7 @@ TEST(PictureAnchors, EndCellFollowsTheColumnWidths) {
 }
 
 // Parts kept at sheet positions leave gaps: only the second sheet has a
-// comment, so only xl/comments2.xml exists, while the content types name both.
+// comment, so only xl/comments2.xml exists, and only it has a content type.
 TEST(SheetPositions, OnlyTheSecondSheetHasComments) {
     TTempDir dir;
     TsWorkbook book;
@@ -408,7 +408,7 @@ TEST(SheetPositions, OnlyTheSecondSheetHasComments) {
     EXPECT_NE(Entry(entries, "xl/worksheets/_rels/sheet2.xml.rels").find("Target=\"../drawings/vmlDrawing1.vml\""),
               std::string::npos);
     const std::string ct = Entry(entries, "[Content_Types].xml");
-    EXPECT_NE(ct.find("/xl/comments1.xml"), std::string::npos);
+    EXPECT_EQ(ct.find("/xl/comments1.xml"), std::string::npos);
     EXPECT_NE(ct.find("/xl/comments2.xml"), std::string::npos);
 }
 

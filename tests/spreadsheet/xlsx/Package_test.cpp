@@ -140,7 +140,8 @@ TEST(Package, ExportWorkbookEntriesAndFixedParts) {
               XmlDecl + "<sst xmlns=\"" + NsMain + "\" count=\"9\" uniqueCount=\"9\">" + items + "</sst>");
 }
 
-TEST(Package, WithoutTextCellsThereIsNoSharedStringsPartButItsContentType) {
+// openpyxl refuses a package whose content types name a part it lacks.
+TEST(Package, WithoutTextCellsThereIsNoSharedStringsPartNorItsContentType) {
     TTempDir dir;
     TsWorkbook book;
     TsWorksheet* sheet = book.NewWorksheet("Numbers", false);
@@ -153,7 +154,8 @@ TEST(Package, WithoutTextCellsThereIsNoSharedStringsPartButItsContentType) {
     EXPECT_EQ(rels.find("sharedStrings"), std::string::npos);
     EXPECT_NE(rels.find("Target=\"styles.xml\" Type=\"" + NsOfficeRels + "/styles\" />\r\n</Relationships>"),
               std::string::npos);
-    EXPECT_NE(Part(entries, "[Content_Types].xml").find("/xl/sharedStrings.xml"), std::string::npos);
+    EXPECT_EQ(Part(entries, "[Content_Types].xml").find("sharedStrings"), std::string::npos);
+    EXPECT_NE(xlsxtest::OpenpyxlRead(file).find("\"value\": 1.5"), std::string::npos);
 }
 
 TEST(Package, SavingTwiceWithOneWriterGivesTheSameParts) {

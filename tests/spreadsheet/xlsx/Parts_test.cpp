@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 using namespace spreadsheet::model;
 using namespace spreadsheet::xlsx;
 
@@ -358,4 +360,90 @@ TEST(WorkbookPart, ProtectionOfWorkbookAndSheet) {
     EXPECT_EQ(b.Text([&](auto& w, auto& s) { w.EmitSheetProtection(s, *b.Sheet); }),
               "<sheetProtection sheet=\"1\" scenarios=\"1\" password=\"CC1A\" objects=\"1\" selectLockedCells=\"1\" "
               "deleteColumns=\"0\" />");
+}
+
+// Details no other test held: a hidden row, a clockwise rotation and a
+// formula whose result is a text.
+TEST(WorksheetPart, HiddenRowsRotationsAndTextResultsOfFormulas) {
+    TPartBench b;
+    b.Sheet->SetTextAt(3, 0, "hidden");
+    b.Sheet->SetRowHidden(3);
+    TCell* formula = b.Sheet->SetFormulaAt(4, 0, "=\"a\"&\"b\"");
+    formula->ContentType = cctUTF8String;
+    formula->TextValue = "ab";
+    const std::string data = b.Text([&](auto& w, auto& s) { w.EmitSheetData(s, *b.Sheet); });
+    const std::size_t row = data.find("<row r=\"4\"");
+    ASSERT_NE(row, std::string::npos) << data;
+    EXPECT_NE(data.substr(row, data.find('>', row) - row).find(" hidden=\"1\""), std::string::npos) << data;
+    EXPECT_NE(data.find(" t=\"str\"><f>&quot;a&quot;&amp;&quot;b&quot;</f><v>ab</v></c>"), std::string::npos)
+        << data;
+
+    const std::pair<TsTextRotation, const char*> rotations[] = {
+        {rt90DegreeClockwiseRotation, "textRotation=\"180\""},
+        {rt90DegreeCounterClockwiseRotation, "textRotation=\"90\""},
+        {rtStacked, "textRotation=\"255\""}};
+    for (const auto& [rotation, attr] : rotations) {
+        const int index = b.Format([&](TsCellFormat& f) {
+            f.UsedFormattingFields.Include(uffTextRotation);
+            f.TextRotation = rotation;
+        });
+        const std::string xf =
+            b.Text([&](auto& w, auto& s) { w.EmitXf(s, "xf", *b.Book.GetPointerToCellFormat(index)); });
+        EXPECT_NE(xf.find(std::string("<alignment ") + attr + " />"), std::string::npos) << xf;
+    }
+}
+
+// One column element per column up to the last used one, and never past the
+// last column the format has.
+TEST(WorksheetPart, ColumnsStopAtTheLastColumn) {
+    const auto count = [](const std::string& text) {
+        std::size_t n = 0;
+        for (std::size_t p = 0; (p = text.find("<col ", p)) != std::string::npos; ++p) ++n;
+        return n;
+    };
+    TPartBench b;
+    b.Sheet->SetTextAt(0, 2, "c");
+    std::string cols = b.Text([&](auto& w, auto& s) { w.EmitCols(s, *b.Sheet); });
+    EXPECT_EQ(count(cols), 3u);
+    EXPECT_NE(cols.find("<col min=\"3\" max=\"3\""), std::string::npos) << cols;
+
+    TPartBench wide;
+    wide.Sheet->SetTextAt(0, 20000, "past the last column");
+    cols = wide.Text([&](auto& w, auto& s) { w.EmitCols(s, *wide.Sheet); });
+    EXPECT_EQ(count(cols), 16384u);
+    EXPECT_NE(cols.find("<col min=\"16384\" max=\"16384\""), std::string::npos);
+    EXPECT_EQ(cols.find("min=\"16385\""), std::string::npos);
+}
+
+// A used range whose first row lies after its last holds no cell: the walk
+// writes nothing instead of counting up through every row index there is.
+TEST(WorksheetPart, ARangeTheWrongWayRoundWritesNoRows) {
+    struct TInvertedRangeWriter : TsSpreadOOXMLWriter {
+        using TsSpreadOOXMLWriter::TsSpreadOOXMLWriter;
+        void UsedRange(TsWorksheet&, std::uint32_t& firstRow, std::uint32_t& lastRow,
+                       std::uint32_t& firstCol, std::uint32_t& lastCol) override {
+            firstRow = 5;
+            lastRow = 2;
+            firstCol = 0;
+            lastCol = 0;
+        }
+    };
+    TsWorkbook book;
+    TsWorksheet* sheet = book.NewWorksheet("S", false);
+    xlsxtest::SetNumber(*sheet, 3, 0, 1);
+    TInvertedRangeWriter writer(book);
+    TMemoryStream s;
+    writer.EmitSheetData(s, *sheet);
+    EXPECT_EQ(s.Text(), "<sheetData></sheetData>");
+}
+
+// Lengths in English metric units: a huge picture scale stops at the schema's
+// bound rather than overflowing the 64-bit conversion.
+TEST(DrawingPart, EmuStaysInsideTheSchemasCoordinates) {
+    EXPECT_EQ(Emu(1), 36000);
+    EXPECT_EQ(Emu(-2.5 / 36000), -3);
+    EXPECT_EQ(Emu(1e300), 27273042316900);
+    EXPECT_EQ(Emu(-1e300), -27273042316900);
+    EXPECT_EQ(Emu(std::numeric_limits<double>::infinity()), 27273042316900);
+    EXPECT_EQ(Emu(std::numeric_limits<double>::quiet_NaN()), 0);
 }
