@@ -2,8 +2,9 @@
 // as a conditionalFormatting element, its rules as cfRule elements.
 //
 // Every text that comes from the user's rules (operands, the text of a text
-// rule, an expression) is escaped before it reaches the part, so that an
-// operand with "<", "&" or a quote cannot break the XML.
+// rule, an expression) is cleaned and escaped before it reaches the part, so
+// that neither an operand with "<", "&" or a quote nor one with a control
+// character can break the XML.
 #include "XlsxWriter.h"
 
 #include "SpreadFormat.h"

@@ -5,7 +5,7 @@
 //
 // Pictures whose embedded object does not exist are left out of every part,
 // so no relationship points at media the package lacks. File names, picture
-// hyperlink targets and tooltips come from the user and are escaped.
+// hyperlink targets and tooltips come from the user and are cleaned and escaped.
 #include "XlsxWriter.h"
 
 #include "SpreadImages.h"

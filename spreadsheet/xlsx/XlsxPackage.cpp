@@ -295,8 +295,8 @@ void TsSpreadOOXMLWriter::BuildContentTypesPart(TStream& s) {
         const std::string n = IntText(static_cast<std::int64_t>(i) + 1);
         override("/xl/worksheets/sheet" + n + ".xml", ml + "worksheet+xml");
         if (i < DrawingStreams.size() && !IsEmptyPart(DrawingStreams[i]))
-            override("/xl/drawings/drawing" + n + ".xml",
-                     "application/vnd.openxmlformats-officedocument.drawing+xml");
+            line("<Override PartName=\"/xl/drawings/drawing" + n +
+                 ".xml\" ContentType=\"application/vnd.openxmlformats-officedocument.drawing+xml\"/>");
     }
     numbered(CommentsStreams, "/xl/comments", ml + "comments+xml");
     override("/xl/styles.xml", ml + "styles+xml");

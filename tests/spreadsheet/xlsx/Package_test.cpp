@@ -140,12 +140,14 @@ TEST(Package, ExportWorkbookEntriesAndFixedParts) {
               XmlDecl + "<sst xmlns=\"" + NsMain + "\" count=\"9\" uniqueCount=\"9\">" + items + "</sst>");
 }
 
-// openpyxl refuses a package whose content types name a part it lacks.
+// openpyxl refuses a package whose content types name a part it lacks. The
+// last day a serial date can stand for is still read as a date.
 TEST(Package, WithoutTextCellsThereIsNoSharedStringsPartNorItsContentType) {
     TTempDir dir;
     TsWorkbook book;
     TsWorksheet* sheet = book.NewWorksheet("Numbers", false);
     xlsxtest::SetNumber(*sheet, 0, 0, 1.5);
+    xlsxtest::SetDate(*sheet, 1, 0, runtime::EncodeDate(9999, 12, 31), "dd/mm/yyyy");
     const std::string file = dir.File("n.xlsx");
     book.WriteToFile(file, 4, true, {});
     const auto entries = xlsxtest::ReadZip(file);
@@ -155,7 +157,9 @@ TEST(Package, WithoutTextCellsThereIsNoSharedStringsPartNorItsContentType) {
     EXPECT_NE(rels.find("Target=\"styles.xml\" Type=\"" + NsOfficeRels + "/styles\" />\r\n</Relationships>"),
               std::string::npos);
     EXPECT_EQ(Part(entries, "[Content_Types].xml").find("sharedStrings"), std::string::npos);
-    EXPECT_NE(xlsxtest::OpenpyxlRead(file).find("\"value\": 1.5"), std::string::npos);
+    const std::string read = xlsxtest::OpenpyxlRead(file);
+    EXPECT_NE(read.find("\"value\": 1.5"), std::string::npos) << read;
+    EXPECT_NE(read.find("\"value\": \"9999-12-31T00:00:00\", \"type\": \"d\""), std::string::npos) << read;
 }
 
 TEST(Package, SavingTwiceWithOneWriterGivesTheSameParts) {

@@ -164,6 +164,13 @@ TEST(SaveFailure, EachFailureLeavesNothingBehind) {
          },
          [](TsWorkbook& b, const std::string& t) { return SaveXlsx(b, t, true); }, "ESpreadsheetWriter",
          "\"a/b\" is not a valid worksheet name."},
+        {"sheet name XML cannot hold, set past Rename",
+         [](TTempDir& d, TsWorkbook& b) {
+             b.WorksheetAt(0)->Name = "a\x01b";
+             return d.File("t.xlsx");
+         },
+         [](TsWorkbook& b, const std::string& t) { return SaveXlsx(b, t, true); }, "ESpreadsheetWriter",
+         "\"a\x01b\" is not a valid worksheet name."},
         {"part writer throws, existing target",
          [](TTempDir& d, TsWorkbook&) {
              xlsxtest::WriteFile(d.File("t.xlsx"), "old content");
