@@ -190,7 +190,7 @@ void TsSpreadOOXMLWriter::EmitCellRule(TStream& stream, const TsCFCellRule& give
     TsCFCellRule rule = given;
     const auto place = [&] {
         return "the conditional format " + CellRangeText(range.Row1, range.Col1, range.Row2, range.Col2) +
-               " on " + SheetPlace(*Worksheet);
+               (Worksheet ? " on " + SheetPlace(*Worksheet) : std::string());
     };
     for (TsCFOperand* operand : {&rule.Operand1, &rule.Operand2}) {
         std::string text = operand->Text();

@@ -222,7 +222,8 @@ void TsSpreadOOXMLWriter::EmitHeaderFooterImageShape(TStream& stream, int imageI
     x += LineEnd;
     const auto place = [&] {
         return std::string(placement == 'L' ? "the left " : placement == 'C' ? "the centre " : "the right ") +
-               (letter == 'H' ? "header" : "footer") + " picture of " + SheetPlace(*Worksheet);
+               (letter == 'H' ? "header" : "footer") + " picture" +
+               (Worksheet ? " of " + SheetPlace(*Worksheet) : std::string());
     };
     x += "   <v:imagedata o:relid=\"rId" + IntText(number) + "\" o:title=\"" + PartText(title, place) +
          "\"/>";
