@@ -265,6 +265,13 @@ const std::vector<TPlace>& Places() {
              sheet.SetFormulaAt(2, 2, "=\"" + t + "\"");
          },
          "xl/worksheets/sheet1.xml", "the formula of cell C3 on sheet \"S\""},
+        {"text result of a formula",
+         [](TsWorkbook&, TsWorksheet& sheet, const std::string& t) {
+             TCell* cell = sheet.SetFormulaAt(2, 2, "=A1");
+             cell->ContentType = cctUTF8String;
+             cell->TextValue = t;
+         },
+         "xl/worksheets/sheet1.xml", "the formula result of cell C3 on sheet \"S\""},
         {"title", [](TsWorkbook& book, TsWorksheet&, const std::string& t) { book.MetaData->Title = t; },
          "docProps/core.xml", "the document property title"},
         {"subject", [](TsWorkbook& book, TsWorksheet&, const std::string& t) { book.MetaData->Subject = t; },
