@@ -19,9 +19,13 @@ namespace {
 
 std::string Reason() { return std::strerror(errno); }
 
-[[noreturn]] void RaiseIO(std::string_view what) {
-    throw EStreamError(std::string(what) + ": " + Reason());
+// The place is the file's name or, for a file without one, its folder: a full
+// temporary folder must not read as the user's own folder being full.
+[[noreturn]] void RaiseIO(std::string_view what, const std::string& place) {
+    throw EStreamError(std::string(what) + ": " + Reason() + " (" + place + ")");
 }
+
+std::string FilePlace(const std::string& name) { return "file \"" + name + "\""; }
 
 // A base name fit for one path component.
 std::string SafeBaseName(std::string_view baseName) {
@@ -31,11 +35,17 @@ std::string SafeBaseName(std::string_view baseName) {
     return base;
 }
 
+std::string TempPattern(const std::filesystem::path& dir, std::string_view baseName,
+                        std::string_view extension) {
+    std::string pattern = (dir / (SafeBaseName(baseName) + "XXXXXX")).string();
+    pattern += extension;
+    return pattern;
+}
+
 // Creates "<dir>/<base>XXXXXX<ext>" exclusively; returns the open descriptor.
 int CreateExclusive(const std::filesystem::path& dir, std::string_view baseName,
                     std::string_view extension, std::string& name) {
-    std::string pattern = (dir / (SafeBaseName(baseName) + "XXXXXX")).string();
-    pattern += extension;
+    const std::string pattern = TempPattern(dir, baseName, extension);
     std::vector<char> buffer(pattern.begin(), pattern.end());
     buffer.push_back('\0');
     int fd = mkostemps(buffer.data(), static_cast<int>(extension.size()), O_CLOEXEC);
@@ -47,7 +57,7 @@ int CreateExclusive(const std::filesystem::path& dir, std::string_view baseName,
 
 // Reads or writes count bytes at the descriptor's position, retrying after
 // interruptions and short transfers; a read stops early at the end of file.
-int64_t Transfer(int fd, void* buffer, int64_t count, bool write) {
+int64_t Transfer(int fd, void* buffer, int64_t count, bool write, const std::string& place) {
     auto* p = static_cast<uint8_t*>(buffer);
     int64_t done = 0;
     while (done < count) {
@@ -55,7 +65,7 @@ int64_t Transfer(int fd, void* buffer, int64_t count, bool write) {
         const ssize_t n = write ? ::write(fd, p + done, want) : ::read(fd, p + done, want);
         if (n < 0) {
             if (errno == EINTR) continue;
-            RaiseIO(write ? "Stream write error" : "Stream read error");
+            RaiseIO(write ? "Stream write error" : "Stream read error", place);
         }
         if (n == 0) break;
         done += n;
@@ -162,7 +172,8 @@ void TMemoryStream::SaveToFile(const std::string& fileName) const {
         throw EFCreateError(Format("Unable to create file \"%s\": %s", fileName, Reason()));
     };
     try {
-        Transfer(fd, const_cast<uint8_t*>(FData.data()), static_cast<int64_t>(FData.size()), true);
+        Transfer(fd, const_cast<uint8_t*>(FData.data()), static_cast<int64_t>(FData.size()), true,
+                 FilePlace(tempName));
     } catch (const EStreamError&) {
         fail();
     }
@@ -174,7 +185,8 @@ void TMemoryStream::SaveToFile(const std::string& fileName) const {
 
 // ---------------------------------------------------------------- TFileStream
 
-TFileStream::TFileStream(const std::string& fileName, uint16_t mode) : FFileName(fileName) {
+TFileStream::TFileStream(const std::string& fileName, uint16_t mode)
+    : FFileName(fileName), FPlace(FilePlace(fileName)) {
     int flags = O_CLOEXEC;
     if (mode == fmCreate) flags |= O_CREAT | O_TRUNC | O_RDWR;
     else if ((mode & 3) == fmOpenWrite) flags |= O_WRONLY;
@@ -188,35 +200,36 @@ TFileStream::TFileStream(const std::string& fileName, uint16_t mode) : FFileName
     }
 }
 
-TFileStream::TFileStream(int fd, std::string fileName) : FHandle(fd), FFileName(std::move(fileName)) {}
+TFileStream::TFileStream(int fd, std::string fileName, std::string place)
+    : FHandle(fd), FFileName(std::move(fileName)), FPlace(std::move(place)) {}
 
 TFileStream::~TFileStream() {
     if (FHandle >= 0) ::close(FHandle);
 }
 
 int64_t TFileStream::ReadData(void* buffer, int64_t count) {
-    return Transfer(FHandle, buffer, count, false);
+    return Transfer(FHandle, buffer, count, false, FPlace);
 }
 
 int64_t TFileStream::WriteData(const void* buffer, int64_t count) {
-    return Transfer(FHandle, const_cast<void*>(buffer), count, true);
+    return Transfer(FHandle, const_cast<void*>(buffer), count, true, FPlace);
 }
 
 int64_t TFileStream::SeekTo(int64_t offset, TSeekOrigin origin) {
     off_t at = ::lseek(FHandle, static_cast<off_t>(SeekTarget(offset, origin)), SEEK_SET);
-    if (at < 0) RaiseIO("Stream seek error");
+    if (at < 0) RaiseIO("Stream seek error", FPlace);
     return at;
 }
 
 int64_t TFileStream::CurrentPosition() {
     off_t at = ::lseek(FHandle, 0, SEEK_CUR);
-    if (at < 0) RaiseIO("Stream seek error");
+    if (at < 0) RaiseIO("Stream seek error", FPlace);
     return at;
 }
 
 int64_t TFileStream::TotalSize() {
     struct stat st;
-    if (::fstat(FHandle, &st) != 0) RaiseIO("Stream size error");
+    if (::fstat(FHandle, &st) != 0) RaiseIO("Stream size error", FPlace);
     return st.st_size;
 }
 
@@ -228,11 +241,30 @@ std::string CreateTempFileName(std::string_view baseName, std::string_view exten
     return name;
 }
 
+bool RefuseUnnamedFilesForTesting = false;
+
+int OpenUnnamedFile(const std::string& folder, unsigned mode) {
+    if (RefuseUnnamedFilesForTesting) {
+        errno = EOPNOTSUPP;
+        return -1;
+    }
+    const int fd = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, static_cast<mode_t>(mode));
+    // A kernel without O_TMPFILE sees only its O_DIRECTORY part (EISDIR).
+    if (fd < 0 && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)) errno = EOPNOTSUPP;
+    return fd;
+}
+
 TTempFileStream::TCreated TTempFileStream::MakeFile(std::string_view baseName,
                                                     std::string_view extension) {
-    TCreated created;
-    created.fd = CreateExclusive(std::filesystem::temp_directory_path(), baseName, extension,
-                                 created.name);
+    const std::filesystem::path dir = std::filesystem::temp_directory_path();
+    TCreated created{OpenUnnamedFile(dir.string()), "temporary folder \"" + dir.string() + "\""};
+    if (created.fd >= 0) return created;
+    if (errno != EOPNOTSUPP)
+        throw EFCreateError(Format("Unable to create file \"%s\": %s",
+                                   TempPattern(dir, baseName, extension), Reason()));
+    std::string name;
+    created.fd = CreateExclusive(dir, baseName, extension, name);
+    ::unlink(name.c_str());
     return created;
 }
 
@@ -240,9 +272,7 @@ TTempFileStream::TTempFileStream(std::string_view baseName, std::string_view ext
     : TTempFileStream(MakeFile(baseName, extension)) {}
 
 TTempFileStream::TTempFileStream(TCreated created)
-    : TFileStream(created.fd, std::move(created.name)) {}
-
-TTempFileStream::~TTempFileStream() { std::remove(FileName().c_str()); }
+    : TFileStream(created.fd, "", std::move(created.place)) {}
 
 // ---------------------------------------------------------------- TBufStream
 
@@ -277,11 +307,8 @@ TBufStream::~TBufStream() {
 
 void TBufStream::OpenFile() {
     if (FFile) return;
-    if (FFileName.empty()) {
-        FFileName = CreateTempFileName("buf", ".~abc");
-        FOwnsName = true;
-    }
-    FFile = std::make_unique<TFileStream>(FFileName, FFileMode);
+    if (FFileName.empty()) FFile = std::make_unique<TTempFileStream>("buf", ".~abc");
+    else FFile = std::make_unique<TFileStream>(FFileName, FFileMode);
     FFileSize = FFile->TotalSize();
 }
 
@@ -379,15 +406,7 @@ int64_t TBufStream::SeekTo(int64_t offset, TSeekOrigin origin) {
 
 std::unique_ptr<TStream> CreateTempPartStream(TsWorkbookOptions options, std::string_view baseName) {
     if (options.Contains(boFileStream)) return std::make_unique<TTempFileStream>(baseName);
-    if (options.Contains(boBufStream)) {
-        const std::string name = CreateTempFileName(baseName);
-        try {
-            return std::make_unique<TBufStream>(name, false);
-        } catch (...) {
-            std::remove(name.c_str());
-            throw;
-        }
-    }
+    if (options.Contains(boBufStream)) return std::make_unique<TBufStream>("", false);
     return std::make_unique<TMemoryStream>();
 }
 

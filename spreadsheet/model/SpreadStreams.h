@@ -5,19 +5,23 @@
 //   ReadData/WriteData move as many bytes as they can and return the count;
 //   ReadBuffer/WriteBuffer move all or raise EStreamError ("Stream read
 //   error" / "Stream write error"); a failing file read, write or seek raises
-//   EStreamError with that text, ": " and the system's reason. Seeking before
-//   the start goes to 0; a seek from the end adds the offset to the size.
+//   EStreamError with that text, ": ", the system's reason and the place, as
+//   in "Stream write error: No space left on device (temporary folder
+//   \"/tmp\")" or "(file \"<name>\")". Seeking before the start goes to 0; a
+//   seek from the end adds the offset to the size.
 // - TMemoryStream holds everything in memory. TFileStream opens or creates a
 //   file; failure raises EFCreateError "Unable to create file \"%s\": <reason>"
 //   or EFOpenError "Unable to open file \"%s\": <reason>".
 // - TBufStream keeps up to its buffer size (1 MiB by default) in memory and
-//   only then writes to its file; a temporary one (no keep-file) removes its
-//   file when destroyed, also when an exception unwinds it.
+//   only then writes to its file; one without a file name writes to an
+//   unnamed temporary file, one given a name without keep-file removes that
+//   file when destroyed.
 // - CreateTempPartStream chooses by the workbook options: boFileStream a
 //   temporary file, else boBufStream a buffered temporary file, else memory.
-//   Temporary files are created exclusively under a fresh name in the
-//   system's temporary directory (TMPDIR) and removed with their stream on
-//   every way out; DestroyTempPartStream only frees.
+//   A temporary file has no name once it is open (O_TMPFILE in the system's
+//   temporary directory, TMPDIR; where its file system refuses that, created
+//   exclusively and unlinked at once): it goes with its descriptor, so no way
+//   out, a kill included, leaves it behind. DestroyTempPartStream only frees.
 // - EscapeXMLText always escapes "&"; SanitizeXMLText replaces control bytes,
 //   ill-formed UTF-8 and the code points XML 1.0 forbids with U+2395 and
 //   reports whether it had to.
@@ -116,31 +120,43 @@ public:
     int64_t CurrentPosition() override;
     int64_t TotalSize() override;
 
+    // Empty for a file without a name.
     const std::string& FileName() const { return FFileName; }
 
 protected:
-    // Takes over an open descriptor.
-    TFileStream(int fd, std::string fileName);
+    // Takes over an open descriptor; place names it in error messages.
+    TFileStream(int fd, std::string fileName, std::string place);
 
 private:
     int FHandle;
     std::string FFileName;
+    std::string FPlace;  // "file \"<name>\"" or "temporary folder \"<dir>\""
 };
 
-// A file stream on a temporary file of its own, removed when the stream goes.
+// A file stream on a temporary file of its own without a name: it goes with
+// the stream. The base name and extension only name the file for the moment
+// between its creation and its unlinking where unnamed files are refused.
 class TTempFileStream : public TFileStream {
 public:
     explicit TTempFileStream(std::string_view baseName, std::string_view extension = "");
-    ~TTempFileStream() override;
 
 private:
     struct TCreated {
         int fd;
-        std::string name;
+        std::string place;
     };
     explicit TTempFileStream(TCreated created);
     static TCreated MakeFile(std::string_view baseName, std::string_view extension);
 };
+
+// Opens a new file without a name in folder (O_TMPFILE), for reading and
+// writing, with the given permissions; it can be linked to a name later
+// (linkat through /proc/self/fd). Returns -1 with errno EOPNOTSUPP where the
+// folder's file system refuses unnamed files, otherwise -1 with open's errno.
+int OpenUnnamedFile(const std::string& folder, unsigned mode = 0600);
+// Test seam: while set, OpenUnnamedFile answers as a file system that refuses
+// unnamed files, so the named roads are taken.
+extern bool RefuseUnnamedFilesForTesting;
 
 // Creates an empty file under a new name "<temp dir>/<baseName>XXXXXX<ext>"
 // that no existing file had; returns its name.
@@ -150,7 +166,7 @@ class TBufStream : public TStream {
 public:
     static constexpr int64_t DefaultBufferSize = 1048576;
 
-    // An empty name makes a temporary name ending in ".~abc"; a buffer size
+    // An empty name makes the file an unnamed temporary one; a buffer size
     // of -1 is the default.
     TBufStream(const std::string& fileName, bool keepFile, int64_t bufferSize = -1);
     static std::unique_ptr<TBufStream> CreateBuffered(int64_t bufferSize = -1);
@@ -165,6 +181,7 @@ public:
     int64_t CurrentPosition() override { return FBufStart + FMemPos; }
     int64_t TotalSize() override;
 
+    // Empty for a temporary stream: its file has no name.
     const std::string& FileName() const { return FFileName; }
     // True once the data has reached the file.
     bool HasFile() const { return FFile != nullptr; }
@@ -183,8 +200,7 @@ private:
     int64_t FFileSize = 0;
     int64_t FBufferSize;
     bool FKeepFile;
-    bool FOwnsName = false;     // the name was made here, exclusively
-    std::string FFileName;
+    std::string FFileName;      // empty: an unnamed temporary file
     uint16_t FFileMode = fmCreate;
 };
 

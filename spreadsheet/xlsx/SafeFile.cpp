@@ -5,6 +5,8 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <random>
+#include <string>
 #include <vector>
 
 #include <fcntl.h>
@@ -18,6 +20,20 @@ namespace {
 
 constexpr std::size_t WriteBufferSize = 1 << 16;
 
+// ".<name>." and six random letters or digits: the same shape on both roads.
+std::string TempNamePrefix(const std::filesystem::path& folder, const std::filesystem::path& target) {
+    return (folder / ("." + target.filename().string() + ".")).string();
+}
+
+std::string RandomSuffix() {
+    static constexpr char Letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    std::random_device random;
+    std::uniform_int_distribution<std::size_t> pick(0, sizeof Letters - 2);
+    std::string suffix(6, ' ');
+    for (char& c : suffix) c = Letters[pick(random)];
+    return suffix;
+}
+
 }  // namespace
 
 TSafeFileStream::TSafeFileStream(std::string targetName, bool overwrite)
@@ -25,14 +41,20 @@ TSafeFileStream::TSafeFileStream(std::string targetName, bool overwrite)
     const std::filesystem::path target(FTarget);
     std::filesystem::path folder = target.parent_path();
     if (folder.empty()) folder = ".";
-    const std::string pattern = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
-    std::vector<char> name(pattern.begin(), pattern.end());
-    name.push_back('\0');
-    // mkstemp creates with O_EXCL: an existing file is never opened.
-    FHandle = mkstemp(name.data());
+    FFolder = folder.string();
+    // An unnamed file is named later through /proc/self/fd.
+    const bool canName = access("/proc/self/fd", X_OK) == 0;
+    FHandle = canName ? model::OpenUnnamedFile(FFolder) : -1;
+    if (FHandle < 0 && (!canName || errno == EOPNOTSUPP)) {
+        const std::string pattern = TempNamePrefix(folder, target) + "XXXXXX";
+        std::vector<char> name(pattern.begin(), pattern.end());
+        name.push_back('\0');
+        // mkstemp creates with O_EXCL: an existing file is never opened.
+        FHandle = mkostemp(name.data(), O_CLOEXEC);
+        if (FHandle >= 0) FTempName = name.data();
+    }
     if (FHandle < 0) Fail(errno);
-    FTempName = name.data();
-    // mkstemp gives 0600: a replaced file keeps its permissions, a new one
+    // The file starts private: a replaced file keeps its permissions, a new one
     // gets the usual permissions of a new file.
     struct stat existing {};
     if (stat(FTarget.c_str(), &existing) == 0 && S_ISREG(existing.st_mode)) {
@@ -116,23 +138,53 @@ std::int64_t TSafeFileStream::SeekTo(std::int64_t offset, model::TSeekOrigin ori
     return FPosition;
 }
 
+void TSafeFileStream::FailExists() const {
+    throw model::EFCreateError("File \"" + FTarget + "\" already exists.");
+}
+
+void TSafeFileStream::LinkToTempName() {
+    const std::string self = "/proc/self/fd/" + std::to_string(FHandle);
+    const std::string prefix = TempNamePrefix(FFolder, std::filesystem::path(FTarget));
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const std::string name = prefix + RandomSuffix();
+        if (linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+            FTempName = name;
+            return;
+        }
+        if (errno != EEXIST) Fail(errno);
+    }
+    Fail(EEXIST);
+}
+
+void TSafeFileStream::PlaceOverTarget() {
+    if (FOverwrite) {
+        if (rename(FTempName.c_str(), FTarget.c_str()) != 0) Fail(errno);
+        return;
+    }
+    // Without overwrite a file that appeared since the check stays: the rename
+    // refuses an existing name, and so does link where the rename cannot.
+    if (renameat2(AT_FDCWD, FTempName.c_str(), AT_FDCWD, FTarget.c_str(), RENAME_NOREPLACE) == 0)
+        return;
+    if (errno == EEXIST) FailExists();
+    if (errno != EINVAL && errno != ENOSYS) Fail(errno);
+    if (link(FTempName.c_str(), FTarget.c_str()) == 0) {
+        unlink(FTempName.c_str());
+        return;
+    }
+    if (errno == EEXIST) FailExists();
+    // A file system without either: the best left is a plain rename.
+    if (rename(FTempName.c_str(), FTarget.c_str()) != 0) Fail(errno);
+}
+
 void TSafeFileStream::Commit() {
     FlushBuffer();
     if (fsync(FHandle) != 0) Fail(errno);
+    // The name comes only now: a save killed before this point leaves nothing.
+    if (FTempName.empty()) LinkToTempName();
     const int handle = FHandle;
     FHandle = -1;
     if (close(handle) != 0) Fail(errno);
-    if (FOverwrite) {
-        if (rename(FTempName.c_str(), FTarget.c_str()) != 0) Fail(errno);
-    } else {
-        // link refuses an existing name, so a file that appeared since the check stays.
-        if (link(FTempName.c_str(), FTarget.c_str()) != 0) {
-            if (errno == EEXIST) Fail(EEXIST);
-            if (rename(FTempName.c_str(), FTarget.c_str()) != 0) Fail(errno);
-        } else {
-            unlink(FTempName.c_str());
-        }
-    }
+    PlaceOverTarget();
     FCommitted = true;
 }
 

@@ -2,14 +2,21 @@
 // replaces the target only once it is complete.
 //
 // Contract:
-// - The constructor creates "<folder>/.<name>.XXXXXX" exclusively (never an
-//   existing file); Commit() writes the last buffered bytes, flushes them to
-//   the disk, closes the file and renames it over the target (with overwrite
-//   off it refuses a target that appeared meanwhile). The destructor removes
-//   the temporary file unless Commit() succeeded, so a failed save leaves the
-//   folder as it was.
-// - Every failure raises ESpreadsheetWriter "Cannot create file \"%s\". " with
-//   the target's name, followed by the system's reason.
+// - The constructor opens a file without a name in the target's folder
+//   (O_TMPFILE), so a save that is killed leaves nothing behind. Where the
+//   folder's file system refuses unnamed files (or /proc is missing, through
+//   which such a file is named), it creates "<folder>/.<name>.XXXXXX"
+//   exclusively instead (never an existing file). A replaced file keeps its
+//   permissions; a new one gets those of a new file under the umask.
+// - Commit() writes the last buffered bytes and flushes them to the disk, links
+//   the unnamed file to a unique name ".<name>.XXXXXX" in the same folder,
+//   closes it and renames it over the target, so the target is replaced in one
+//   step. With overwrite off a target that appeared meanwhile is never
+//   replaced: EFCreateError "File \"%s\" already exists.".
+// - The destructor removes the named temporary file unless Commit() succeeded,
+//   so a failed save leaves the folder as it was.
+// - Every other failure raises ESpreadsheetWriter "Cannot create file \"%s\". "
+//   with the target's name, followed by the system's reason.
 // - The stream is writable, readable and seekable (the zip writer goes back to
 //   finish its local headers); writes are buffered.
 #pragma once
@@ -29,7 +36,6 @@ public:
     TSafeFileStream& operator=(const TSafeFileStream&) = delete;
 
     void Commit();
-    const std::string& TempName() const { return FTempName; }
 
     std::int64_t ReadData(void* buffer, std::int64_t count) override;
     std::int64_t WriteData(const void* buffer, std::int64_t count) override;
@@ -39,10 +45,14 @@ public:
 
 private:
     [[noreturn]] void Fail(int error) const;
+    [[noreturn]] void FailExists() const;
     void FlushBuffer();
+    void LinkToTempName();
+    void PlaceOverTarget();
 
     std::string FTarget;
-    std::string FTempName;
+    std::string FFolder;
+    std::string FTempName;        // empty while the file has no name
     bool FOverwrite;
     int FHandle = -1;
     bool FCommitted = false;

@@ -19,10 +19,12 @@
 //   and runtime::Exception with
 //     "File cannot be written because the name of worksheet \"%0:s\" is too long (max %1:d characters)."
 // - SaveToFile never touches the target until the package is complete: it writes
-//   a new temporary file in the target's folder (exclusive create) and renames
-//   it over the target after everything was written, flushed and closed. On any
-//   failure the temporary file is removed and the target is unchanged.
-//     overwrite off and the target exists: EFCreateError "File \"%s\" already exists."
+//   a new temporary file in the target's folder that has no name until
+//   everything was written and flushed (TSafeFileStream), and then renames it
+//   over the target. On any failure, a kill included, nothing is left and the
+//   target is unchanged.
+//     overwrite off and the target exists (also when it appeared during the
+//     save):                               EFCreateError "File \"%s\" already exists."
 //     the target cannot be written:        ESpreadsheetWriter "Cannot create file \"%s\". " + the system's reason
 // - SaveToStrings (reached by a writer without a package operation) raises
 //   runtime::Exception "Tried to write a spreadsheet using an unsupported format".

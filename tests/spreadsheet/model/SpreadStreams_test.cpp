@@ -34,6 +34,17 @@ public:
         return static_cast<size_t>(std::distance(fs::directory_iterator(FPath), fs::directory_iterator()));
     }
     const std::string& Path() const { return FPath; }
+    // Files of this folder the process holds open; a file without a name
+    // still shows here, as the folder it was made in.
+    size_t OpenFileCount() const {
+        size_t count = 0;
+        for (const auto& fd : fs::directory_iterator("/proc/self/fd")) {
+            std::error_code ec;
+            const std::string target = fs::read_symlink(fd.path(), ec).string();
+            if (!ec && target.rfind(FPath + "/", 0) == 0) ++count;
+        }
+        return count;
+    }
 
 private:
     std::string FPath, FOld;
@@ -88,7 +99,17 @@ std::vector<std::string> Script(TStream& s) {
 
 }  // namespace
 
-TEST(SpreadStreams, EveryKindBehavesLikeMemory) {
+// Both roads to a temporary file: an unnamed one, and where the file system
+// refuses that, one created and unlinked at once. Neither leaves a name.
+class SpreadStreamsRoad : public testing::TestWithParam<bool> {
+protected:
+    void SetUp() override { RefuseUnnamedFilesForTesting = GetParam(); }
+    void TearDown() override { RefuseUnnamedFilesForTesting = false; }
+};
+INSTANTIATE_TEST_SUITE_P(Roads, SpreadStreamsRoad, testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "Named" : "Unnamed"; });
+
+TEST_P(SpreadStreamsRoad, EveryKindBehavesLikeMemory) {
     TempFolder tmp;
     TMemoryStream reference;
     const auto expected = Script(reference);
@@ -97,26 +118,30 @@ TEST(SpreadStreams, EveryKindBehavesLikeMemory) {
 
     TTempFileStream file("part");
     EXPECT_EQ(Script(file), expected);
+    EXPECT_EQ(file.FileName(), "");
     for (int64_t bufferSize : {int64_t{1}, int64_t{16}, int64_t{64}, int64_t{-1}}) {
         TBufStream buffered("", false, bufferSize);
         EXPECT_EQ(Script(buffered), expected) << bufferSize;
+        EXPECT_EQ(tmp.FileCount(), 0u);
     }
-    EXPECT_EQ(tmp.FileCount(), 1u);  // the file stream's; the buffered ones removed theirs
+    EXPECT_EQ(tmp.OpenFileCount(), 1u);  // the file stream's, in the temporary folder
+    EXPECT_EQ(tmp.FileCount(), 0u);
 }
 
-TEST(SpreadStreams, BufferedStreamStaysInMemoryUpToItsBuffer) {
+TEST_P(SpreadStreamsRoad, BufferedStreamStaysInMemoryUpToItsBuffer) {
     TempFolder tmp;
     auto stream = TBufStream::CreateBuffered(32);
     stream->WriteBuffer(Bytes(31, 'a').data(), 31);
     EXPECT_FALSE(stream->HasFile());
-    EXPECT_EQ(tmp.FileCount(), 0u);
+    EXPECT_EQ(tmp.OpenFileCount(), 0u);
     stream->WriteBuffer("b", 1);
     EXPECT_TRUE(stream->HasFile());
-    EXPECT_EQ(fs::path(stream->FileName()).extension(), ".~abc");
-    EXPECT_EQ(tmp.FileCount(), 1u);
+    EXPECT_EQ(stream->FileName(), "");
+    EXPECT_EQ(tmp.OpenFileCount(), 1u);
+    EXPECT_EQ(tmp.FileCount(), 0u);
     EXPECT_EQ(ReadAll(*stream), Bytes(31, 'a') + "b");
     stream.reset();
-    EXPECT_EQ(tmp.FileCount(), 0u);
+    EXPECT_EQ(tmp.OpenFileCount(), 0u);
 }
 
 TEST(SpreadStreams, KeptFileIsFlushedAndReadBackThroughTheBuffer) {
@@ -146,28 +171,30 @@ TEST(SpreadStreams, KeptFileIsFlushedAndReadBackThroughTheBuffer) {
     EXPECT_THROW(TFileStream(tmp.Path() + "/missing", fmOpenRead), EFOpenError);
 }
 
-TEST(SpreadStreams, PartStreamsByWorkbookOptions) {
+TEST_P(SpreadStreamsRoad, PartStreamsByWorkbookOptions) {
     TempFolder tmp;
     {
         auto memory = CreateTempPartStream(TsWorkbookOptions{}, "sheet");
         EXPECT_NE(dynamic_cast<TMemoryStream*>(memory.get()), nullptr);
-        EXPECT_EQ(tmp.FileCount(), 0u);
+        EXPECT_EQ(tmp.OpenFileCount(), 0u);
         auto file = CreateTempPartStream(TsWorkbookOptions{boFileStream, boBufStream}, "sheet");
         auto* fileStream = dynamic_cast<TFileStream*>(file.get());
         ASSERT_NE(fileStream, nullptr);
-        EXPECT_EQ(fs::path(fileStream->FileName()).filename().string().rfind("sheet", 0), 0u);
+        EXPECT_EQ(fileStream->FileName(), "");
         auto buffered = CreateTempPartStream(TsWorkbookOptions{boBufStream}, "sheet");
         EXPECT_NE(dynamic_cast<TBufStream*>(buffered.get()), nullptr);
-        EXPECT_EQ(tmp.FileCount(), 2u);
+        buffered->WriteText(Bytes(2 * 1048576, 'y'));
+        EXPECT_EQ(tmp.OpenFileCount(), 2u);
+        EXPECT_EQ(tmp.FileCount(), 0u);
         file->WriteText("<xml/>");
         RewindStream(file.get());
         EXPECT_EQ(file->CurrentPosition(), 0);
         DestroyTempPartStream(file);
         EXPECT_EQ(file, nullptr);
-        EXPECT_EQ(tmp.FileCount(), 1u);
+        EXPECT_EQ(tmp.OpenFileCount(), 1u);
         RewindStream(nullptr);
     }
-    EXPECT_EQ(tmp.FileCount(), 0u);
+    EXPECT_EQ(tmp.OpenFileCount(), 0u);
 
     // An exception in the middle of writing leaves no temporary file.
     EXPECT_THROW(
@@ -178,10 +205,12 @@ TEST(SpreadStreams, PartStreamsByWorkbookOptions) {
             a->WriteText("data");
             b->WriteText(Bytes(3 * 1048576, 'x'));
             c->WriteText("more than four");
-            EXPECT_EQ(tmp.FileCount(), 3u);
+            EXPECT_EQ(tmp.OpenFileCount(), 3u);
+            EXPECT_EQ(tmp.FileCount(), 0u);
             throw std::runtime_error("mid-write");
         },
         std::runtime_error);
+    EXPECT_EQ(tmp.OpenFileCount(), 0u);
     EXPECT_EQ(tmp.FileCount(), 0u);
 }
 

@@ -1,6 +1,9 @@
 // The memory a save needs beyond the model's own cells stays bounded: a
 // virtual-mode sheet (no cells held at all) of a million rows is saved in a
-// child process whose peak resident memory is measured.
+// child process whose peak resident memory is measured. openpyxl judges the
+// smaller package; the million-row one goes to a streaming reader of the
+// standard library (zipfile and an incremental XML parse), as openpyxl would
+// take minutes over it.
 #include "Spreadsheet.h"
 #include "XlsxTestSupport.h"
 
@@ -9,6 +12,9 @@
 #include <QJsonObject>
 
 #include <gtest/gtest.h>
+
+#include <future>
+#include <stdexcept>
 
 #include <sys/resource.h>
 
@@ -35,6 +41,14 @@ void SaveVirtualSheet(const std::string& file, std::uint32_t rows) {
                          : "PRODUTO " + std::to_string(row) + " CAMPO " + std::to_string(col);
     };
     book.WriteToFile(file, 4, true, {});
+}
+
+// The streaming reader's JSON view of the package's first sheet.
+QJsonObject StreamRead(const std::string& file) {
+    const xlsxtest::TRun r = xlsxtest::Run(
+        {xlsxtest::Python(), std::string(NFE_SOURCE_DIR) + "/tests/spreadsheet/xlsx/stream_xlsx.py", file});
+    if (r.Status != 0) throw std::runtime_error("the streaming reader could not read " + file);
+    return QJsonDocument::fromJson(QByteArray::fromStdString(r.Output)).object();
 }
 
 long PeakMiBOfSave(const std::string& file, std::uint32_t rows) {
@@ -74,10 +88,20 @@ TEST(FlatMemory, AMillionRowsCostNoMoreThanAHundredThousand) {
     EXPECT_EQ(dir.Names(), (std::vector<std::string>{"large.xlsx", "small.xlsx", "tmp"}));
     EXPECT_TRUE(std::filesystem::is_empty(tmp));
 
-    const QJsonObject data =
-        QJsonDocument::fromJson(QByteArray::fromStdString(xlsxtest::OpenpyxlRead(large, true))).object();
+    // The two readers run side by side.
+    auto smallRead = std::async(std::launch::async, [&] { return xlsxtest::OpenpyxlRead(small, true); });
+    const QJsonObject streamed = StreamRead(large);
+    const QJsonObject data = QJsonDocument::fromJson(QByteArray::fromStdString(smallRead.get())).object();
     const QJsonObject sheet = data["sheets"].toArray()[0].toObject();
     EXPECT_EQ(sheet["name"].toString(), "Dados_Exportados");
-    EXPECT_EQ(sheet["rows"].toInt(), 1000000);
-    EXPECT_EQ(sheet["last"].toArray()[5].toString(), "PRODUTO 999999 CAMPO 5");
+    EXPECT_EQ(sheet["rows"].toInt(), 100000);
+    EXPECT_EQ(sheet["last"].toArray()[5].toString(), "PRODUTO 99999 CAMPO 5");
+
+    EXPECT_EQ(streamed["name"].toString(), "Dados_Exportados");
+    EXPECT_EQ(streamed["rows"].toInt(), 1000000);
+    EXPECT_EQ(streamed["last_row"].toInt(), 1000000);
+    const QJsonArray last = streamed["last"].toArray();
+    ASSERT_EQ(last.size(), 6);
+    for (int col = 0; col < 6; ++col)
+        EXPECT_EQ(last[col].toString(), "PRODUTO 999999 CAMPO " + QString::number(col));
 }

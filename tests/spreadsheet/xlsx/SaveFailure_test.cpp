@@ -1,7 +1,8 @@
 // Every way a save can fail: the right error, and nothing left behind: no new
 // file, an existing target unchanged byte for byte, no temporary file in the
 // target's folder or the temporary folder, the workbook idle and still good
-// for the next save.
+// for the next save. Both roads to the temporary files are taken: unnamed
+// files, and the named ones of a file system that refuses those.
 #include "Spreadsheet.h"
 #include "SpreadErrors.h"
 #include "SpreadFormatRegistry.h"
@@ -14,7 +15,9 @@
 
 #include <functional>
 
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 
 using namespace spreadsheet::model;
 using namespace spreadsheet::xlsx;
@@ -105,6 +108,12 @@ TOutcome SaveXlsx(TsWorkbook& book, const std::string& target, bool overwrite) {
     return Attempt([&] { book.WriteToFile(target, 4, overwrite, {}); });
 }
 
+// Takes the named roads while it lives.
+struct TNamedRoad {
+    explicit TNamedRoad(bool on) { RefuseUnnamedFilesForTesting = on; }
+    ~TNamedRoad() { RefuseUnnamedFilesForTesting = false; }
+};
+
 std::string Replace(std::string text, const std::string& target) {
     const auto p = text.find("%s");
     if (p != std::string::npos) text.replace(p, 2, target);
@@ -191,8 +200,10 @@ TEST(SaveFailure, EachFailureLeavesNothingBehind) {
          },
          "ESpreadsheetWriter", "Compression method not supported"},
     };
+    for (const bool named : {false, true})
     for (const TCase& c : cases) {
-        SCOPED_TRACE(c.Name);
+        SCOPED_TRACE(std::string(c.Name) + (named ? ", named road" : ", unnamed road"));
+        const TNamedRoad road(named);
         TTempDir dir;
         const std::string tmp = dir.File("tmp");
         std::filesystem::create_directory(tmp);
@@ -230,13 +241,105 @@ TEST(SaveFailure, EachFailureLeavesNothingBehind) {
 }
 
 TEST(SaveFailure, OverwriteReplacesTheTargetOnlyWhenComplete) {
-    TTempDir dir;
-    const std::string target = dir.File("t.xlsx");
-    xlsxtest::WriteFile(target, "old content");
-    auto book = SmallBook();
-    book->WriteToFile(target, 4, true, {});
-    EXPECT_EQ(xlsxtest::ReadZip(target).size(), 8u);
-    EXPECT_EQ(dir.Names(), std::vector<std::string>{"t.xlsx"});
+    for (const bool named : {false, true}) {
+        SCOPED_TRACE(named ? "named road" : "unnamed road");
+        const TNamedRoad road(named);
+        TTempDir dir;
+        const std::string target = dir.File("t.xlsx");
+        xlsxtest::WriteFile(target, "old content");
+        auto book = SmallBook();
+        book->WriteToFile(target, 4, true, {});
+        EXPECT_EQ(xlsxtest::ReadZip(target).size(), 8u);
+        EXPECT_EQ(dir.Names(), std::vector<std::string>{"t.xlsx"});
+    }
+}
+
+// The check for an existing target comes before the package is built; a file
+// that someone else creates meanwhile must still win when overwrite is off.
+TEST(SaveFailure, ATargetCreatedDuringTheSaveIsNotOverwritten) {
+    for (const bool named : {false, true}) {
+        SCOPED_TRACE(named ? "named road" : "unnamed road");
+        const TNamedRoad road(named);
+        TTempDir dir;
+        const std::string target = dir.File("t.xlsx");
+        TsWorkbook book;
+        book.Options.Include(boVirtualMode);
+        TsWorksheet* sheet = book.NewWorksheet("Dados_Exportados", false);
+        sheet->VirtualRowCount = 3;
+        sheet->VirtualColCount = 2;
+        sheet->OnWriteCellData = [&](TsWorksheet*, std::uint32_t row, std::uint32_t col,
+                                     TsVirtualCellValue& value, TCell*&) {
+            if (row == 1 && col == 1) xlsxtest::WriteFile(target, "someone else's");
+            value = std::string("v");
+        };
+        const TOutcome o = SaveXlsx(book, target, false);
+        EXPECT_EQ(o.Kind, "EFCreateError");
+        EXPECT_EQ(o.Message, Replace("File \"%s\" already exists.", target));
+        EXPECT_EQ(xlsxtest::ReadFile(target), "someone else's");
+        EXPECT_EQ(dir.Names(), std::vector<std::string>{"t.xlsx"});
+        EXPECT_EQ(book.IOState, iosIdle);
+    }
+}
+
+namespace {
+
+// A tmpfs of 2 MiB mounted on a folder while it lives; root only.
+class TSmallFileSystem {
+public:
+    explicit TSmallFileSystem(const std::string& folder) : FFolder(folder) {
+        std::filesystem::create_directories(folder);
+        FMounted = mount("tmpfs", folder.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, "size=2m") == 0;
+    }
+    ~TSmallFileSystem() {
+        if (FMounted) umount2(FFolder.c_str(), MNT_DETACH);
+    }
+    TSmallFileSystem(const TSmallFileSystem&) = delete;
+    TSmallFileSystem& operator=(const TSmallFileSystem&) = delete;
+    bool Mounted() const { return FMounted; }
+    std::uint64_t FreeBlocks() const {
+        struct statvfs st {};
+        statvfs(FFolder.c_str(), &st);
+        return st.f_bfree;
+    }
+
+private:
+    std::string FFolder;
+    bool FMounted = false;
+};
+
+}  // namespace
+
+// The user must learn that the temporary folder is full, not their own.
+TEST(SaveFailure, AFullTemporaryFolderIsNamedAndNothingIsLeft) {
+    for (const bool named : {false, true}) {
+        SCOPED_TRACE(named ? "named road" : "unnamed road");
+        const TNamedRoad road(named);
+        TTempDir dir;
+        const std::string tmp = dir.File("tmp");
+        const TSmallFileSystem small(tmp);
+        if (!small.Mounted()) GTEST_SKIP() << "cannot mount a small file system here (needs root)";
+        const std::uint64_t freeBefore = small.FreeBlocks();
+        setenv("TMPDIR", tmp.c_str(), 1);
+        const std::string target = dir.File("t.xlsx");
+        xlsxtest::WriteFile(target, "old content");
+        // About 6 MB of shared strings and 3 MB of sheet: more than the folder holds.
+        auto book = SmallBook();
+        TsWorksheet* sheet = book->WorksheetAt(0);
+        for (std::uint32_t r = 2; r < 40000; ++r)
+            for (std::uint32_t c = 0; c < 4; ++c)
+                sheet->SetTextAt(r, c, "DESCRICAO DO PRODUTO " + std::to_string(r * 4 + c));
+
+        const TOutcome o = SaveXlsx(*book, target, true);
+        unsetenv("TMPDIR");
+        EXPECT_EQ(o.Kind, "Exception");
+        EXPECT_EQ(o.Message,
+                  "Stream write error: No space left on device (temporary folder \"" + tmp + "\")");
+        EXPECT_EQ(xlsxtest::ReadFile(target), "old content");
+        EXPECT_EQ(dir.Names(), (std::vector<std::string>{"t.xlsx", "tmp"}));
+        EXPECT_TRUE(std::filesystem::is_empty(tmp));
+        EXPECT_EQ(small.FreeBlocks(), freeBefore) << "a temporary file is still held";
+        EXPECT_EQ(book->IOState, iosIdle);
+    }
 }
 
 TEST(SaveFailure, WorkbookMessagesOfTheSave) {
@@ -271,8 +374,10 @@ TEST(SaveFailure, WorkbookMessagesOfTheSave) {
 }
 
 TEST(SaveFailure, FileBackedPartStreamsLeaveNoTemporaryFile) {
+    for (const bool named : {false, true})
     for (const TsWorkbookOption option : {boFileStream, boBufStream}) {
-        SCOPED_TRACE(static_cast<int>(option));
+        SCOPED_TRACE(std::to_string(static_cast<int>(option)) + (named ? ", named road" : ", unnamed road"));
+        const TNamedRoad road(named);
         TTempDir dir;
         const std::string tmp = dir.File("tmp");
         std::filesystem::create_directory(tmp);
@@ -291,18 +396,79 @@ TEST(SaveFailure, FileBackedPartStreamsLeaveNoTemporaryFile) {
 }
 
 TEST(SaveFailure, AReplacedFileKeepsItsPermissions) {
-    TTempDir dir;
-    const std::string target = dir.File("t.xlsx");
-    xlsxtest::WriteFile(target, "old content");
-    chmod(target.c_str(), 0640);
-    SmallBook()->WriteToFile(target, 4, true, {});
-    struct stat st {};
-    ASSERT_EQ(stat(target.c_str(), &st), 0);
-    EXPECT_EQ(st.st_mode & 0777, 0640u);
-    const std::string fresh = dir.File("new.xlsx");
-    const mode_t mask = umask(022);
-    SmallBook()->WriteToFile(fresh, 4, true, {});
-    umask(mask);
-    ASSERT_EQ(stat(fresh.c_str(), &st), 0);
-    EXPECT_EQ(st.st_mode & 0777, 0644u);
+    for (const bool named : {false, true}) {
+        SCOPED_TRACE(named ? "named road" : "unnamed road");
+        const TNamedRoad road(named);
+        TTempDir dir;
+        const std::string target = dir.File("t.xlsx");
+        xlsxtest::WriteFile(target, "old content");
+        chmod(target.c_str(), 0640);
+        SmallBook()->WriteToFile(target, 4, true, {});
+        struct stat st {};
+        ASSERT_EQ(stat(target.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0640u);
+        const std::string fresh = dir.File("new.xlsx");
+        const mode_t mask = umask(022);
+        SmallBook()->WriteToFile(fresh, 4, true, {});
+        umask(mask);
+        ASSERT_EQ(stat(fresh.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0644u);
+    }
+}
+
+namespace {
+
+// A memory stream that fails as a file stream would once a number of bytes
+// have been read or written.
+class TFailingStream : public TMemoryStream {
+public:
+    TFailingStream(std::int64_t readLimit, std::int64_t writeLimit)
+        : FReadLimit(readLimit), FWriteLimit(writeLimit) {}
+    std::int64_t ReadData(void* buffer, std::int64_t count) override {
+        if ((FRead += count) > FReadLimit) throw EStreamError("Stream read error: Input/output error (file \"part\")");
+        return TMemoryStream::ReadData(buffer, count);
+    }
+    std::int64_t WriteData(const void* buffer, std::int64_t count) override {
+        if ((FWritten += count) > FWriteLimit) throw EStreamError("Stream write error: No space left on device (file \"out\")");
+        return TMemoryStream::WriteData(buffer, count);
+    }
+
+private:
+    std::int64_t FReadLimit, FWriteLimit, FRead = 0, FWritten = 0;
+};
+
+}  // namespace
+
+// libzip reads the part streams and writes the archive while it closes; an
+// error of a stream there is the caller's error, not libzip's own text.
+TEST(SaveFailure, AStreamErrorWhileTheArchiveIsWrittenReachesTheCaller) {
+    constexpr std::int64_t Unlimited = std::int64_t{1} << 40;
+    struct TStreamCase {
+        const char* Name;
+        std::int64_t PartReads, OutputWrites;
+        const char* Message;
+    };
+    const TStreamCase cases[] = {
+        {"a part stream", 1000, Unlimited, "Stream read error: Input/output error (file \"part\")"},
+        {"the output", Unlimited, 100, "Stream write error: No space left on device (file \"out\")"},
+    };
+    for (const TStreamCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TFailingStream output(Unlimited, c.OutputWrites);
+        TMemoryStream first;
+        first.WriteText(std::string(5000, 'a'));
+        TFailingStream part(c.PartReads, Unlimited);
+        part.WriteText(std::string(50000, 'b'));
+        TZipPackage zip(output);
+        zip.AddEntry("first.xml", first);
+        zip.AddEntry("part.xml", part);
+        try {
+            zip.Close();
+            ADD_FAILURE() << "no error";
+        } catch (const EStreamError& e) {
+            EXPECT_EQ(e.Message(), c.Message);
+        } catch (const runtime::Exception& e) {
+            ADD_FAILURE() << "another error: " << e.Message();
+        }
+    }
 }
