@@ -114,7 +114,8 @@ public:
     // same sections, texts and fonts; sizes are written rounded half away from
     // zero to whole points. A size code is never followed directly by a text
     // that starts with a digit or "." (which would read as part of the size):
-    // "&B&B" (bold on and off, read so by every spreadsheet program) stands
+    // "&B&B" (bold switched on and off again, which spreadsheet programs read
+    // as no change, where a blank would become part of the text) stands
     // between them, as in "&14&B&B2024". A font size that no size code holds
     // (negative, NaN, infinite, beyond every integer) raises
     // runtime::EConvertError ("\"%s\" is an invalid float").
