@@ -41,6 +41,16 @@ bool SameFont(const TsHeaderFooterFont& a, const TsHeaderFooterFont& b) {
            a.Style == b.Style && a.FontColor == b.FontColor;
 }
 
+// The size code of a font size: the size rounded half away from zero. A size
+// that no such code carries (negative, NaN, infinite or beyond every integer)
+// is refused with the conversion error naming it; it is never converted.
+std::string SizeCode(double size) {
+    std::int64_t points = 0;
+    if (!TryRoundHalfAway(size, points) || points < 0)
+        throw runtime::EConvertError(runtime::FormatMsg(runtime::SInvalidFloat, runtime::FloatToStr(size)));
+    return "&" + std::to_string(points);
+}
+
 }  // namespace
 
 void TsHeaderFooterFont::Assign(const TsFont* source) {
@@ -192,27 +202,39 @@ std::string TsHeaderFooterParser::BuildHeaderFooterText() const {
         result += '&';
         result += kSectionCodes[s];
         for (const auto& element : elements) {
+            // A size code reads every digit and "." after it: a text that
+            // starts with one must not run into it.
+            bool sizeCodeLast = false;
             if (FFontList && element.FontIndex >= 0 &&
                 element.FontIndex < static_cast<std::int32_t>(FFontList->size())) {
                 TsHeaderFooterFont font = (*FFontList)[element.FontIndex];
                 if (font.FontName.empty() && FDefaultFont) font.FontName = FDefaultFont->FontName;
                 if (!SameTextAscii(font.FontName, reference.FontName))
                     result += "&\"" + font.FontName + "\"";
-                if (std::fabs(font.FontSize - reference.FontSize) > 0.01)
-                    result += "&" + std::to_string(RoundHalfAway(font.FontSize));
+                if (!(std::fabs(font.FontSize - reference.FontSize) <= 0.01)) {
+                    result += SizeCode(font.FontSize);
+                    sizeCodeLast = true;
+                }
                 for (std::size_t bit = 0; bit < kHeaderFooterStyleCodes.size(); ++bit) {
                     const auto style = static_cast<TsHeaderFooterFontStyle>(bit);
                     if (font.Style.Contains(style) != reference.Style.Contains(style)) {
                         result += '&';
                         result += kHeaderFooterStyleCodes[bit];
+                        sizeCodeLast = false;
                     }
                 }
-                if (font.FontColor != reference.FontColor)
+                if (font.FontColor != reference.FontColor) {
                     result += "&K" + ColorToHexText(font.FontColor, true).substr(2);
+                    sizeCodeLast = false;
+                }
                 reference = std::move(font);
             }
             switch (element.Token) {
                 case hftText:
+                    // Bold switched on and off again ends the size code and
+                    // changes nothing; a blank would become part of the text.
+                    if (sizeCodeLast && !element.TextValue.empty() && IsSizeChar(element.TextValue.front()))
+                        result += "&B&B";
                     for (const char c : element.TextValue) {
                         result += c;
                         if (c == '&') result += '&';

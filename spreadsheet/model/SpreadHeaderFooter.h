@@ -16,7 +16,9 @@
 // - ESpreadsheet "[TsHeaderFooterParser.Create] FontList must not be nil." and
 //   "[TsHeaderFooterParser.Create] DefaultFont must not be nil." (in that order);
 // - a size code that is no number (a lone ".") or a colour code without hex
-//   digits ends the parse with runtime::EConvertError, in plain mode too.
+//   digits ends the parse with runtime::EConvertError, in plain mode too;
+// - BuildHeaderFooterText raises runtime::EConvertError for a font size that
+//   no size code can hold.
 // TsHeaderFooterFont::Assign raises ESpreadsheet
 // "[TsHeaderFooterFont.Assign] Argument can only be a TsFont or a TsHeaderFooterFont"
 // when given no font.
@@ -108,6 +110,15 @@ public:
     TsHeaderFooterParser& operator=(const TsHeaderFooterParser&) = delete;
 
     bool IsImageInSection(TsHeaderFooterSectionIndex section) const;
+    // A text that parses (with the same font list and default font) to the
+    // same sections, texts and fonts; sizes are written rounded half away from
+    // zero to whole points. A size code is never followed directly by a text
+    // that starts with a digit or "." (which would read as part of the size):
+    // "&B&B" (bold switched on and off again, which spreadsheet programs read
+    // as no change, where a blank would become part of the text) stands
+    // between them, as in "&14&B&B2024". A font size that no size code holds
+    // (negative, NaN, infinite, beyond every integer) raises
+    // runtime::EConvertError ("\"%s\" is an invalid float").
     std::string BuildHeaderFooterText() const;
 
     const TsHeaderFooterSections& Sections() const { return FSections; }

@@ -299,8 +299,11 @@ bool DetectSVG(std::span<const std::uint8_t> data, TsImageDimensions& dims) {
             if (!width.empty()) w = HTMLLengthTextToPts(width, "pt") / 72 * resolution;
             if (!height.empty()) h = HTMLLengthTextToPts(height, "pt") / 72 * resolution;
         }
-        dims.Width = static_cast<double>(RoundHalfAway(w));
-        dims.Height = static_cast<double>(RoundHalfAway(h));
+        // A length beyond every whole number of pixels is damaged data.
+        std::int64_t pixelsWide = 0, pixelsHigh = 0;
+        if (!TryRoundHalfAway(w, pixelsWide) || !TryRoundHalfAway(h, pixelsHigh)) return false;
+        dims.Width = static_cast<double>(pixelsWide);
+        dims.Height = static_cast<double>(pixelsHigh);
     } catch (const runtime::Exception&) {
         return false;  // a length that does not convert: damaged
     }
@@ -376,11 +379,19 @@ const TImageTypeRecord* TypeAt(int id) {
     return id >= 0 && id < static_cast<int>(registry.size()) ? &registry[id] : nullptr;
 }
 
-// Runs one routine; unknown or zero resolutions become the screen default.
+// Runs one routine; unknown or zero resolutions become the screen default. A
+// header that gives no size, or bounds the wrong way round (a negative BMP
+// width, WMF, EMF or PCX bounds with the end before the start, a negative SVG
+// length), is damaged like any other: a drawing of that size cannot be made.
 bool RunDetect(const TImageTypeRecord& type, std::span<const std::uint8_t> data,
                TsImageDimensions& dims) {
     dims = {};
     if (!type.Detect(data, dims)) return false;
+    if (!(dims.Width > 0 && dims.Height > 0 && std::isfinite(dims.Width) &&
+          std::isfinite(dims.Height))) {
+        dims = {};
+        return false;
+    }
     if (!(dims.HorResolution > 0)) dims.HorResolution = kDefaultResolution;
     if (!(dims.VertResolution > 0)) dims.VertResolution = kDefaultResolution;
     return true;

@@ -8,9 +8,10 @@
 //
 // Detection reads the picture's header from a bounded byte view: a routine
 // reads only what it needs, never past the end of the bytes, and fails on data
-// that is too short or damaged. It never raises. Resolutions a header leaves
-// at zero or does not give are taken as 96 dots per inch (BMP: 72), so sizes in
-// inches are always finite.
+// that is too short or damaged. A width or height of zero or less, or one
+// beyond every whole number of pixels, counts as damaged. It never raises.
+// Resolutions a header leaves at zero or does not give are taken as 96 dots
+// per inch (BMP: 72), so sizes in inches are always finite.
 //
 // TsEmbeddedObj owns a memory stream with the picture's bytes. LoadFromStream
 // copies the bytes and recognises the picture; on failure it keeps the bytes,

@@ -314,15 +314,25 @@ bool ParseCellAddressR1C1(std::string_view text, uint32_t baseRow, uint32_t base
     std::string number;
     bool bracket = false;
     // Finishes the row or column part; false when the index leaves the sheet.
+    // The numbers are read in 64 bits, so every index the writers give (up to
+    // FFFFFFFE, and offsets between any two of them) reads back.
     auto finish = [&](TsAddressFlag bit, uint32_t base, uint32_t& out) {
         int64_t value;
         if (number.empty()) {
             value = base;
             flags.Include(bit);
-        } else if (flags.Contains(bit)) {
-            value = int64_t{runtime::StrToInt(number)} + base;
         } else {
-            value = int64_t{runtime::StrToInt(number)} - 1;
+            // Only "-" and digits are collected; an integer is an optional
+            // "-" and at least one digit.
+            const size_t digitsFrom = number.front() == '-' ? 1 : 0;
+            if (number.size() == digitsFrom || number.find('-', digitsFrom) != std::string::npos)
+                throw runtime::EConvertError(runtime::FormatMsg(runtime::SInvalidInteger, number));
+            // An integer beyond 64 bits, like any beyond the sheet's size, is
+            // off the sheet; the bound keeps the sums below from overflowing.
+            if (!runtime::TryStrToInt64(number, value) || value > int64_t{RowColNone} ||
+                value < -int64_t{RowColNone})
+                return false;
+            value = flags.Contains(bit) ? value + base : value - 1;
         }
         number.clear();
         if (value < 0 || value >= static_cast<int64_t>(RowColNone)) return false;

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cmath>
 
 #include "SpreadFormat.h"
 #include "SpreadUtils.Internal.h"
@@ -133,7 +134,9 @@ std::string ColorToHexText(TsColor color, bool alphaForm) {
 }
 
 TsColor TintedColor(TsColor color, double tint) {
-    if (tint == 0 || (color >> 24) != 0) return color;
+    if (tint == 0 || std::isnan(tint) || (color >> 24) != 0) return color;
+    // A tint beyond -1..1 would put the lightness outside 0..255.
+    tint = std::clamp(tint, -1.0, 1.0);
     THLS hls = RGBToHLS(Red(color), Green(color), Blue(color));
     double l = hls.l;
     if (tint < 0) l = l * (1 + tint);

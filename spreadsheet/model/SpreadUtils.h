@@ -10,6 +10,9 @@
 //   ("\"%s\" is an invalid integer"); the R1C1 parsers raise the same for a
 //   number text that is not an integer (such as a lone "-"); an R1C1 text
 //   without its column part sets only the row, an empty one sets nothing.
+//   An R1C1 integer that leads off the sheet, however long, fails the parse;
+//   every text the R1C1 writers give (indexes 0 up to FFFFFFFE, and any
+//   offset between two of them) reads back.
 // - Parsers report failure through their result; their outputs then hold
 //   whatever was set so far (often 0). A row text must denote a row 1 up to
 //   FFFFFFFF (one-based), so no parse ever yields the "none" index.
@@ -86,9 +89,26 @@ TsColor TintedColor(TsColor color, double tint);
 // The screen resolution the pixel conversions assume.
 inline constexpr int ScreenPixelsPerInch = 96;
 
-// Half away from zero: 2.5 gives 3, -2.5 gives -3.
+// Half away from zero: 2.5 gives 3, -2.5 gives -3. False (result untouched)
+// for NaN and for a value whose rounding lies outside int64_t; converting such
+// a value would be undefined, so a routine with a target of its own refuses it
+// through this test with its own error.
+constexpr bool TryRoundHalfAway(double x, int64_t& result) {
+    // -2^63 is exact; every double below 2^63 rounds to at most 2^63 - 1.
+    if (!(x >= -0x1p63 && x < 0x1p63)) return false;
+    // The fraction is taken exactly (x + 0.5 would round 0.49999999999999994
+    // up, and 2^53 - 1 to an even neighbour).
+    const int64_t whole = static_cast<int64_t>(x);
+    const double fraction = x - static_cast<double>(whole);
+    result = fraction >= 0.5 ? whole + 1 : fraction <= -0.5 ? whole - 1 : whole;
+    return true;
+}
+// As TryRoundHalfAway; beyond int64_t the nearest end of its range, NaN 0.
 constexpr int64_t RoundHalfAway(double x) {
-    return x > 0 ? static_cast<int64_t>(x + 0.5) : static_cast<int64_t>(x - 0.5);
+    int64_t result = 0;
+    if (TryRoundHalfAway(x, result)) return result;
+    if (x > 0) return INT64_MAX;
+    return x < 0 ? INT64_MIN : 0;
 }
 constexpr double InToMM(double x) { return x * 25.4; }
 constexpr double MMToIn(double x) { return x / 25.4; }

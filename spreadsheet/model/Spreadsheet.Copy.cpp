@@ -41,7 +41,17 @@ void TsWorksheet::CloneCellInto(const TCell* source, TCell* destination) {
     const TsWorksheet* sourceSheet = source->Worksheet;
     {
         TsCounterLock lock(Workbook->NotificationLock);
-        // What the destination carried of its own goes first, so that no
+        // The merge goes first: MergeRange refuses a block that overlaps a
+        // merged range of this sheet before it changes anything, so a refused
+        // copy leaves the destination whole (and, raising inside the lock,
+        // sends no notification).
+        std::uint32_t r1, c1, r2, c2;
+        if (sourceSheet && sourceSheet->CellIsMergeBase(source) &&
+            sourceSheet->MergedRangeOf(source, r1, c1, r2, c2))
+            MergeRange(destination->Row, destination->Col, destination->Row + (r2 - r1),
+                       destination->Col + (c2 - c1));
+
+        // What the destination carried of its own goes next, so that no
         // comment, link, formula or merge flag is left without its record, nor
         // a record without its flag.
         DropCommentOf(destination);
@@ -60,11 +70,6 @@ void TsWorksheet::CloneCellInto(const TCell* source, TCell* destination) {
 
         CloneFormulaInto(source, destination);
         CloneFormatInto(source, destination);
-
-        std::uint32_t r1, c1, r2, c2;
-        if (sourceSheet && sourceSheet->CellIsMergeBase(source) &&
-            sourceSheet->MergedRangeOf(source, r1, c1, r2, c2))
-            MergeRange(row, col, row + (r2 - r1), col + (c2 - c1));
 
         if (sourceSheet) {
             if (TsWorksheet::CellHasComment(source))

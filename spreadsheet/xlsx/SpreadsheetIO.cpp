@@ -116,8 +116,10 @@ std::unique_ptr<TsBasicSpreadWriter> TsWorkbook::CreateWriter(std::int32_t forma
 void TsWorkbook::PrepareBeforeWriting() {
     ErrorLog.clear();
     RefreshAllUsedRanges();
-    // The workbook's calculation runs over every sheet in turn.
-    if (Options.Contains(boCalcBeforeSaving)) CalculateAllFormulas();
+    // One calculation for each worksheet in turn: a formula that depends on a
+    // formula of a later sheet gets its pass after that one was calculated.
+    if (Options.Contains(boCalcBeforeSaving))
+        for (int i = 0; i < WorksheetCount(); ++i) WorksheetAt(i)->CalcSheet();
     if (Options.Contains(boVirtualMode)) {
         bool any = false;
         for (int i = 0; i < WorksheetCount(); ++i) any = any || bool(WorksheetAt(i)->OnWriteCellData);

@@ -206,8 +206,9 @@ TEST(SpreadAddresses, ParseR1C1) {
     uint32_t row = 77, col = 77;
     TsAddressFlags flags;
     EXPECT_THROW(ParseCellAddressR1C1("R-C1", 5, 5, row, col, flags), runtime::EConvertError);
-    EXPECT_THROW(ParseCellAddressR1C1("R4294967296C1", 5, 5, row, col, flags),
-                 runtime::EConvertError);
+    EXPECT_THROW(ParseCellAddressR1C1("R1-2C1", 5, 5, row, col, flags), runtime::EConvertError);
+    EXPECT_THROW(ParseCellAddressR1C1("RC[--1]", 5, 5, row, col, flags), runtime::EConvertError);
+    row = 77;
     EXPECT_TRUE(ParseCellAddressR1C1("", 5, 5, row, col, flags));  // sets nothing
     EXPECT_EQ(row, 77u);
     EXPECT_TRUE(ParseCellAddressR1C1("R3", 5, 5, row, col, flags));  // no column part
@@ -226,6 +227,41 @@ TEST(SpreadAddresses, ParseR1C1) {
     EXPECT_EQ(r2, 1u);
     ASSERT_TRUE(ParseSheetCellRangeR1C1("S1!RC", 3, 4, s1, s2, r1, c1, r2, c2, flags));
     EXPECT_EQ((TsCellRange{r1, c1, r2, c2}), (TsCellRange{3, 4, RowColNone, RowColNone}));
+}
+
+// The R1C1 writers and parsers agree on every row and column of the sheet,
+// beyond 2^31 too; integers off the sheet fail however long they are.
+TEST(SpreadAddresses, R1C1RoundTripOverTheWholeSheet) {
+    const uint32_t indexes[] = {0, 5, 2147483646u, 2147483647u, 2147483648u, 3000000000u, 0xFFFFFFFEu};
+    const uint32_t bases[] = {0, 5, 2147483648u, 0xFFFFFFFEu};
+    for (uint32_t flagsRaw = 0; flagsRaw < 4; ++flagsRaw)
+        for (uint32_t index : indexes)
+            for (uint32_t base : bases) {
+                const std::string text = CellAddressTextR1C1(index, 0xFFFFFFFEu - index, F(flagsRaw), base, base);
+                SCOPED_TRACE(text);
+                uint32_t row = 77, col = 77;
+                TsAddressFlags flags;
+                ASSERT_TRUE(ParseCellAddressR1C1(text, base, base, row, col, flags));
+                EXPECT_EQ(row, index);
+                EXPECT_EQ(col, 0xFFFFFFFEu - index);
+                EXPECT_EQ(flags.Raw(), flagsRaw);
+            }
+    EXPECT_EQ(CellAddressTextR1C1(3000000000u, 0, F(0), 0, 0), "R3000000001C1");
+    EXPECT_EQ(CellAddressTextR1C1(0xFFFFFFFEu, 0, F(1), 0, 0), "R[4294967294]C1");
+    EXPECT_EQ(CellAddressTextR1C1(0, 0, F(1), 0xFFFFFFFEu, 0), "R[-4294967294]C1");
+    uint32_t r1, c1, r2, c2;
+    TsAddressFlags flags;
+    ASSERT_TRUE(ParseCellRangeR1C1("R3000000001C1:R4294967295C2", 0, 0, r1, c1, r2, c2, flags));
+    EXPECT_EQ((TsCellRange{r1, c1, r2, c2}), (TsCellRange{3000000000u, 0, 0xFFFFFFFEu, 1}));
+
+    for (const char* off : {"R4294967296C1", "R[4294967295]C1", "R[-4294967296]C1", "R[-1]C1",
+                            "R99999999999999999999C1", "R[-99999999999999999999]C1",
+                            "R1C[9223372036854775807]", "R1C-9223372036854775808"}) {
+        uint32_t row = 77, col = 77;
+        bool ok = true;
+        EXPECT_NO_THROW(ok = ParseCellAddressR1C1(off, 0, 0, row, col, flags)) << off;
+        EXPECT_FALSE(ok) << off;
+    }
 }
 
 TEST(SpreadAddresses, ParseOpenDocumentRanges) {

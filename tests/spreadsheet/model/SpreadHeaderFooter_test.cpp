@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace spreadsheet::model {
 namespace {
 
@@ -110,6 +112,91 @@ TEST(SpreadHeaderFooter, BuildComposesTheCodesAgain) {
     }
     // In plain mode no font codes are written back.
     EXPECT_EQ(TsHeaderFooterParser("&L&BA&&B&R&P").BuildHeaderFooterText(), "&LA&&B&R&P");
+}
+
+// Each element as its kind, text and resolved font, so that two parses with
+// their own font lists compare by what the fonts are.
+std::string Described(const TsHeaderFooterParser& parser, const TsHeaderFooterFontList& fonts) {
+    std::string out = Render(parser);
+    for (const auto& section : parser.Sections()) {
+        out += " /";
+        for (const auto& e : section) {
+            const TsHeaderFooterFont& f = fonts.at(static_cast<std::size_t>(e.FontIndex));
+            out += " " + f.FontName + "," + std::to_string(f.FontSize) + "," +
+                   std::to_string(f.Style.Raw()) + "," + std::to_string(f.FontColor);
+        }
+    }
+    return out;
+}
+
+// Parsing the rebuilt text gives the same sections, texts and fonts; a size
+// code is kept apart from a text that starts with a digit or ".".
+TEST(SpreadHeaderFooter, RebuiltTextsKeepTheirMeaning) {
+    const TsHeaderFooterFont defaultFont("Arial", 10, {}, 0);
+    struct Case {
+        const char* text;
+        const char* rebuilt;
+    };
+    const Case cases[] = {
+        {"&L&14&B&B2024 report", "&L&14&B&B2024 report"},
+        {"&C&12&B&B.5 mm", "&C&12&B&B.5 mm"},
+        {"&L&\"Times\"&9&B&B1st&R&20&B&B.x", "&L&\"Times\"&9&B&B1st&R&20&B&B.x"},
+        {"&C&20a&10&B&B3", "&C&20a&10&B&B3"},
+        {"&L&8&B&B1&C&8x&R&8&B&B2", "&L&8&B&B1&C&8x&R&8&B&B2"},
+        // A style or colour code, a field, a line break or an ampersand after
+        // the size already keeps them apart.
+        {"&L&14&B2024", "&L&14&B2024"},
+        {"&C&14&KFF00002024", "&C&14&KFF00002024"},
+        {"&C&16&P&B&B1", "&C&16&P1"},
+        {"&C&14\r\n5", "&C&14\r\n5"},
+        {"&L&14&&5", "&L&14&&5"},
+        {"&C2024", "&C2024"},
+        {"&C&B1&B2", "&C&B1&B2"},
+        // The same size as the default needs no code.
+        {"&C&10&B&B7", "&C7"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        TsHeaderFooterFontList fonts;
+        const TsHeaderFooterParser parser(c.text, &fonts, &defaultFont);
+        const std::string rebuilt = parser.BuildHeaderFooterText();
+        EXPECT_EQ(rebuilt, c.rebuilt);
+        TsHeaderFooterFontList fontsAgain;
+        const TsHeaderFooterParser again(rebuilt, &fontsAgain, &defaultFont);
+        EXPECT_EQ(Described(again, fontsAgain), Described(parser, fonts));
+        EXPECT_EQ(again.BuildHeaderFooterText(), rebuilt);
+    }
+}
+
+// A font size that no size code holds is refused, never converted.
+TEST(SpreadHeaderFooter, SizesBeyondEverySizeCodeAreRefused) {
+    const TsHeaderFooterFont defaultFont("Arial", 10, {}, 0);
+    {
+        TsHeaderFooterFontList fonts;
+        const TsHeaderFooterParser parser("&L&99999999999999999999x", &fonts, &defaultFont);
+        EXPECT_EQ(fonts.at(0).FontSize, 1e20);
+        try {
+            (void)parser.BuildHeaderFooterText();
+            ADD_FAILURE() << "no error";
+        } catch (const runtime::EConvertError& e) {
+            EXPECT_EQ(e.Message(), runtime::FormatMsg(runtime::SInvalidFloat, runtime::FloatToStr(1e20)));
+        }
+        // Plain mode keeps no size, so there is nothing to refuse.
+        EXPECT_EQ(TsHeaderFooterParser("&L&99999999999999999999x").BuildHeaderFooterText(), "&Lx");
+    }
+    // Fonts the caller put in the list.
+    for (const double size : {-3.0, std::numeric_limits<double>::quiet_NaN(),
+                              std::numeric_limits<double>::infinity(), 0x1p63}) {
+        SCOPED_TRACE(size);
+        TsHeaderFooterFontList fonts;
+        const TsHeaderFooterParser parser("&Lx", &fonts, &defaultFont);
+        fonts.at(0).FontSize = size;
+        EXPECT_THROW((void)parser.BuildHeaderFooterText(), runtime::EConvertError);
+    }
+    TsHeaderFooterFontList fonts;
+    const TsHeaderFooterParser parser("&Lx", &fonts, &defaultFont);
+    fonts.at(0).FontSize = 0x1p62;
+    EXPECT_EQ(parser.BuildHeaderFooterText(), "&L&4611686018427387904x");
 }
 
 TEST(SpreadHeaderFooter, Failures) {

@@ -106,9 +106,9 @@ Bytes Emf(std::int32_t right, std::int32_t bottom) {
     return e.b;
 }
 
-Bytes Pcx(unsigned xmax, unsigned ymax, unsigned dpi) {
+Bytes Pcx(unsigned xmax, unsigned ymax, unsigned dpi, unsigned xmin = 0, unsigned ymin = 0) {
     Writer p;
-    p.u8({10, 5, 1, 8}).le16(0).le16(0).le16(xmax).le16(ymax).le16(dpi).le16(dpi).zeros(112);
+    p.u8({10, 5, 1, 8}).le16(xmin).le16(ymin).le16(xmax).le16(ymax).le16(dpi).le16(dpi).zeros(112);
     return p.b;
 }
 
@@ -153,7 +153,6 @@ std::vector<Case> Cases() {
          200, 100, 100, 100},
         {"svg viewBox", Text("<svg\n viewBox=\"0 0 210 297\" width=\"50%\"><g/></svg>"), itSVG,
          413, 1169, 100, 100},
-        {"svg no size", Text("<svg xmlns=\"x\"></svg>"), itSVG, 0, 0, 100, 100},
         {"wmf", Wmf(1440, 720, 1440), itWMF, 1440, 720, 1440, 1440},
         {"wmf zero inch", Wmf(96, 48, 0), itWMF, 96, 48, 96, 96},
         {"emf", Emf(2540, 5080), itEMF, 2540, 5080, 2540, 2540},
@@ -254,6 +253,10 @@ TEST(SpreadImages, DamagedHeadersAreRefused) {
         {"gif without image", gifTrailer.b},
         {"svg unclosed", Text("<svg width=\"1in\"")},
         {"svg bad length", Text("<svg width=\"wide\">")},
+        // Sizes beyond every whole number of pixels.
+        {"svg huge width", Text("<svg width=\"1e30\" height=\"1\">")},
+        {"svg huge viewBox", Text("<svg viewBox=\"0 0 1e300 1\">")},
+        {"svg huge percentage", Text("<svg viewBox=\"0 0 10 10\" width=\"1e308%\">")},
         {"unknown", Text("just some text, not a picture")},
         {"empty", {}},
     };
@@ -261,6 +264,47 @@ TEST(SpreadImages, DamagedHeadersAreRefused) {
         TsImageDimensions dims;
         EXPECT_EQ(DetectImage(data, -1, dims), itUnknown) << name;
     }
+}
+
+// A header whose size is zero or less (bounds the wrong way round) is damaged;
+// each case differs from an accepted picture only in that size.
+TEST(SpreadImages, SizesOfZeroOrLessAreRefused) {
+    Bytes wmfReversed = Wmf(0, 720, 1440);
+    wmfReversed[6] = 0x40;  // left 64, right 0
+    const std::pair<const char*, Bytes> cases[] = {
+        {"bmp negative width", Bmp(-10, 20, 2835)},
+        {"bmp zero width", Bmp(0, 20, 2835)},
+        {"bmp zero height", Bmp(10, 0, 2835)},
+        {"wmf right before left", wmfReversed},
+        {"wmf bottom above top", Wmf(1440, -720, 1440)},
+        {"wmf empty box", Wmf(0, 0, 1440)},
+        {"emf right before left", Emf(-2540, 5080)},
+        {"emf bottom above top", Emf(2540, -5080)},
+        {"pcx xmax before xmin", Pcx(10, 49, 100, 20, 0)},
+        {"pcx ymax before ymin", Pcx(99, 10, 100, 0, 12)},
+        {"png zero width", Png(0, 200)},
+        {"gif zero height", Gif(16, 0)},
+        {"svg negative width", Text("<svg width=\"-2in\" height=\"1in\">")},
+        {"svg negative viewBox", Text("<svg viewBox=\"0 0 -210 297\">")},
+        {"svg no size", Text("<svg xmlns=\"x\"></svg>")},
+        {"svg below half a pixel", Text("<svg width=\"0.001in\" height=\"1in\">")},
+    };
+    for (const auto& [name, data] : cases) {
+        TsImageDimensions dims{1, 1, 1, 1};
+        EXPECT_EQ(DetectImage(data, -1, dims), itUnknown) << name;
+        EXPECT_EQ(dims.Width, 0) << name;
+        TMemoryStream stream;
+        stream.WriteBuffer(data.data(), static_cast<std::int64_t>(data.size()));
+        double w = -1, h = -1;
+        EXPECT_EQ(ImageSizeInInches(stream, -1, w, h), itUnknown) << name;
+        EXPECT_EQ(w, 0) << name;
+        EXPECT_EQ(h, 0) << name;
+    }
+    // One pixel each way is a size.
+    TsImageDimensions dims;
+    EXPECT_EQ(DetectImage(Pcx(20, 12, 100, 20, 12), -1, dims), itPCX);
+    EXPECT_EQ(dims.Width, 1);
+    EXPECT_EQ(dims.Height, 1);
 }
 
 TEST(SpreadImages, Registry) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "SpreadClasses.h"
 #include "SpreadUtils.h"
 
@@ -134,8 +136,44 @@ TEST(SpreadUtils, UnitsAndRounding) {
     EXPECT_EQ(PtsToPx(72, ScreenPixelsPerInch), 96);
     EXPECT_EQ(PtsToPx(10, ScreenPixelsPerInch), 13);  // 13.33
     struct Case { double x; int64_t r; };
-    const Case cases[] = {{2.5, 3}, {-2.5, -3}, {0, 0}, {-0.5, -1}, {0.49, 0}, {1e10 + 0.5, 10000000001}};
-    for (const Case& c : cases) EXPECT_EQ(RoundHalfAway(c.x), c.r) << c.x;
+    const Case cases[] = {{2.5, 3},
+                          {-2.5, -3},
+                          {0, 0},
+                          {-0.5, -1},
+                          {0.49, 0},
+                          {1e10 + 0.5, 10000000001},
+                          // Adding 0.5 first would give 1 and 2^53 here.
+                          {0.49999999999999994, 0},
+                          {9007199254740991.0, 9007199254740991},
+                          {-0x1p63, INT64_MIN},
+                          {0x1p63 - 1024, INT64_MAX - 1023}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(RoundHalfAway(c.x), c.r) << c.x;
+        int64_t r = 0;
+        EXPECT_TRUE(TryRoundHalfAway(c.x, r)) << c.x;
+        EXPECT_EQ(r, c.r) << c.x;
+    }
+    static_assert(RoundHalfAway(-1.5) == -2);
+}
+
+// A value beyond int64_t is refused by the test and never converted by either.
+TEST(SpreadUtils, RoundingBeyondTheIntegerRange) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    struct Case { double x; int64_t saturated; };
+    const Case cases[] = {{0x1p63, INT64_MAX}, {1e308, INT64_MAX},  {inf, INT64_MAX},
+                          {-0x1p63 - 2048, INT64_MIN}, {-inf, INT64_MIN}, {nan, 0}};
+    for (const Case& c : cases) {
+        int64_t r = 42;
+        EXPECT_FALSE(TryRoundHalfAway(c.x, r)) << c.x;
+        EXPECT_EQ(r, 42) << c.x;
+        EXPECT_EQ(RoundHalfAway(c.x), c.saturated) << c.x;
+    }
+    EXPECT_EQ(PtsToPx(1e308, ScreenPixelsPerInch), INT64_MAX);
+    // A tint outside -1..1 counts as its end; a NaN tint changes nothing.
+    EXPECT_EQ(TintedColor(scRed, 1e308), TintedColor(scRed, 1));
+    EXPECT_EQ(TintedColor(scRed, -1e308), scBlack);
+    EXPECT_EQ(TintedColor(scRed, nan), scRed);
 }
 
 TEST(SpreadUtils, ErrorValueTexts) {

@@ -1,4 +1,5 @@
 #include "Spreadsheet.h"
+#include "SpreadsheetTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -112,6 +113,57 @@ TEST_F(SpreadsheetCopy, CommentsLinksMergesAndRichText) {
     TCell* innerCopy = to->ObtainCell(9, 0);
     to->CloneCellInto(inner, innerCopy);
     EXPECT_FALSE(innerCopy->Flags.Contains(cfMerged));
+}
+
+// A merge base whose block would overlap a merged range of the destination
+// sheet is refused before anything of the destination changes, and no
+// notification is sent.
+TEST_F(SpreadsheetCopy, AMergedBlockOverAnOverlappingMergeIsRefusedWhole) {
+    TCell* base = from->SetTextAt(0, 0, "new", {});
+    from->SetCommentInCell(base, "new note");
+    from->SetHyperlinkInCell(base, "https://example.com/new", "");
+    from->MergeRange(0, 0, 1, 1);  // A1:B2
+
+    to->MergeRange(3, 3, 4, 4);  // D4:E5
+    TCell* busy = to->SetTextAt(2, 2, "old", {});  // C3: the block C3:D4 overlaps
+    const int boldFont = target.AddFont("Courier", 9, {fsbBold}, scBlue);
+    busy->RichText = {{2, boldFont, 0}};
+    to->SetCellFont(busy, "Times", 11, {}, scRed);
+    to->SetCommentInCell(busy, "old note");
+    to->SetHyperlinkInCell(busy, "https://example.com/old", "tip");
+    TCell* formula = to->SetFormulaAt(2, 3, "=1+1");  // D3 also inside the block
+
+    int changes = 0;
+    to->OnCellChanged = [&](TsWorksheet*, std::uint32_t, std::uint32_t) { ++changes; };
+    to->OnCellFontChanged = [&](TsWorksheet*, std::uint32_t, std::uint32_t) { ++changes; };
+    const TCell before = *busy;
+    const std::size_t cells = to->CellCount();
+
+    EXPECT_EQ(MessageOf([&] { to->CloneCellInto(base, busy); }),
+              "Merged range C3:D4 overlaps the merged range D4:E5.");
+    EXPECT_EQ(changes, 0);
+    EXPECT_EQ(to->CellCount(), cells);
+    EXPECT_EQ(busy->TextValue, "old");
+    EXPECT_EQ(busy->ContentType, before.ContentType);
+    EXPECT_EQ(busy->FormatIndex, before.FormatIndex);
+    EXPECT_EQ(busy->Flags, before.Flags);
+    ASSERT_EQ(busy->RichText.size(), 1u);
+    EXPECT_EQ(busy->RichText[0].FontIndex, boldFont);
+    EXPECT_EQ(to->CommentTextOf(busy), "old note");
+    EXPECT_EQ(to->HyperlinkOf(busy).Target, "https://example.com/old");
+    EXPECT_EQ(to->MergedCells.Count(), 1u);
+    EXPECT_FALSE(TsWorksheet::CellIsMerged(busy));
+    EXPECT_TRUE(formula->Flags.Contains(cfHasFormula));
+    EXPECT_EQ(to->Workbook->NotificationLock, 0);
+
+    // Where the block fits, the same copy goes through and merges there.
+    TCell* room = to->ObtainCell(6, 0);
+    to->CloneCellInto(base, room);
+    EXPECT_EQ(room->TextValue, "new");
+    EXPECT_EQ(to->CommentTextOf(room), "new note");
+    EXPECT_TRUE(to->CellIsMergeBase(room));
+    EXPECT_TRUE(TsWorksheet::CellIsMerged(to->LookupCell(7, 1)));
+    EXPECT_EQ(changes, 2);
 }
 
 TEST_F(SpreadsheetCopy, ValuesAndFormulas) {

@@ -23,6 +23,26 @@ struct SheetFixture : ::testing::Test {
 
 using SpreadsheetImages = SheetFixture;
 
+// A picture whose header gives an impossible size is refused like any other
+// damaged picture: the workbook logs its message and keeps nothing.
+TEST_F(SpreadsheetImages, PicturesOfImpossibleSizeAreNotSupported) {
+    const char* pictures[] = {"<svg width=\"1e30\" height=\"1\">", "<svg width=\"-5in\" height=\"1in\">"};
+    for (const char* svg : pictures) {
+        SCOPED_TRACE(svg);
+        book.ErrorLog.clear();
+        TMemoryStream stream;
+        stream.WriteText(svg);
+        EXPECT_EQ(book.LoadEmbeddedObject(stream, "picture.svg"), -1);
+        EXPECT_EQ(book.EmbeddedObjCount(), 0);
+        EXPECT_EQ(book.LogText(), "Image format not supported.\n");
+    }
+    TMemoryStream gif = GifStream(0, 16);
+    EXPECT_EQ(book.LoadEmbeddedObject(gif, "empty.gif"), -1);
+    TMemoryStream svg;
+    svg.WriteText("<svg width=\"1in\" height=\"2in\">");
+    EXPECT_EQ(book.LoadEmbeddedObject(svg, "ok.svg"), 0);
+}
+
 TEST_F(SpreadsheetImages, ImageRecordsArePlacedCopiedAndDropped) {
     EXPECT_EQ(sheet->PlaceImage(2, 3, 1.5, 2.5, 2, 3, 0), 0);
     EXPECT_EQ(sheet->PlaceImage(0, 0, 0, 0, 1, 1, 7), 1);
