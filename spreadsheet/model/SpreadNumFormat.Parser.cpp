@@ -489,17 +489,25 @@ int SetSectionFacts(TsNumFormatSection& s) {
 
 std::string Repeat(char c, std::int32_t n) { return std::string(static_cast<std::size_t>(std::max(n, 0)), c); }
 
-// Elements after which a reading is still inside a date-time scan, where a
-// backslash gives tkEscaped rather than tkText.
-bool KeepsDateTimeScan(Tk t) {
-    switch (t) {
-        case Tk::tkYear: case Tk::tkMonth: case Tk::tkDay: case Tk::tkHour: case Tk::tkMinute: case Tk::tkSecond:
-        case Tk::tkMilliSec: case Tk::tkMonthOrMinute: case Tk::tkAmPm: case Tk::tkDateTimeSep: case Tk::tkEscaped:
-        case Tk::tkColor: case Tk::tkCondition: case Tk::tkCurrency: case Tk::tkLocale:
-            return true;
-        default:
-            return false;
-    }
+// Where a reading of the text written so far stands, as far as the form of a
+// literal depends on it.
+struct TWriteContext {
+    // Inside a date-time scan: a backslash gives tkEscaped.
+    bool InDateTimeScan = false;
+    // After a fraction bar: digits 1 to 9 in a number are a fixed denominator.
+    bool FractionWritten = false;
+};
+
+bool IsDateTimeLetter(char c) { return std::string_view("dhmnsyDHMNSY").find(c) != std::string_view::npos; }
+
+// A date-time scan starts at a date or time letter and goes on over the
+// characters it reads.
+void Advance(TWriteContext& context, const TsNumFormatElement& e, std::string_view written) {
+    if (e.Token == Tk::tkFractionBar) context.FractionWritten = true;
+    if (written.empty()) return;
+    const char c = written.front();
+    context.InDateTimeScan = IsDateTimeLetter(c) || (context.InDateTimeScan &&
+                                                     std::string_view(",-/:.Aa[\\").find(c) != std::string_view::npos);
 }
 
 // A character that every scan reads as literal text: no letter or digit and
@@ -512,17 +520,27 @@ bool IsPlainTextChar(std::string_view c) {
 }
 
 // A literal text in double quotes, except where quotes would change what it
-// reads back as: a double quote cannot stand inside them, and a quoted currency
-// symbol reads back as a currency. A single such character is written
-// backslash-escaped (or bare where a backslash would give escaped date-time
-// text and the character means nothing there); in a longer text each double
-// quote is escaped and the rest quoted.
-std::string TextFormatString(std::string_view text, bool inDateTimeScan) {
-    if (text.empty()) return {};
+// reads back as, or would end a scan whose next element depends on it:
+// - a double quote cannot stand inside them, and a quoted currency symbol reads
+//   back as a currency: such a single character is written backslash-escaped,
+//   or bare where a backslash would give escaped date-time text and the
+//   character means nothing there; in a longer text each double quote is
+//   escaped and the rest quoted;
+// - a digit 1 to 9 is text wherever it stands bare, until a fraction bar makes
+//   it a denominator (quoted, it would end a number scan: a sign after it
+//   would read back as text);
+// - an empty text (a trailing backslash) is an empty quoted text: left out, a
+//   format of it alone would read back as General.
+std::string TextFormatString(std::string_view text, const TWriteContext& context) {
+    if (text.empty()) return "\"\"";
+    if (text.size() == 1) {
+        const char c = text.front();
+        if (c >= '1' && c <= '9' && !context.FractionWritten) return std::string(text);
+    }
     const bool hasQuote = text.find('"') != std::string_view::npos;
     if (!hasQuote && !CurrencySymbolExists(text)) return "\"" + std::string(text) + "\"";
     if (text.size() == Utf8Length(static_cast<unsigned char>(text.front()))) {
-        if (inDateTimeScan && IsPlainTextChar(text)) return std::string(text);
+        if (context.InDateTimeScan && IsPlainTextChar(text)) return std::string(text);
         return "\\" + std::string(text);
     }
     if (!hasQuote) return "\"" + std::string(text) + "\"";  // no unquoted form keeps it one element
@@ -546,11 +564,11 @@ std::string ConditionNumberText(double value) {
     return ec == std::errc() ? std::string(buf, end) : Format("%g", value);
 }
 
-std::string ElementFormatString(const TsNumFormatElement& e, bool inDateTimeScan) {
+std::string ElementFormatString(const TsNumFormatElement& e, const TWriteContext& context) {
     const std::int32_t n = e.IntValue;
     switch (e.Token) {
         case Tk::tkGeneral: return "General";
-        case Tk::tkText: return TextFormatString(e.TextValue, inDateTimeScan);
+        case Tk::tkText: return TextFormatString(e.TextValue, context);
         case Tk::tkComma: case Tk::tkDecimalPoint: case Tk::tkDateTimeSep: case Tk::tkSign:
         case Tk::tkParenthesis: case Tk::tkExpChar: case Tk::tkExpSign:
             return e.TextValue;
@@ -597,10 +615,11 @@ std::string ElementFormatString(const TsNumFormatElement& e, bool inDateTimeScan
 
 std::string SectionFormatString(const TsNumFormatSection& section) {
     std::string text;
-    bool inDateTimeScan = false;
+    TWriteContext context;
     for (const auto& e : section.Elements) {
-        text += ElementFormatString(e, inDateTimeScan);
-        inDateTimeScan = KeepsDateTimeScan(e.Token);
+        const std::string written = ElementFormatString(e, context);
+        Advance(context, e, written);
+        text += written;
     }
     return text;
 }

@@ -80,12 +80,16 @@ const TParseCase ParseCases[] = {
     {"mm@", psOK, Nf::nfCustom, 0, "mm@", nullptr},
     // Literals that quotes would change stay escaped: a double quote, a
     // currency symbol (bare after date-time letters, where a backslash would
-    // make it escaped date-time text).
+    // make it escaped date-time text); digits stay bare where quotes would end
+    // the number scan the next element belongs to; an empty text stays.
     {"0.0\\\"", psOK, Nf::nfCustom, 1, "0.0\\\"", nullptr},
     {"\\$000", psOK, Nf::nfCustom, 0, "\\$000", nullptr},
-    {"$100%$100", psOK, Nf::nfCustom, 0, "\\$\"1\"00%\\$\"1\"00", nullptr},
+    {"$100%$100", psOK, Nf::nfCustom, 0, "\\$100%\\$100", nullptr},
     {"hh$", psOK, Nf::nfCustom, 0, "hh$", nullptr},
     {"[<0.1234567891]0;0", psOK, Nf::nfCustom, 0, "[<0.1234567891]0;0", nullptr},
+    {"0.0\"2\"+", psOK, Nf::nfCustom, 1, "0.02\"+\"", nullptr},
+    {"0\\", psOK, Nf::nfCustom, 0, "0\"\"", nullptr},
+    {"\\", psOK, Nf::nfCustom, 0, "\"\"", nullptr},
     // The Excel dialect turns an "ampm" left in the text of a time format into
     // "AM/PM" and keeps what follows it.
     {"hh:mm \"ampm\" ss", psOK, Nf::nfCustom, 0, "hh:mm \"ampm\" ss", "hh:mm \"AM/PM\" ss"},
@@ -145,7 +149,8 @@ TEST(NumFormatParser, WrittenBackFormatsParseToTheSameElements) {
     const std::vector<std::string> literals = {
         "0.0\\\"", "\\$000", "$100%$100", "hh$", "hh:mm\\\"", "\"a\"\\\"\"b\"", "0 \\€", "\\\\0",
         "\"USD\" 0", "[Red]\\$#,##0.00_);[Blue](\\$#,##0.00)", "[<0.1234567891]0;[>=-1234567.25]0.0;0",
-        "[>100000000000000000000]0", "mm%", "mm@", "yyyy-mm-dd", "dd\\.mm hh\\h"};
+        "[>100000000000000000000]0", "mm%", "mm@", "yyyy-mm-dd", "dd\\.mm hh\\h", "0.0\"2\"+", "01/4",
+        "0.0 2+", "0\\", "\\"};
     for (const auto& fs : {PointSettings(), testing::CommaSettings()}) {
         std::vector<std::string> texts;
         AddExcelBuiltinNumFormats(texts, fs, 49);
