@@ -137,9 +137,12 @@ protected:
 };
 
 // The written-back text of one section and of a whole format; it parses again
-// to the same elements (literal texts are quoted, except that a double quote and
-// a single-character currency symbol are written backslash-escaped), save that
-// a locale ("[$-409]") is not written and a run-time "ampm" is written "AM/PM".
+// to the same elements. Literal texts are quoted, except that a double quote and
+// a single-character currency symbol are written backslash-escaped, a digit
+// stands bare before any fraction bar and an empty literal is written "\"\"".
+// Not kept: a locale ("[$-409]"), a run-time "ampm" (written "AM/PM"), a date's
+// "," or "-" right before a date separator and a 12-hour marker right before an
+// "m", which read back as other elements.
 std::string SectionFormatString(const TsNumFormatSection& section);
 std::string SectionsFormatString(const TsNumFormatSections& sections);
 
