@@ -100,6 +100,10 @@ inline constexpr std::string_view SInvalidTime = "Invalid time : \"%s\"";
 // Formatted with year-month-day and hour:minute:second.millisecond.
 inline constexpr std::string_view SDateEncodeError = "%d-%d-%d is not a valid date";
 inline constexpr std::string_view STimeEncodeError = "%d:%d:%d.%d is not a valid time";
+// A value outside the calendar (before 1 January 0001, from 1 January 10000 on,
+// NaN or an infinity) given to a decoding or formatting routine; "%s" is the
+// value's general form.
+inline constexpr std::string_view SDateTimeRangeError = "Date-time value %s is out of range";
 
 // Text to number, never through the C locale. The text must be the whole
 // number: optional sign, digits; for floats the settings' decimal separator and
@@ -128,6 +132,9 @@ std::string RoundedFixed(double value, int decimals);
 
 // Date-time values. Encoding raises EConvertError (SDateEncodeError,
 // STimeEncodeError) on an impossible date or time; the Try forms return false.
+// Decoding (and DayOfWeek and FormatDateTime, which decode) raises EConvertError
+// SDateTimeRangeError for a value whose day lies outside years 1 to 9999: its
+// day count is never converted to an integer.
 bool IsLeapYear(int year);
 int DaysInAMonth(int year, int month);
 bool TryEncodeDate(int year, int month, int day, TDateTime& value);
@@ -155,6 +162,9 @@ TDateTime Now();
 // in any case. StrToDateTime reads a date in the order of the short date format
 // with the settings' date separator, optionally followed by a blank and a time
 // h:m[:s[.zzz]] with the time separator; a text holding only a time is a time.
+// A time may end in a 12-hour marker, blanks before it allowed: the settings'
+// TimeAMString or TimePMString, "AM" or "PM", "A" or "P", in any ASCII letter
+// case; with a marker the hour must be 1 to 12 (12 AM is midnight, 12 PM noon).
 std::string FormatDateTime(std::string_view format, TDateTime value,
                            const TFormatSettings& settings = FormatSettings());
 TDateTime StrToDate(std::string_view text, const TFormatSettings& settings = FormatSettings());

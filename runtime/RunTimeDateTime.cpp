@@ -2,6 +2,8 @@
 // day count, and the date-time text conversions.
 #include "RunTime.h"
 
+#include "CodePage.h"
+
 #include <chrono>
 #include <cmath>
 #include <ctime>
@@ -14,7 +16,7 @@ namespace {
 constexpr std::int64_t MSecsPerDay = 86400000;
 
 // Days from 1 January 1970 of a proleptic Gregorian date.
-std::int64_t DaysFromCivil(std::int64_t y, unsigned m, unsigned d) {
+constexpr std::int64_t DaysFromCivil(std::int64_t y, unsigned m, unsigned d) {
     y -= m <= 2;
     const std::int64_t era = (y >= 0 ? y : y - 399) / 400;
     const unsigned yoe = static_cast<unsigned>(y - era * 400);
@@ -36,11 +38,23 @@ void CivilFromDays(std::int64_t z, int& year, int& month, int& day) {
     year = static_cast<int>(y + (month <= 2));
 }
 
-const std::int64_t DaysTo1899 = DaysFromCivil(1899, 12, 30);
+constexpr std::int64_t DaysTo1899 = DaysFromCivil(1899, 12, 30);
+// The days the calendar holds: 1 January 0001 to 31 December 9999.
+constexpr std::int64_t FirstDay = DaysFromCivil(1, 1, 1) - DaysTo1899;
+constexpr std::int64_t LastDay = DaysFromCivil(9999, 12, 31) - DaysTo1899;
+static_assert(FirstDay == -693593 && LastDay == 2958465);
+
+[[noreturn]] void RaiseRange(TDateTime value) {
+    throw EConvertError(FormatMsg(SDateTimeRangeError, FloatToStr(value)));
+}
 
 // The value as whole days and milliseconds of the day; the day part is the
-// value truncated toward zero, the time the absolute fraction.
+// value truncated toward zero, the time the absolute fraction. The value is
+// checked before its day part becomes an integer (a double beyond the integer's
+// range has no integer value), and again after the time rounded up to a new day.
 void SplitValue(TDateTime value, std::int64_t& days, std::int64_t& msecs) {
+    if (!(value > static_cast<double>(FirstDay - 1) && value < static_cast<double>(LastDay + 1)))
+        RaiseRange(value);
     double whole = std::trunc(value);
     double fraction = std::fabs(value - whole);
     days = static_cast<std::int64_t>(whole);
@@ -49,6 +63,7 @@ void SplitValue(TDateTime value, std::int64_t& days, std::int64_t& msecs) {
         msecs = 0;
         days += value < 0 ? -1 : 1;
     }
+    if (days < FirstDay || days > LastDay) RaiseRange(value);
 }
 
 // A date and a time of day as one value: before the epoch the time is the
@@ -293,8 +308,30 @@ bool TryStrToDatePart(std::string_view text, const TFormatSettings& settings, TD
     return TryEncodeDate(year, month, day, value);
 }
 
+// Cuts a 12-hour marker off the end of a time, with the blanks before it: the
+// settings' own texts first (they may be longer than the English ones), then
+// "AM"/"PM", then "A"/"P", each in any letter case. -1 when there is none, 0 for
+// a morning marker, 1 for an afternoon one.
+int CutTwelveHourMarker(std::string_view& text, const TFormatSettings& settings) {
+    struct TMarker {
+        std::string_view Text;
+        int Half;
+    };
+    const TMarker markers[] = {{settings.TimeAMString, 0}, {settings.TimePMString, 1}, {"AM", 0},
+                               {"PM", 1},                  {"A", 0},                   {"P", 1}};
+    for (const TMarker& m : markers) {
+        if (m.Text.empty() || m.Text.size() >= text.size()) continue;
+        if (AnsiUpperCase(text.substr(text.size() - m.Text.size())) != AnsiUpperCase(m.Text)) continue;
+        text = TrimBlanks(text.substr(0, text.size() - m.Text.size()));
+        return m.Half;
+    }
+    return -1;
+}
+
 bool TryStrToTimePart(std::string_view text, const TFormatSettings& settings, TDateTime& value) {
-    auto parts = Split(TrimBlanks(text), settings.TimeSeparator);
+    std::string_view body = TrimBlanks(text);
+    const int half = CutTwelveHourMarker(body, settings);
+    auto parts = Split(body, settings.TimeSeparator);
     if (parts.size() < 2 || parts.size() > 3) return false;
     int msec = 0;
     if (parts.size() == 3) {
@@ -312,8 +349,13 @@ bool TryStrToTimePart(std::string_view text, const TFormatSettings& settings, TD
     }
     for (auto p : parts)
         if (!AllDigits(p)) return false;
-    return TryEncodeTime(ToInt(parts[0]), ToInt(parts[1]), parts.size() == 3 ? ToInt(parts[2]) : 0, msec,
-                         value);
+    int hour = ToInt(parts[0]);
+    if (half >= 0) {
+        // A 12-hour clock counts 12, 1, ..., 11 in each half of the day.
+        if (hour < 1 || hour > 12) return false;
+        hour = hour % 12 + 12 * half;
+    }
+    return TryEncodeTime(hour, ToInt(parts[1]), parts.size() == 3 ? ToInt(parts[2]) : 0, msec, value);
 }
 
 }  // namespace

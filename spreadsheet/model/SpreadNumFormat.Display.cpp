@@ -61,15 +61,19 @@ std::size_t PadCount(const TsNumFormatElement& e) { return static_cast<std::size
 // placed where their elements stand.
 class TSectionFormatter {
 public:
-    TSectionFormatter(const TsNumFormatSection& section, const runtime::TFormatSettings& settings, double magnitude,
-                      bool negative)
-        : FSection(section), FEls(section.Elements), FSettings(settings), FX(magnitude), FNegative(negative),
-          FPieces(section.Elements.size()), FIsNumber(section.Elements.size(), false) {}
+    TSectionFormatter(const TsNumFormatSection& section, const runtime::TFormatSettings& settings, double value,
+                      double magnitude, bool negative)
+        : FSection(section), FEls(section.Elements), FSettings(settings), FValue(value), FX(magnitude),
+          FNegative(negative), FPieces(section.Elements.size()), FIsNumber(section.Elements.size(), false) {}
 
     std::string Run() {
-        if (IsDateOrTimeSection(FSection) && !PrepareDateTime()) return GeneralNumberText(FSettings, FX);
-        if (HasToken(Tk::tkFractionBar)) FormatFraction();
-        else if (HasToken(Tk::tkExpChar)) FormatExponent();
+        // A value the format cannot show (no date of the calendar, a fraction
+        // beyond the integers) is shown in the general form, as without a format.
+        const bool dayFields = IsDateOrTimeSection(FSection) || HasToken(Tk::tkAmPm);
+        if (dayFields && !PrepareDateTime()) return GeneralNumberText(FSettings, FValue);
+        if (HasToken(Tk::tkFractionBar)) {
+            if (!FormatFraction()) return GeneralNumberText(FSettings, FValue);
+        } else if (HasToken(Tk::tkExpChar)) FormatExponent();
         else FormatPlain();
         bool signPlaced = !FNumberSign;
         std::string text;
@@ -89,6 +93,7 @@ private:
     const TsNumFormatSection& FSection;
     const TsNumFormatElements& FEls;
     const runtime::TFormatSettings& FSettings;
+    double FValue;  // as the cell holds it
     double FX;
     bool FNegative;  // negative shown with the first section: signs its number part
     std::vector<std::string> FPieces;
@@ -245,7 +250,8 @@ private:
         }
     }
 
-    void FormatFraction() {
+    // False when the numerator would lie beyond the 64-bit integers.
+    bool FormatFraction() {
         const auto intIdx = IndexesWhere(IsIntDigits);
         const auto numIdx = IndexesWhere(IsNumeratorDigits);
         const auto denIdx = IndexesWhere(IsDenominatorDigits);
@@ -258,11 +264,16 @@ private:
         const bool hasInt = !intIdx.empty();
         double whole = hasInt ? std::floor(FX) : 0;
         const double rest = FX - whole;
+        // 2^63, exact as a double: the first magnitude no 64-bit integer holds.
+        constexpr double Beyond = 9223372036854775808.0;
         std::int64_t num = 0, den = 1;
         if (fixed > 0) {
-            num = std::llround(rest * static_cast<double>(fixed));
+            const double scaled = std::round(rest * static_cast<double>(fixed));
+            if (!(scaled < Beyond)) return false;
+            num = static_cast<std::int64_t>(scaled);
             den = fixed;
         } else {
+            if (!(rest < Beyond)) return false;
             std::int64_t maxDen = 1;
             for (int i = 0; i < std::min(denDigits, 15); ++i) maxDen *= 10;
             ApproximateFraction(rest, maxDen, num, den);
@@ -293,11 +304,12 @@ private:
                 last = i;
             }
         }
-        if (!noFraction || first == std::string::npos) return;
+        if (!noFraction || first == std::string::npos) return true;
         for (std::size_t i = first; i <= last; ++i) {
             std::string text = FIsNumber[i] ? FPieces[i] : ElementText(FEls[i]);
             Place(i, std::string(text.size(), ' '));
         }
+        return true;
     }
 
     // A denominator stands left-aligned: padded on the right, like decimals.
@@ -320,16 +332,19 @@ private:
     }
 
     // Splits FX into date and time fields, rounded to the shown fraction of a
-    // second; false when the value is no date the calendar holds.
+    // second; false when the value is no date the calendar holds. A 12-hour
+    // marker without date or time letters needs only the time of day, which
+    // every value has.
     bool PrepareDateTime() {
         constexpr double LastDay = 2958466.0;  // 1 January 10000
-        if (!(FX < (FSection.Kind.Has(Kf::nfkDate) ? LastDay : 1e9))) return false;
+        const bool calendar = IsDateOrTimeSection(FSection);
+        if (calendar && !(FX < (FSection.Kind.Has(Kf::nfkDate) ? LastDay : 1e9))) return false;
         int msDigits = 0;
         for (const auto& e : FEls)
             if (e.Token == Tk::tkMilliSec) msDigits = std::clamp(e.IntValue, 0, 3);
         const std::int64_t unit = msDigits == 0 ? 1000 : msDigits == 1 ? 100 : msDigits == 2 ? 10 : 1;
         const double whole = std::floor(FX);
-        std::int64_t days = static_cast<std::int64_t>(whole);
+        std::int64_t days = calendar ? static_cast<std::int64_t>(whole) : 0;
         std::int64_t ms = std::llround((FX - whole) * 86400000.0 / static_cast<double>(unit)) * unit;
         if (ms >= 86400000) {
             ms -= 86400000;
@@ -424,7 +439,7 @@ std::string FormatNumberText(const TsNumFormatParams* params, const runtime::TFo
     if (section.Kind.Has(Kf::nfkPercent)) x *= 100;
     if (section.Kind.Has(Kf::nfkHasFactor)) x *= section.Factor;
     if (std::isinf(x)) return GeneralNumberText(settings, value);
-    return TSectionFormatter(section, settings, x, value < 0 && index == 0).Run();
+    return TSectionFormatter(section, settings, value, x, value < 0 && index == 0).Run();
 }
 
 }  // namespace spreadsheet::model

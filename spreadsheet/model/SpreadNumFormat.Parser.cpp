@@ -391,7 +391,8 @@ private:
 
 // A month-or-minute run takes the meaning its neighbours give it: the next date
 // or time element first (year or day: month; second: minute), else the previous
-// one (year or day: month; hour: minute), else a month.
+// one (year or day: month; hour: minute), else a month, which makes the section
+// a date section. A neighbour that decides has set its own flag already.
 void ResolveMonthOrMinute(TsNumFormatSection& section) {
     auto& els = section.Elements;
     for (std::size_t i = 0; i < els.size(); ++i) {
@@ -413,6 +414,7 @@ void ResolveMonthOrMinute(TsNumFormatSection& section) {
             break;
         }
         els[i].Token = decided;
+        if (!found) section.Kind.Include(Kf::nfkDate);
     }
 }
 
@@ -487,11 +489,86 @@ int SetSectionFacts(TsNumFormatSection& s) {
 
 std::string Repeat(char c, std::int32_t n) { return std::string(static_cast<std::size_t>(std::max(n, 0)), c); }
 
-std::string ElementFormatString(const TsNumFormatElement& e) {
+// Where a reading of the text written so far stands, as far as the form of a
+// literal depends on it.
+struct TWriteContext {
+    // Inside a date-time scan: a backslash gives tkEscaped.
+    bool InDateTimeScan = false;
+    // After a fraction bar: digits 1 to 9 in a number are a fixed denominator.
+    bool FractionWritten = false;
+};
+
+bool IsDateTimeLetter(char c) { return std::string_view("dhmnsyDHMNSY").find(c) != std::string_view::npos; }
+
+// A date-time scan starts at a date or time letter and goes on over the
+// characters it reads.
+void Advance(TWriteContext& context, const TsNumFormatElement& e, std::string_view written) {
+    if (e.Token == Tk::tkFractionBar) context.FractionWritten = true;
+    if (written.empty()) return;
+    const char c = written.front();
+    context.InDateTimeScan = IsDateTimeLetter(c) || (context.InDateTimeScan &&
+                                                     std::string_view(",-/:.Aa[\\").find(c) != std::string_view::npos);
+}
+
+// A character that every scan reads as literal text: no letter or digit and
+// none of the marks any scan gives a meaning.
+bool IsPlainTextChar(std::string_view c) {
+    if (c.size() != 1) return true;  // a multi-byte UTF-8 character
+    const char ch = c.front();
+    if ((ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z') || IsDigit(ch)) return false;
+    return std::string_view(" \"#%()*+,-./:;?@[\\]_").find(ch) == std::string_view::npos;
+}
+
+// A literal text in double quotes, except where quotes would change what it
+// reads back as, or would end a scan whose next element depends on it:
+// - a double quote cannot stand inside them, and a quoted currency symbol reads
+//   back as a currency: such a single character is written backslash-escaped,
+//   or bare where a backslash would give escaped date-time text and the
+//   character means nothing there; in a longer text each double quote is
+//   escaped and the rest quoted;
+// - a digit 1 to 9 is text wherever it stands bare, until a fraction bar makes
+//   it a denominator (quoted, it would end a number scan: a sign after it
+//   would read back as text);
+// - an empty text (a trailing backslash) is an empty quoted text: left out, a
+//   format of it alone would read back as General.
+std::string TextFormatString(std::string_view text, const TWriteContext& context) {
+    if (text.empty()) return "\"\"";
+    if (text.size() == 1) {
+        const char c = text.front();
+        if (c >= '1' && c <= '9' && !context.FractionWritten) return std::string(text);
+    }
+    const bool hasQuote = text.find('"') != std::string_view::npos;
+    if (!hasQuote && !CurrencySymbolExists(text)) return "\"" + std::string(text) + "\"";
+    if (text.size() == Utf8Length(static_cast<unsigned char>(text.front()))) {
+        if (context.InDateTimeScan && IsPlainTextChar(text)) return std::string(text);
+        return "\\" + std::string(text);
+    }
+    if (!hasQuote) return "\"" + std::string(text) + "\"";  // no unquoted form keeps it one element
+    std::string written;
+    for (std::size_t start = 0; start < text.size();) {
+        const std::size_t quote = text.find('"', start);
+        const std::string_view run = text.substr(start, quote - start);
+        if (!run.empty()) written += "\"" + std::string(run) + "\"";
+        if (quote == std::string_view::npos) break;
+        written += "\\\"";
+        start = quote + 1;
+    }
+    return written;
+}
+
+// A condition's number in the shortest fixed form that reads back as the same
+// double (the condition reader takes digits, signs and a point only).
+std::string ConditionNumberText(double value) {
+    char buf[400];
+    const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed);
+    return ec == std::errc() ? std::string(buf, end) : Format("%g", value);
+}
+
+std::string ElementFormatString(const TsNumFormatElement& e, const TWriteContext& context) {
     const std::int32_t n = e.IntValue;
     switch (e.Token) {
         case Tk::tkGeneral: return "General";
-        case Tk::tkText: return e.TextValue.empty() ? std::string() : "\"" + e.TextValue + "\"";
+        case Tk::tkText: return TextFormatString(e.TextValue, context);
         case Tk::tkComma: case Tk::tkDecimalPoint: case Tk::tkDateTimeSep: case Tk::tkSign:
         case Tk::tkParenthesis: case Tk::tkExpChar: case Tk::tkExpSign:
             return e.TextValue;
@@ -521,7 +598,7 @@ std::string ElementFormatString(const TsNumFormatElement& e) {
             for (const auto& c : ColorNames)
                 if (static_cast<std::uint32_t>(n) == c.Value) return "[" + std::string(c.Name) + "]";
             return Format("[Color%d]", n);
-        case Tk::tkCondition: return Format("[%s%g]", e.TextValue, e.FloatValue);
+        case Tk::tkCondition: return "[" + e.TextValue + ConditionNumberText(e.FloatValue) + "]";
         case Tk::tkSpace: return " ";
         case Tk::tkEscaped: return "\\" + e.TextValue;
         case Tk::tkFill: return "*" + e.TextValue;
@@ -538,7 +615,12 @@ std::string ElementFormatString(const TsNumFormatElement& e) {
 
 std::string SectionFormatString(const TsNumFormatSection& section) {
     std::string text;
-    for (const auto& e : section.Elements) text += ElementFormatString(e);
+    TWriteContext context;
+    for (const auto& e : section.Elements) {
+        const std::string written = ElementFormatString(e, context);
+        Advance(context, e, written);
+        text += written;
+    }
     return text;
 }
 
@@ -565,9 +647,11 @@ void TsNumFormatParser::Parse(std::string_view formatText) {
     Analyse();
 }
 
+// Each section in turn: its facts, the check of what a date or time may not
+// mix with, then its kind (month-or-minute runs are resolved only there, so a
+// run that defaults to a month does not count in the check).
 void TsNumFormatParser::Analyse() {
     if (FStatus != psOK) return;
-    for (auto& s : FSections) ResolveMonthOrMinute(s);
     for (auto& s : FSections) {
         if (FSections.size() == 1 && s.Elements.size() == 1 && s.Elements[0].Token == Tk::tkGeneral) {
             s.NumFormat = TsNumberFormat::nfGeneral;
@@ -584,6 +668,9 @@ void TsNumFormatParser::Analyse() {
 
 void TsNumFormatParser::ClassifySection(TsNumFormatSection& s) {
     using Nf = TsNumberFormat;
+    // Resolved before the text test too: an unresolved run would be lost when
+    // the section is written back ("mm@" is a date section, not a text one).
+    ResolveMonthOrMinute(s);
     if (FSections.size() == 1 && s.Kind == TsNumFormatKinds{Kf::nfkText}) {
         s.NumFormat = Nf::nfText;
         return;

@@ -48,7 +48,16 @@ void ApproximateFraction(double value, std::int64_t maxDenominator, std::int64_t
     };
     std::int64_t a = floorOf(b);
     for (;;) {
-        std::int64_t nh = a * h + h2, nk = a * k + k2;
+        // The overflow test below is made in doubles, which may round across the
+        // bound: the integer step is checked as well, and an overflow there ends
+        // the walk like the other one.
+        std::int64_t nh = 0, nk = 0;
+        if (__builtin_mul_overflow(a, h, &nh) || __builtin_add_overflow(nh, h2, &nh) ||
+            __builtin_mul_overflow(a, k, &nk) || __builtin_add_overflow(nk, k2, &nk)) {
+            numerator = h;
+            denominator = k;
+            return;
+        }
         h2 = h, h = nh;
         k2 = k, k = nk;
         double error = static_cast<double>(h) / static_cast<double>(k) - value;
@@ -175,7 +184,12 @@ double HTMLLengthTextToPts(std::string_view text, std::string_view defaultUnits)
     if (units == "in") return v * 72;
     if (units == "cm") return v * 72 / 2.54;
     if (units == "mm") return v * 72 / 25.4;
-    if (units == "px") return static_cast<double>(RoundHalfAway(v)) / ScreenPixelsPerInch * 72;
+    if (units == "px") {
+        // Whole pixels: a count beyond the 64-bit integers is no length.
+        constexpr double Beyond = 9223372036854775808.0;  // 2^63, exact as a double
+        if (!(std::fabs(v) < Beyond)) throw ESpreadsheet(Format("No valid number or units (%s)", text));
+        return static_cast<double>(RoundHalfAway(v)) / ScreenPixelsPerInch * 72;
+    }
     throw ESpreadsheet("Unknown length units");
 }
 

@@ -15,7 +15,8 @@
 //   ConvertExcelDateTimeToDateTime          "[ConvertExcelDateTimeToDateTime] Unknown datemode %d.
 //                                            Please correct the spreadsheet source code. "
 //   ApproximateFraction                     "Range error"
-//   HTMLLengthTextToPts                     "No valid number or units (%s)", "Unknown length units"
+//   HTMLLengthTextToPts                     "No valid number or units (%s)" (also for a pixel count
+//                                            beyond the 64-bit integers), "Unknown length units"
 //   ISO8601TextToDateTime                   the run-time EConvertError of a date or time that does
 //                                            not read
 // The parser never raises: its first error stays in Status with the sections
@@ -135,7 +136,13 @@ protected:
     std::string AssembleFormatString() const override;
 };
 
-// The written-back text of one section and of a whole format.
+// The written-back text of one section and of a whole format; it parses again
+// to the same elements. Literal texts are quoted, except that a double quote and
+// a single-character currency symbol are written backslash-escaped, a digit
+// stands bare before any fraction bar and an empty literal is written "\"\"".
+// Not kept: a locale ("[$-409]"), a run-time "ampm" (written "AM/PM"), a date's
+// "," or "-" right before a date separator and a 12-hour marker right before an
+// "m", which read back as other elements.
 std::string SectionFormatString(const TsNumFormatSection& section);
 std::string SectionsFormatString(const TsNumFormatSections& sections);
 
@@ -237,7 +244,10 @@ double ISO8601TextToDateTime(std::string_view text);
 // The general float text with 15 significant digits under the settings.
 std::string GeneralNumberText(const runtime::TFormatSettings& settings, double value);
 // The text a cell shows for value under params (general without params); NaN
-// gives an empty text.
+// gives an empty text. A value the format cannot show (a date beyond the
+// calendar, a fraction whose numerator no 64-bit integer holds) shows in the
+// general form. A 12-hour marker shows the morning or afternoon text by the
+// value's fraction of the day, also without hour, minute or second letters.
 std::string FormatNumberText(const TsNumFormatParams* params, const runtime::TFormatSettings& settings,
                              double value);
 

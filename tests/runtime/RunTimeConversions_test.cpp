@@ -4,7 +4,9 @@
 #include <clocale>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <gtest/gtest.h>
+#include <vector>
 
 using namespace runtime;
 
@@ -102,6 +104,61 @@ TEST(DateEncoding, RejectsImpossibleDatesAndTimesWithTheRunTimeMessages) {
     TDateTime v = 7;
     EXPECT_FALSE(TryEncodeDate(1900, 13, 1, v));
     EXPECT_EQ(v, 7);
+}
+
+// A value whose day the calendar does not hold is refused by every routine that
+// decodes it, before its day count would become an integer; the last
+// millisecond before either end still decodes.
+TEST(DateEncoding, ValuesOutsideTheCalendarRaiseTheRangeError) {
+    int y, m, d, h, n, s, z;
+    DecodeDateTime(2958465.9999, y, m, d, h, n, s, z);
+    EXPECT_EQ(std::vector<int>({y, m, d, h, n}), std::vector<int>({9999, 12, 31, 23, 59}));
+    DecodeDateTime(-693593.5, y, m, d, h, n, s, z);
+    EXPECT_EQ(std::vector<int>({y, m, d, h}), std::vector<int>({1, 1, 1, 12}));
+
+    constexpr double infinity = std::numeric_limits<double>::infinity();
+    const struct {
+        double Value;
+        const char* Message;
+    } outside[] = {
+        {1e308, "Date-time value 1E308 is out of range"},
+        {-1e308, "Date-time value -1E308 is out of range"},
+        {1e19, "Date-time value 1E19 is out of range"},
+        {2958466, "Date-time value 2958466 is out of range"},        // 1 January 10000
+        {2958465.9999999999, "Date-time value 2958466 is out of range"},  // rounds up to it
+        {-693594, "Date-time value -693594 is out of range"},        // 31 December 0000
+        {infinity, "Date-time value inf is out of range"},
+        {std::numeric_limits<double>::quiet_NaN(), "Date-time value nan is out of range"},
+    };
+    for (const auto& o : outside) {
+        SCOPED_TRACE(o.Message);
+        EXPECT_EQ(MessageOf([&] { DecodeDateTime(o.Value, y, m, d, h, n, s, z); }), o.Message);
+        EXPECT_EQ(MessageOf([&] { DecodeDate(o.Value, y, m, d); }), o.Message);
+        EXPECT_EQ(MessageOf([&] { DayOfWeek(o.Value); }), o.Message);
+        EXPECT_EQ(MessageOf([&] { FormatDateTime("dd/mm/yyyy", o.Value); }), o.Message);
+    }
+}
+
+// A 12-hour marker after the time: the settings' own texts, "AM"/"PM" and
+// "A"/"P" in any letter case, with or without a blank; the hour counts 1 to 12.
+TEST(DateText, TimesWithATwelveHourMarker) {
+    TFormatSettings fs;
+    fs.TimeAMString = "a.m.";
+    fs.TimePMString = "p.m.";
+    const struct {
+        const char* Text;
+        int Hour, Minute, Second;
+    } read[] = {
+        {"09:30 PM", 21, 30, 0}, {"09:30:15 pm", 21, 30, 15}, {"9:30pM", 21, 30, 0}, {"09:30 AM", 9, 30, 0},
+        {"12:00 AM", 0, 0, 0},   {"12:00 PM", 12, 0, 0},      {"12:59:59 am", 0, 59, 59}, {"1:05 a", 1, 5, 0},
+        {"11:05P", 23, 5, 0},    {" 7:45  p ", 19, 45, 0},    {"7:45 p.m.", 19, 45, 0}, {"7:45 A.M.", 7, 45, 0},
+    };
+    for (const auto& r : read)
+        EXPECT_DOUBLE_EQ(StrToTime(r.Text, fs), EncodeTime(r.Hour, r.Minute, r.Second, 0)) << r.Text;
+    for (const char* bad : {"13:00 PM", "00:30 AM", "09:30 XM", "09:30 PM PM", "PM", "09:30 PMX", "am 09:30"})
+        EXPECT_EQ(MessageOf([&] { StrToTime(bad, fs); }), std::string("Invalid time : \"") + bad + "\"") << bad;
+    EXPECT_DOUBLE_EQ(StrToDateTime("01/05/2024 09:30 pm", fs), EncodeDateTime(2024, 5, 1, 21, 30, 0, 0));
+    EXPECT_DOUBLE_EQ(StrToDateTime("09:30:15 PM", fs), EncodeTime(21, 30, 15, 0));
 }
 
 TEST(DateText, FormatsAndReadsWithTheGivenSettings) {

@@ -269,13 +269,18 @@ TEST(GuessDateTimeKind, TheFirstKindThatReproducesTheText) {
         Nf Kind;
     } cases[] = {{"31/01/2024", Nf::nfShortDate},    {"31/01/2024 12:30", Nf::nfShortDateTime},
                  {"12:30", Nf::nfShortTime},         {"12:30:15", Nf::nfLongTime},
-                 {"1/1/2024", Nf::nfCustom}};
+                 {"06:00 PM", Nf::nfShortTimeAM},    {"06:00:30 PM", Nf::nfLongTimeAM},
+                 {"6:00 pm", Nf::nfCustom},          {"1/1/2024", Nf::nfCustom}};
     for (const auto& c : cases) {
         double value = 0;
         Nf kind = Nf::nfGeneral;
         EXPECT_TRUE(GuessDateTimeKind(c.Text, fs, value, kind)) << c.Text;
         EXPECT_EQ(kind, c.Kind) << c.Text;
     }
+    double evening = 0;
+    Nf eveningKind = Nf::nfGeneral;
+    ASSERT_TRUE(GuessDateTimeKind("06:00 PM", fs, evening, eveningKind));
+    EXPECT_DOUBLE_EQ(evening, 0.75);
     double value = 5;
     Nf kind = Nf::nfFixed;
     EXPECT_FALSE(GuessDateTimeKind("tomorrow", fs, value, kind));

@@ -108,6 +108,19 @@ const TDisplayCase DisplayCases[] = {
     {"[mm]:ss", 1.5 / 24, "90:00", "90:00"},
     {"[ss]", 2.0 / 1440, "120", "120"},
     {"[hh]:mm", 0.25, "06:00", "06:00"},
+    // A 12-hour marker without hour, minute or second letters still tells the
+    // half of the day.
+    {"AM/PM", 0.25, "AM", "AM"},
+    {"AM/PM", 0.5, "PM", "PM"},
+    {"AM/PM", 0.75, "PM", "PM"},
+    {"AM/PM", Jan31 + 0.75, "PM", "PM"},
+    {"\"x\" AM/PM", 0.75, "x PM", "x PM"},
+    {"a/p", 0.6, "p", "p"},
+    {"ampm", 0.2, "AM", "AM"},
+    {"AM/PM", 1e300, "AM", "AM"},
+    // Month or minute defaulting to a month does not count as a date beside
+    // the percent.
+    {"mm%", 0.3125, "01%", "01%"},
 };
 
 TEST(FormatNumberText, UnderPointAndCommaSettings) {
@@ -134,6 +147,33 @@ TEST(FormatNumberText, NoFormatNaNAndValuesNoCalendarHolds) {
     EXPECT_EQ(FormatNumberText(&date, fs, 1e12), "1000000000000");
     auto huge = ParamsOf("0.00", fs);
     EXPECT_EQ(FormatNumberText(&huge, fs, 1e20), "100000000000000000000,00");
+}
+
+// A plain fraction whose numerator no 64-bit integer holds shows the general
+// form of the value; the mixed form and values just inside the range still show
+// as fractions.
+TEST(FormatNumberText, FractionsBeyondTheIntegersShowTheGeneralForm) {
+    const auto fs = CommaSettings();
+    const struct {
+        const char* Format;
+        double Value;
+        const char* Text;
+    } cases[] = {
+        {"?/?", 1.5e19, "1,5E19"},
+        {"?/?", -1.5e19, "-1,5E19"},
+        {"?/#", 9.3e18, "9,3E18"},
+        {"?\?/?\?", 1e308, "1E308"},
+        {"?/?;(?/?)", -1e300, "-1E300"},
+        {"?/16", 1e18, "1E18"},
+        {"?/?", 9e18, "9000000000000000000/1"},
+        {"?/16", 5e17, "8000000000000000000/16"},
+        {"# ?/?", 1.5e19, "15000000000000000000    "},
+        {"# ?/16", 1e19, "10000000000000000000     "},
+    };
+    for (const auto& c : cases) {
+        auto params = ParamsOf(c.Format, fs);
+        EXPECT_EQ(FormatNumberText(&params, fs, c.Value), c.Text) << c.Format << " " << c.Value;
+    }
 }
 
 }  // namespace

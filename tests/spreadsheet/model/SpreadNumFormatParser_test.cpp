@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 namespace spreadsheet::model {
 namespace {
 
@@ -71,6 +74,22 @@ const TParseCase ParseCases[] = {
     {"[mm]:ss", psOK, Nf::nfTimeInterval, 0, "[mm]:ss", nullptr},
     {"[$-409]h:mm AM/PM", psOK, Nf::nfCustom, 0, "h:mm AM/PM", nullptr},
     {"hh\\h mm", psOK, Nf::nfCustom, 0, "hh\\h mm", nullptr},
+    // A month-or-minute run is resolved after the check of what a date may not
+    // mix with: defaulting to a month it makes the section a date section.
+    {"mm%", psOK, Nf::nfCustom, 0, "mm%", nullptr},
+    {"mm@", psOK, Nf::nfCustom, 0, "mm@", nullptr},
+    // Literals that quotes would change stay escaped: a double quote, a
+    // currency symbol (bare after date-time letters, where a backslash would
+    // make it escaped date-time text); digits stay bare where quotes would end
+    // the number scan the next element belongs to; an empty text stays.
+    {"0.0\\\"", psOK, Nf::nfCustom, 1, "0.0\\\"", nullptr},
+    {"\\$000", psOK, Nf::nfCustom, 0, "\\$000", nullptr},
+    {"$100%$100", psOK, Nf::nfCustom, 0, "\\$100%\\$100", nullptr},
+    {"hh$", psOK, Nf::nfCustom, 0, "hh$", nullptr},
+    {"[<0.1234567891]0;0", psOK, Nf::nfCustom, 0, "[<0.1234567891]0;0", nullptr},
+    {"0.0\"2\"+", psOK, Nf::nfCustom, 1, "0.02\"+\"", nullptr},
+    {"0\\", psOK, Nf::nfCustom, 0, "0\"\"", nullptr},
+    {"\\", psOK, Nf::nfCustom, 0, "\"\"", nullptr},
     // The Excel dialect turns an "ampm" left in the text of a time format into
     // "AM/PM" and keeps what follows it.
     {"hh:mm \"ampm\" ss", psOK, Nf::nfCustom, 0, "hh:mm \"ampm\" ss", "hh:mm \"AM/PM\" ss"},
@@ -103,6 +122,50 @@ TEST(NumFormatParser, ClassifiesAndWritesBackEveryTokenFamily) {
         EXPECT_EQ(excel.ResultFormatString(), c.Excel ? c.Excel : c.Written);
         // What is written back reads back to the same text.
         EXPECT_EQ(TsNumFormatParser(parser.ResultFormatString(), PointSettings()).ResultFormatString(), c.Written);
+    }
+}
+
+// Every element of every section, with each section's kind, as one text; a
+// month or minute keeps the letter it was read from ("m" or "n"), which means
+// nothing and is left out.
+std::string Described(const TsNumFormatSections& sections) {
+    std::string text;
+    for (const auto& s : sections) {
+        text += "[kind " + std::to_string(static_cast<int>(s.NumFormat)) + "]";
+        for (const auto& e : s.Elements) {
+            const bool letter = e.Token == Tk::tkMonth || e.Token == Tk::tkMinute;
+            text += " " + std::to_string(static_cast<int>(e.Token)) + ":" + std::to_string(e.IntValue) + ":" +
+                    (letter ? std::string() : e.TextValue) + ":" + std::to_string(e.FloatValue);
+        }
+        text += "\n";
+    }
+    return text;
+}
+
+// A written-back format parses again to the same elements, in both dialects:
+// Excel's built-in formats under both settings, and texts whose literals, once
+// quoted, read back as something else or not at all.
+TEST(NumFormatParser, WrittenBackFormatsParseToTheSameElements) {
+    const std::vector<std::string> literals = {
+        "0.0\\\"", "\\$000", "$100%$100", "hh$", "hh:mm\\\"", "\"a\"\\\"\"b\"", "0 \\€", "\\\\0",
+        "\"USD\" 0", "[Red]\\$#,##0.00_);[Blue](\\$#,##0.00)", "[<0.1234567891]0;[>=-1234567.25]0.0;0",
+        "[>100000000000000000000]0", "mm%", "mm@", "yyyy-mm-dd", "dd\\.mm hh\\h", "0.0\"2\"+", "01/4",
+        "0.0 2+", "0\\", "\\"};
+    for (const auto& fs : {PointSettings(), testing::CommaSettings()}) {
+        std::vector<std::string> texts;
+        AddExcelBuiltinNumFormats(texts, fs, 49);
+        texts.insert(texts.end(), literals.begin(), literals.end());
+        for (const auto& text : texts) {
+            SCOPED_TRACE(text);
+            const TsNumFormatParser first(text, fs);
+            ASSERT_EQ(first.Status(), psOK);
+            for (const std::string& written :
+                 {first.ResultFormatString(), TsExcelNumFormatParser(text, fs).ResultFormatString()}) {
+                const TsNumFormatParser again(written, fs);
+                ASSERT_EQ(again.Status(), psOK) << written;
+                EXPECT_EQ(Described(again.Sections()), Described(first.Sections())) << written;
+            }
+        }
     }
 }
 

@@ -92,6 +92,11 @@ TEST(HTMLLengthTextToPts, UnitsAndTheirErrors) {
     EXPECT_EQ(MessageOf([] { HTMLLengthTextToPts("abc"); }), "No valid number or units (abc)");
     EXPECT_EQ(MessageOf([] { HTMLLengthTextToPts("1,5pt"); }), "No valid number or units (1,5pt)");
     EXPECT_THROW(HTMLLengthTextToPts("5em"), ESpreadsheet);
+    // Pixels are counted whole: a count no 64-bit integer holds is refused, not rounded.
+    EXPECT_DOUBLE_EQ(HTMLLengthTextToPts("9e18px"), 9e18 / 96 * 72);
+    for (const char* huge : {"1e308px", "-1e308px", "9.3e18px", "-9.3e18px"})
+        EXPECT_EQ(MessageOf([&] { HTMLLengthTextToPts(huge); }), std::string("No valid number or units (") + huge + ")");
+    EXPECT_DOUBLE_EQ(HTMLLengthTextToPts("1e308pt"), 1e308);
 }
 
 // Runs a check under a time zone of its own, restored afterwards.

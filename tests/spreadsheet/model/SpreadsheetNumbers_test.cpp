@@ -233,6 +233,56 @@ TEST_F(NumberTest, TypedInText) {
     EXPECT_EQ(code->ContentType, TCellContentType::cctEmpty);
 }
 
+// Times typed with a 12-hour marker become time cells of the 12-hour kinds when
+// the text holds "AM" or "PM"; other markers read the same time and keep the
+// 24-hour kinds.
+TEST_F(NumberTest, TypedInTwelveHourTimes) {
+    const struct {
+        const char* Text;
+        double Value;
+        TsNumberFormat Kind;
+        const char* Display;
+    } cases[] = {
+        {"09:30 PM", 21.5 / 24, TsNumberFormat::nfShortTimeAM, "09:30 PM"},
+        {"09:30:15 pm", (21.5 + 15.0 / 3600) / 24, TsNumberFormat::nfLongTimeAM, "09:30:15 PM"},
+        {"12:00 am", 0, TsNumberFormat::nfShortTimeAM, "12:00 AM"},
+        {"7:05 AM", (7 + 5.0 / 60) / 24, TsNumberFormat::nfShortTimeAM, "07:05 AM"},
+        {"9:30 p", 21.5 / 24, TsNumberFormat::nfShortTime, "21:30"},
+        {"15/03/2023 09:30 PM", 45000 + 21.5 / 24, TsNumberFormat::nfShortDateTime, "15/03/2023 21:30"},
+    };
+    std::uint32_t row = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Text);
+        TCell* cell = sheet->ObtainCell(row++, 0);
+        sheet->SetValueFromText(cell, c.Text);
+        ASSERT_EQ(cell->ContentType, TCellContentType::cctDateTime);
+        EXPECT_NEAR(cell->DateTimeValue, c.Value, 1e-9);
+        EXPECT_EQ(FormatOf(cell).NumberFormat, c.Kind);
+        EXPECT_EQ(sheet->CellText(cell), c.Display);
+    }
+    for (const char* text : {"13:30 PM", "09:30 XM"}) {
+        TCell* cell = sheet->ObtainCell(row++, 0);
+        sheet->SetValueFromText(cell, text);
+        EXPECT_EQ(cell->ContentType, TCellContentType::cctUTF8String) << text;
+    }
+}
+
+// A date-time beyond the calendar is never converted to a day count: shown
+// without a format its decoding refuses it; a date format shows it in the
+// general form.
+TEST_F(NumberTest, DateTimesBeyondTheCalendar) {
+    TCell* plain = sheet->SetDateTimeAt(0, 0, 1e308);
+    try {
+        sheet->CellText(plain);
+        ADD_FAILURE() << "a date of 1e308 was shown";
+    } catch (const runtime::EConvertError& e) {
+        EXPECT_EQ(e.Message(), "Date-time value 1E308 is out of range");
+    }
+    TCell* dated = sheet->ObtainCell(1, 0);
+    sheet->SetDateTimeWithFormat(dated, -1e308, TsNumberFormat::nfShortDate);
+    EXPECT_EQ(sheet->CellText(dated), "-1E308");
+}
+
 TEST_F(NumberTest, CellAsNumber) {
     double value = 0;
     EXPECT_FALSE(sheet->CellAsNumber(nullptr, value));
