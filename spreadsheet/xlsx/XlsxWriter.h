@@ -196,6 +196,10 @@ public:
     std::int32_t DateMode = 0;
     runtime::TFormatSettings PointFormatSettings;
     std::int32_t SharedStringCount = 0;
+    // The record of the cell being written and its shared-string item, reused
+    // from cell to cell.
+    std::string CellBuffer;
+    std::string ItemBuffer;
     std::vector<const model::TsCellFormat*> FillList;
     std::vector<const model::TsCellFormat*> BorderList;
     std::vector<std::int32_t> DiffFormatList;
