@@ -104,7 +104,10 @@ void ExportarGrid(platform::TDBGrid& grid, const std::string& arquivo) {
             }
             // The writer asks row after row, each from its first column.
             while (linhaAtual < linha) {
-                if (linhaAtual == 0) dados->First(); else dados->Next();
+                if (linhaAtual == 0)
+                    dados->First();
+                else
+                    dados->Next();
                 ++linhaAtual;
             }
             if (dados->Eof() || !campos[i]) return;
