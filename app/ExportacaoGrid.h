@@ -15,8 +15,15 @@
 // and every other save error reach the caller after the workbook is freed and the
 // dataset's controls are enabled again; no success message is shown then. The dataset
 // is left past its last record.
+//
+// The sheet is filled while the writer writes it (the workbook's virtual mode), so no
+// cell is held in memory; the file is byte for byte the one a workbook built cell by
+// cell (a text cell per value, the header made bold) gives. The wait cursor is up from
+// the start of the work to the end of the save, never under a message box or the
+// error dialog.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace platform {
@@ -26,5 +33,11 @@ class TDBGrid;
 namespace app {
 
 void ExportarGrid(platform::TDBGrid& grid, const std::string& arquivo);
+
+// The export's refusal of a grid that a sheet cannot hold: rows counts the header,
+// so 1,048,576 rows and 16,384 columns fit; raises ESpreadsheetWriter with the
+// writer's "This workbook contains %d rows, but the selected file format does not
+// support more than %d rows." (or its column form).
+void ExigirQueCaiba(std::int64_t linhas, std::int64_t colunas);
 
 }  // namespace app

@@ -1,4 +1,8 @@
 // Cell records: one "c" element per cell, and the shared-string items of text cells.
+//
+// Every record is built in the writer's CellBuffer and every item in its
+// ItemBuffer, both reused from cell to cell, and reaches its stream in one
+// write: once the buffers have grown, writing a cell allocates nothing.
 #include "XlsxWriter.h"
 
 #include "CodePage.h"
@@ -17,20 +21,19 @@ using namespace model;
 
 namespace {
 
-// The relative A1 address, without the general address formatter: this runs
-// for every cell of a sheet.
-std::string CellRef(std::uint32_t row, std::uint32_t col) {
-    return ColumnLetters(col) + IntText(std::int64_t{row} + 1);
-}
+constexpr std::string_view TextOpen = "<t xml:space=\"preserve\">";
+constexpr std::string_view TextClose = "</t>";
 
-// "<c r=\"B7\" s=\"3\"" — the opening every cell record shares.
-std::string CellStart(std::uint32_t row, std::uint32_t col, int style) {
-    std::string x = "<c r=\"";
-    x += CellRef(row, col);
-    x += "\" s=\"";
-    x += IntText(style);
-    x += '"';
-    return x;
+// "<c r=\"B7\" s=\"3\"" — the opening every cell record shares — as the
+// buffer's new content. The relative address without the general address
+// formatter: this runs for every cell of a sheet.
+void StartCell(std::string& out, std::uint32_t row, std::uint32_t col, int style) {
+    out.assign("<c r=\"");
+    out += ColumnLetters(col);  // at most three letters: no allocation
+    AppendInt(out, std::int64_t{row} + 1);
+    out += "\" s=\"";
+    AppendInt(out, style);
+    out += '"';
 }
 
 // Byte offset of the code point with the given 0-based index (or the end).
@@ -45,10 +48,9 @@ std::size_t CodePointOffset(std::string_view text, std::size_t index) {
 }
 
 // Code points from first (0-based), count of them.
-std::string CodePoints(std::string_view text, std::size_t first, std::size_t count) {
+std::string_view CodePoints(std::string_view text, std::size_t first, std::size_t count) {
     const std::size_t from = CodePointOffset(text, first);
-    const std::size_t to = from + CodePointOffset(text.substr(from), count);
-    return std::string(text.substr(from, to - from));
+    return text.substr(from, CodePointOffset(text.substr(from), count));
 }
 
 }  // namespace
@@ -59,25 +61,31 @@ std::string TsSpreadOOXMLWriter::FormulaBody(const std::string& text, std::uint3
                                              std::uint32_t col) const {
     std::string_view body = text;
     if (!body.empty() && body.front() == '=') body.remove_prefix(1);
-    return PartText(std::string(body),
+    return PartText(body,
                     [&] { return "the formula of " + CellPlace(*Worksheet, row, col); });
 }
 
 void TsSpreadOOXMLWriter::EmitBlankCell(TStream& stream, std::uint32_t row, std::uint32_t col,
                                         TCell& cell) {
-    stream.WriteText(CellStart(row, col, CellStyleIndex(cell)) + "><v></v></c>");
+    StartCell(CellBuffer, row, col, CellStyleIndex(cell));
+    CellBuffer += "><v></v></c>";
+    stream.WriteText(CellBuffer);
 }
 
 void TsSpreadOOXMLWriter::EmitBoolCell(TStream& stream, std::uint32_t row, std::uint32_t col,
                                        bool value, TCell& cell) {
-    stream.WriteText(CellStart(row, col, CellStyleIndex(cell)) + " t=\"b\"><v>" +
-                          (value ? "1" : "0") + "</v></c>");
+    StartCell(CellBuffer, row, col, CellStyleIndex(cell));
+    CellBuffer += value ? " t=\"b\"><v>1</v></c>" : " t=\"b\"><v>0</v></c>";
+    stream.WriteText(CellBuffer);
 }
 
 void TsSpreadOOXMLWriter::EmitErrorCell(TStream& stream, std::uint32_t row, std::uint32_t col,
                                         TsErrorValue value, TCell& cell) {
-    stream.WriteText(CellStart(row, col, CellStyleIndex(cell)) + " t=\"e\"><v>" +
-                          EscapeXMLText(ErrorValueText(value)) + "</v></c>");
+    StartCell(CellBuffer, row, col, CellStyleIndex(cell));
+    CellBuffer += " t=\"e\"><v>";
+    AppendCleanText(CellBuffer, ErrorValueText(value));  // a fixed text such as "#DIV/0!": only escaped
+    CellBuffer += "</v></c>";
+    stream.WriteText(CellBuffer);
 }
 
 void TsSpreadOOXMLWriter::EmitNumberCell(TStream& stream, std::uint32_t row, std::uint32_t col,
@@ -87,8 +95,11 @@ void TsSpreadOOXMLWriter::EmitNumberCell(TStream& stream, std::uint32_t row, std
         EmitErrorCell(stream, row, col, TsErrorValue::errOverflow, cell);
         return;
     }
-    stream.WriteText(CellStart(row, col, CellStyleIndex(cell)) + " t=\"n\"><v>" +
-                          runtime::FloatToStr(value, PointFormatSettings) + "</v></c>");
+    StartCell(CellBuffer, row, col, CellStyleIndex(cell));
+    CellBuffer += " t=\"n\"><v>";
+    AppendGeneral(CellBuffer, value, 15);  // the run-time library's FloatToStr, "." as separator
+    CellBuffer += "</v></c>";
+    stream.WriteText(CellBuffer);
 }
 
 void TsSpreadOOXMLWriter::EmitDateTimeCell(TStream& stream, std::uint32_t row, std::uint32_t col,
@@ -103,82 +114,102 @@ void TsSpreadOOXMLWriter::EmitDateTimeCell(TStream& stream, std::uint32_t row, s
 void TsSpreadOOXMLWriter::EmitFormulaCell(TStream& stream, std::uint32_t row, std::uint32_t col,
                                           TCell& cell) {
     const std::string formula = FormulaBody(Worksheet->FormulaTextOfCell(&cell), row, col);
-    std::string type;
-    std::string value;
+    StartCell(CellBuffer, row, col, CellStyleIndex(cell));
+    switch (cell.ContentType) {
+    case TCellContentType::cctUTF8String: CellBuffer += " t=\"str\""; break;
+    case TCellContentType::cctBool: CellBuffer += " t=\"b\""; break;
+    case TCellContentType::cctError: CellBuffer += " t=\"e\""; break;
+    default: break;
+    }
+    CellBuffer += "><f>";
+    CellBuffer += formula;
+    CellBuffer += "</f>";
     switch (cell.ContentType) {
     case TCellContentType::cctNumber:
-        value = "<v>" + GeneralText(cell.NumberValue) + "</v>";
-        break;
     case TCellContentType::cctDateTime:
-        value = "<v>" + GeneralText(cell.DateTimeValue) + "</v>";
+        CellBuffer += "<v>";
+        AppendGeneral(CellBuffer, cell.ContentType == cctNumber ? cell.NumberValue : cell.DateTimeValue, 17);
+        CellBuffer += "</v>";
         break;
     case TCellContentType::cctUTF8String:
-        type = " t=\"str\"";
-        value = "<v>" +
-                PartText(cell.TextValue,
-                         [&] { return "the formula result of " + CellPlace(*Worksheet, row, col); }) +
-                "</v>";
+        CellBuffer += "<v>";
+        CellBuffer += PartText(cell.TextValue,
+                               [&] { return "the formula result of " + CellPlace(*Worksheet, row, col); });
+        CellBuffer += "</v>";
         break;
     case TCellContentType::cctBool:
-        type = " t=\"b\"";
-        value = cell.BoolValue ? "<v>1</v>" : "<v>0</v>";
+        CellBuffer += cell.BoolValue ? "<v>1</v>" : "<v>0</v>";
         break;
     case TCellContentType::cctError:
-        type = " t=\"e\"";
-        value = "<v>" + EscapeXMLText(ErrorValueText(cell.ErrorValue)) + "</v>";
+        CellBuffer += "<v>";
+        AppendCleanText(CellBuffer, ErrorValueText(cell.ErrorValue));
+        CellBuffer += "</v>";
         break;
     default:
         break;
     }
-    stream.WriteText(CellStart(row, col, CellStyleIndex(cell)) + type + "><f>" + formula + "</f>" +
-                          value + "</c>");
+    CellBuffer += "</c>";
+    stream.WriteText(CellBuffer);
 }
 
 void TsSpreadOOXMLWriter::EmitTextCell(TStream& stream, std::uint32_t row, std::uint32_t col,
                                        const std::string& value, TCell& cell) {
+    // The format's limit counts UTF-16 units. A UTF-8 text has at least as many
+    // bytes as units, so a text within the limit in bytes needs no counting.
     const auto limit = static_cast<std::size_t>(Limits.MaxTextCellChars);
-    std::string text = value;
-    if (runtime::Utf8Length(text) > limit) {
-        text = runtime::Utf8Left(text, limit);
-        Workbook.AddLogMessage(
-            Format("Text value exceeds the %d character limit in cell %s and has been truncated.",
-                   Limits.MaxTextCellChars, CellAddressText(row, col)));
+    std::string_view text = value;
+    if (text.size() > limit) {
+        const std::size_t cut = Utf16Prefix(text, limit);
+        if (cut < text.size()) {
+            text = text.substr(0, cut);
+            Workbook.AddLogMessage(
+                Format("Text value exceeds the %d character limit in cell %s and has been truncated.",
+                       Limits.MaxTextCellChars, CellAddressText(row, col)));
+        }
     }
     bool clean = true;
-    std::string item;
+    ItemBuffer.assign("<si>");
     if (cell.RichText.empty()) {
-        std::string escaped = text;
-        clean = SanitizeXMLText(escaped, true, false) && clean;
-        item = "<si><t xml:space=\"preserve\">" + escaped + "</t></si>";
+        ItemBuffer += TextOpen;
+        clean = AppendCleanText(ItemBuffer, text);
+        ItemBuffer += TextClose;
     } else {
+        std::string plain(text);
         TsRichTextParams runs = cell.RichText;
-        RemoveCarriageReturns(text, runs);
-        const std::size_t n = runtime::Utf8Length(text);
+        RemoveCarriageReturns(plain, runs);
+        const std::size_t n = runtime::Utf8Length(plain);
         auto piece = [&](std::size_t first, std::size_t count) {
-            std::string p = CodePoints(text, first, count);
-            clean = SanitizeXMLText(p, true, false) && clean;
-            return "<t xml:space=\"preserve\">" + p + "</t>";
+            ItemBuffer += TextOpen;
+            clean = AppendCleanText(ItemBuffer, CodePoints(plain, first, count)) && clean;
+            ItemBuffer += TextClose;
         };
-        item = "<si>";
-        if (runs.front().FirstIndex > 1) item += "<r>" + piece(0, runs.front().FirstIndex - 1) + "</r>";
+        if (runs.front().FirstIndex > 1) {
+            ItemBuffer += "<r>";
+            piece(0, runs.front().FirstIndex - 1);
+            ItemBuffer += "</r>";
+        }
         for (std::size_t k = 0; k < runs.size(); ++k) {
             // Runs the model could not have made (starting before 1 or overlapping)
             // give empty pieces rather than text written twice.
             const std::size_t start = std::max<std::size_t>(1, runs[k].FirstIndex);
             const std::size_t end =
                 k + 1 < runs.size() ? std::max<std::size_t>(1, runs[k + 1].FirstIndex) : n + 1;
-            item += "<r>";
+            ItemBuffer += "<r>";
             if (const TsFont* font = Workbook.FontAt(runs[k].FontIndex))
-                item += FontElement(*font, true);
-            item += piece(start - 1, end > start ? end - start : 0) + "</r>";
+                ItemBuffer += FontElement(*font, true);
+            piece(start - 1, end > start ? end - start : 0);
+            ItemBuffer += "</r>";
         }
-        item += "</si>";
     }
+    ItemBuffer += "</si>";
     if (!clean)
         Workbook.AddLogMessage(Format("Invalid character(s) in cell %s.", CellAddressText(row, col)));
-    SharedStringsScratch->WriteText(item);
-    stream.WriteText(CellStart(row, col, CellStyleIndex(cell)) + " t=\"s\"><v>" +
-                          IntText(SharedStringCount) + "</v></c>");
+    SharedStringsScratch->WriteText(ItemBuffer);
+    StartCell(CellBuffer, row, col, CellStyleIndex(cell));
+    CellBuffer += " t=\"s\"><v>";
+    AppendInt(CellBuffer, SharedStringCount);
+    CellBuffer += "</v></c>";
+    stream.WriteText(CellBuffer);
     ++SharedStringCount;
 }
 

@@ -207,12 +207,23 @@ std::string RowAttrs(const TsWorksheet& sheet, const TsRowRecord* rec) {
     return a;
 }
 
+// "<row r=\"7\" spans=\"1:6\">" with the row record's attributes, as the buffer's new content.
+std::string_view RowStart(std::string& out, const TsWorksheet& sheet, std::uint32_t row, std::string_view spans) {
+    out.assign("<row r=\"");
+    AppendInt(out, std::int64_t{row} + 1);
+    out += spans;
+    if (const TsRowRecord* rec = sheet.LookupRowRecord(row)) out += RowAttrs(sheet, rec);
+    out += '>';
+    return out;
+}
+
 }  // namespace
 
 void TsSpreadOOXMLWriter::EmitSheetData(TStream& stream, TsWorksheet& sheet) {
     stream.WriteText("<sheetData>");
     std::uint32_t r1, r2, c1, c2;
     UsedRange(sheet, r1, r2, c1, c2);
+    std::string line;  // the row's start tag, reused row by row
     if (!Workbook.Options.Contains(boVirtualMode)) {
         // A range the wrong way round holds no cell, and walking up from its
         // first row to its last would pass every row index there is.
@@ -226,8 +237,7 @@ void TsSpreadOOXMLWriter::EmitSheetData(TStream& stream, TsWorksheet& sheet) {
         auto cells = sheet.Cells.EnumerateRange(r1, c1, r2, c2);
         auto next = cells.begin();
         for (std::uint32_t r = r1;; ++r) {
-            stream.WriteText("<row r=\"" + IntText(std::int64_t{r} + 1) + spans +
-                             RowAttrs(sheet, sheet.LookupRowRecord(r)) + ">");
+            stream.WriteText(RowStart(line, sheet, r, spans));
             for (; next != cells.end() && (*next)->Row == r; ++next) EmitCell(stream, **next);
             stream.WriteText("</row>");
             if (r == r2) break;  // r2 may be the last index a row can have
@@ -235,8 +245,7 @@ void TsSpreadOOXMLWriter::EmitSheetData(TStream& stream, TsWorksheet& sheet) {
     } else if (sheet.OnWriteCellData && sheet.VirtualRowCount != 0 && sheet.VirtualColCount != 0) {
         const std::string spans = "\" spans=\"1:" + IntText(sheet.VirtualColCount) + "\"";
         for (std::uint32_t r = 0; r <= r2; ++r) {
-            stream.WriteText("<row r=\"" + IntText(std::int64_t{r} + 1) + spans +
-                                  RowAttrs(sheet, sheet.LookupRowRecord(r)) + ">");
+            stream.WriteText(RowStart(line, sheet, r, spans));
             for (std::uint32_t c = 0; c <= c2; ++c) {
                 TCell cell;
                 if (VirtualCell(sheet, r, c, cell)) EmitCell(stream, cell);

@@ -33,6 +33,7 @@
 #include "SpreadCondFormats.h"
 #include "SpreadReaderWriter.h"
 #include "SpreadStreams.h"
+#include "XlsxText.h"
 
 #include <cstdint>
 #include <memory>
@@ -112,9 +113,10 @@ public:
     }
     // CleanText, then escaped for element content and attribute values.
     template <class TPlace>
-    std::string PartText(std::string text, const TPlace& place) const {
-        CleanText(text, place);
-        return model::EscapeXMLText(text, false);
+    std::string PartText(std::string_view text, const TPlace& place) const {
+        std::string out;
+        if (!AppendCleanText(out, text)) LogInvalidText(place());
+        return out;
     }
     void LogInvalidText(const std::string& place) const;
     // Names of places: "sheet \"Data\"", "cell B2 on sheet \"Data\"".
@@ -235,6 +237,10 @@ public:
     std::int32_t DateMode = 0;
     runtime::TFormatSettings PointFormatSettings;
     std::int32_t SharedStringCount = 0;
+    // The record of the cell being written and its shared-string item, reused
+    // from cell to cell.
+    std::string CellBuffer;
+    std::string ItemBuffer;
     std::vector<const model::TsCellFormat*> FillList;
     std::vector<const model::TsCellFormat*> BorderList;
     std::vector<std::int32_t> DiffFormatList;

@@ -12,7 +12,11 @@
 #include <vector>
 
 
+#include "ExportacaoGrid.h"
 #include "LeitorXlsx.h"
+#include "SpreadErrors.h"
+#include "SpreadFormat.h"
+#include "Spreadsheet.h"
 #include "TelasPeriodoFixture.h"
 #include "nota.h"
 #include "notadetalhada.h"
@@ -87,6 +91,44 @@ private:
     fs::path FAnterior;
 };
 
+// The export as a workbook built cell by cell gives it: a text cell per value
+// of a column with a field, the header made bold, saved by the same writer.
+void SalvarPeloModelo(platform::TDBGrid& grid, const fs::path& arquivo) {
+    namespace ss = spreadsheet::model;
+    ss::TsWorkbook livro;
+    ss::TsWorksheet* folha = livro.NewWorksheet("Dados_Exportados", false);
+    platform::TDbGridModel& colunas = grid.Columns();
+    for (int c = 0; c < colunas.ColumnCount(); ++c) {
+        folha->SetTextAt(0, static_cast<std::uint32_t>(c), colunas.ColumnTitle(c));
+        folha->SetFontStyleAt(0, static_cast<std::uint32_t>(c), ss::TsFontStyles{ss::fsbBold});
+    }
+    platform::TDbQuery& q = *grid.DataSet();
+    for (int r = 0; r < q.RecordCount(); ++r) {
+        q.SetRecNo(r);
+        for (int c = 0; c < colunas.ColumnCount(); ++c)
+            if (!colunas.ColumnFieldName(c).empty())
+                folha->SetTextAt(static_cast<std::uint32_t>(r + 1), static_cast<std::uint32_t>(c),
+                                 q.FieldByName(colunas.ColumnFieldName(c)).AsString());
+    }
+    livro.WriteToFile(arquivo.string(), static_cast<std::int32_t>(ss::sfOOXML), true);
+}
+
+// Python's zipfile compares the two packages entry by entry; empty when the
+// entries and every entry's bytes are the same.
+std::string DiferencasDosPacotes(const fs::path& a, const fs::path& b) {
+    const char* script =
+        "import sys, zipfile\n"
+        "a, b = (zipfile.ZipFile(p) for p in sys.argv[1:3])\n"
+        "if a.namelist() != b.namelist(): print('entries', a.namelist(), b.namelist())\n"
+        "else: print(' '.join(n for n in a.namelist() if a.read(n) != b.read(n)), end='')\n";
+    QProcess p;
+    p.start("/usr/bin/python3", QStringList{"-c", script, QString::fromStdString(a.string()),
+                                            QString::fromStdString(b.string())});
+    if (!p.waitForFinished(60000) || p.exitCode() != 0)
+        return "python3 failed: " + p.readAllStandardError().toStdString();
+    return p.readAllStandardOutput().toStdString();
+}
+
 // Looks at a screen's grid after its filter; the second argument presses its export button.
 using TOlhar = std::function<void(platform::TDBGrid&, std::function<void()>)>;
 
@@ -156,6 +198,16 @@ TEST_P(ExportacaoTelas, WritesTheGridAsTextUnderABoldHeaderInItsOwnFile) {
         EXPECT_TRUE(grid.DataSet()->Eof());
         EXPECT_FALSE(grid.DataSet()->ControlsDisabled());
     });
+}
+
+TEST_P(ExportacaoTelas, WritesTheSameBytesAsAWorkbookBuiltCellByCell) {
+    const TTela& tela = GetParam();
+    tela.Rodar(conexao, [&](platform::TDBGrid& grid, std::function<void()> exportar) {
+        exportar();
+        ASSERT_TRUE(dialogs.Errors.empty()) << dialogs.Errors.front();
+        SalvarPeloModelo(grid, db.Folder() / "modelo.xlsx");
+    });
+    EXPECT_EQ(DiferencasDosPacotes(Saida / tela.Arquivo, db.Folder() / "modelo.xlsx"), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(CincoTelas, ExportacaoTelas, ::testing::ValuesIn(Telas),
@@ -261,6 +313,80 @@ TEST_F(ExportacaoTest, ACellChangedBySavingIsReportedAfterTheSuccess) {
     const TPlanilhaLida lida = LerXlsx(Saida / "Relatorio_resumoccfop .xlsx");
     ASSERT_EQ(lida.Linhas.size(), 2u);
     EXPECT_EQ(lida.Linhas[1][0].substr(0, 1), "a");
+}
+
+// Values the screens rarely hold: nulls and empty texts (empty cells), accents,
+// "&", markup, a control character (replaced and logged), numbers and dates.
+TEST_F(ExportacaoTest, OddValuesGiveTheSameBytesAsAWorkbookBuiltCellByCell) {
+    app::TFResumoCfop form(conexao);
+    app::DefinirSql(form.Query1, {"SELECT CAST(NULL AS VARCHAR(5)) AS NULO, '' AS VAZIO, 'Ação & <b>\"x\"</b> 50%' AS TEXTO,",
+                                  "'a' || ASCII_CHAR(1) || 'b' AS CONTROLE, 12.5 AS NUMERO, DATE '2026-02-01' AS DIA",
+                                  "FROM RDB$DATABASE",
+                                  "UNION ALL SELECT 'n', NULL, '', ' ', -0.5, DATE '1999-12-31' FROM RDB$DATABASE"});
+    form.Query1.Open();
+    ASSERT_EQ(form.Query1.RecordCount(), 2);
+    form.BGeraExcel->click();
+    ASSERT_TRUE(dialogs.Errors.empty()) << dialogs.Errors.front();
+    ASSERT_EQ(dialogs.Messages.size(), 2u);
+    EXPECT_NE(dialogs.Messages[1].find("Invalid character(s) in cell D2."), std::string::npos) << dialogs.Messages[1];
+    SalvarPeloModelo(*form.DBGrid1, db.Folder() / "modelo.xlsx");
+    EXPECT_EQ(DiferencasDosPacotes(Saida / "Relatorio_resumoccfop .xlsx", db.Folder() / "modelo.xlsx"), "");
+}
+
+// The wait cursor is up while the export works: the grid catching up with the
+// dataset, when the save has walked it to its end, is seen under it, also when
+// the save fails; and it is gone before the message boxes and the error dialog
+// (the fixture's tear-down counts any dialog shown under it).
+TEST_F(ExportacaoTest, TheExportRunsUnderTheWaitCursorAndItsDialogsDoNot) {
+    app::TFResumoCfop form(conexao);
+    Filtrar(form, "01/02/2026", "28/02/2026");
+    std::vector<bool> vistas;
+    const int id = form.Query1.AddListener([&](platform::TDataEvent e) {
+        if (e == platform::TDataEvent::RecordMoved) vistas.push_back(WaitCursorShown());
+    });
+    form.BGeraExcel->click();
+    EXPECT_EQ(dialogs.Messages, Linha{Sucesso("Relatorio_resumoccfop .xlsx")});
+    EXPECT_FALSE(vistas.empty());
+    EXPECT_EQ(vistas, std::vector<bool>(vistas.size(), true));
+
+    vistas.clear();
+    fs::remove(Saida / "Relatorio_resumoccfop .xlsx");
+    fs::create_directory(Saida / "Relatorio_resumoccfop .xlsx");
+    form.BGeraExcel->click();
+    form.Query1.RemoveListener(id);
+    EXPECT_EQ(dialogs.Errors.size(), 1u);
+    EXPECT_FALSE(vistas.empty());
+    EXPECT_EQ(vistas, std::vector<bool>(vistas.size(), true));
+    EXPECT_FALSE(WaitCursorShown());
+}
+
+// The refusal itself, at the format's edges: the header row counts.
+TEST(ExportacaoLimites, ASheetFullToItsLastRowAndColumnFitsOneMoreIsRefused) {
+    struct TCaso {
+        std::int64_t Linhas;
+        std::int64_t Colunas;
+        const char* Erro;  // nullptr: it fits
+    };
+    const TCaso casos[] = {
+        {1048576, 16384, nullptr},
+        {1048577, 1,
+         "This workbook contains 1048577 rows, but the selected file format does not support more than 1048576 rows."},
+        {1, 16385,
+         "This workbook contains 16385 columns, but the selected file format does not support more than 16384 columns."},
+    };
+    for (const TCaso& caso : casos) {
+        SCOPED_TRACE(std::to_string(caso.Linhas) + " x " + std::to_string(caso.Colunas));
+        if (!caso.Erro) {
+            EXPECT_NO_THROW(app::ExigirQueCaiba(caso.Linhas, caso.Colunas));
+            continue;
+        }
+        try {
+            app::ExigirQueCaiba(caso.Linhas, caso.Colunas);
+            ADD_FAILURE() << "not refused";
+        } catch (const spreadsheet::model::ESpreadsheetWriter& e) {
+            EXPECT_STREQ(e.what(), caso.Erro);
+        }
+    }
 }
 
 }  // namespace

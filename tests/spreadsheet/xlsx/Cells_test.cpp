@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <clocale>
+#include <random>
 
 using namespace spreadsheet::model;
 using namespace spreadsheet::xlsx;
@@ -132,6 +134,49 @@ TEST(CellRecords, LongTextsAreCutAtTheLimitAndLogged) {
     EXPECT_EQ(b.Book.ErrorLog[1], "Text value exceeds the 32767 character limit in cell B3 and has been truncated.");
 }
 
+// The format's limit counts UTF-16 units: a character outside the Basic
+// Multilingual Plane takes two, and the cut never splits one.
+TEST(CellRecords, TheLimitCountsUtf16UnitsAndTheCutKeepsWholeCharacters) {
+    const std::string emoji = "\xF0\x9F\x98\x80";  // U+1F600, two units
+    auto times = [](const std::string& piece, int n) {
+        std::string text;
+        for (int i = 0; i < n; ++i) text += piece;
+        return text;
+    };
+    struct TRow {
+        const char* Name;
+        std::string Text;
+        std::string Written;
+        bool Cut;
+    };
+    const std::vector<TRow> rows = {
+        {"32767 ASCII units", std::string(32767, 'x'), std::string(32767, 'x'), false},
+        {"32768 ASCII units", std::string(32768, 'x'), std::string(32767, 'x'), true},
+        {"32767 units with pairs", times(emoji, 16383) + "a", times(emoji, 16383) + "a", false},
+        {"one unit more", times(emoji, 16383) + "ab", times(emoji, 16383) + "a", true},
+        {"a pair across the limit", times(emoji, 16383) + emoji, times(emoji, 16383), true},
+        {"32767 pairs", times(emoji, 32767), times(emoji, 16383), true},
+        {"three-byte characters", times("\xE2\x82\xAC", 32768), times("\xE2\x82\xAC", 32767), true},
+        {"control bytes count as their mark", std::string(32768, '\x01'), times("\xE2\x8E\x95", 32767), true},
+    };
+    for (const TRow& row : rows) {
+        SCOPED_TRACE(row.Name);
+        TCellBench b;
+        const auto [record, item] = b.Emit(b.Sheet->SetTextAt(0, 0, row.Text));
+        EXPECT_EQ(item, "<si><t xml:space=\"preserve\">" + row.Written + "</t></si>");
+        const std::string limitLine =
+            "Text value exceeds the 32767 character limit in cell A1 and has been truncated.";
+        EXPECT_EQ(std::count(b.Book.ErrorLog.begin(), b.Book.ErrorLog.end(), limitLine), row.Cut ? 1 : 0);
+    }
+
+    // Rich text is cut the same way, before its runs are laid over it.
+    TCellBench b;
+    const auto [record, item] = b.Emit(b.Sheet->SetTextAt(0, 0, "ab" + times(emoji, 16383), TsRichTextParams{{3, 2, 0}}));
+    EXPECT_EQ(item, "<si><r><t xml:space=\"preserve\">ab</t></r><r><rPr><sz val=\"10\" /><rFont val=\"Arial\" /><b /></rPr>"
+                    "<t xml:space=\"preserve\">" + times(emoji, 16382) + "</t></r></si>");
+    EXPECT_EQ(b.Book.ErrorLog.size(), 1u);
+}
+
 TEST(CellRecords, InvalidCharactersBecomeTheMarkerAndAreLoggedOncePerCell) {
     TCellBench b;
     const std::string mark = "\xE2\x8E\x95";
@@ -154,6 +199,47 @@ TEST(CellRecords, InvalidCharactersBecomeTheMarkerAndAreLoggedOncePerCell) {
         EXPECT_EQ(item, "<si><t xml:space=\"preserve\">" + rows[i].Written + "</t></si>");
         ASSERT_EQ(b.Book.ErrorLog.size(), 1u);
         EXPECT_EQ(b.Book.ErrorLog[0], "Invalid character(s) in cell " + std::string(1, char('A' + i)) + "1.");
+    }
+}
+
+// The cell writer cleans and escapes in one pass of its own; it must give what
+// the shared routine gives, byte for byte, for any bytes at all. Short texts
+// drawn from the bytes that matter (controls, the escaped characters, every
+// lead and continuation byte) plus a few whole characters, with a fixed seed.
+TEST(CellTexts, TheOnePassCleaningIsSanitizeXMLTextAndTheCutLandsOnItsSteps) {
+    const std::vector<std::string> pieces = {
+        "a", "\x01", "\x1f", "\t", "\n", "\r", "\x7f", "&", "<", ">", "\"", "'", "%", "&amp;", "\x80", "\xbf",
+        "\xc0", "\xc2", "\xdf", "\xe0", "\xe0\xa0", "\xed", "\xed\xa0", "\xef\xbf", "\xf0", "\xf0\x90",
+        "\xf4", "\xf4\x90", "\xf5", "\xff", "\xc3\xa7", "\xe2\x82\xac", "\xed\x9f\xbf", "\xed\xa0\x80",
+        "\xef\xbf\xbd", "\xef\xbf\xbe", "\xef\xbf\xbf", "\xf0\x9f\x98\x80", "\xf4\x8f\xbf\xbf", std::string(1, '\0')};
+    // UTF-16 units of a well-formed text.
+    auto units = [](std::string_view t) {
+        std::size_t n = 0;
+        for (unsigned char c : t) n += ((c & 0xC0) != 0x80) + (c >= 0xF0);
+        return n;
+    };
+    std::mt19937 random(29);
+    for (int round = 0; round < 20000; ++round) {
+        std::string text;
+        for (int k = static_cast<int>(random() % 7); k > 0; --k) text += pieces[random() % pieces.size()];
+        SCOPED_TRACE(::testing::PrintToString(text));
+        std::string expected = text;
+        const bool expectedClean = SanitizeXMLText(expected, true, false);
+        std::string out = "kept";
+        EXPECT_EQ(AppendCleanText(out, text), expectedClean);
+        EXPECT_EQ(out, "kept" + expected);
+
+        std::string whole = text;
+        SanitizeXMLText(whole, false, false);
+        for (std::size_t limit = 0; limit <= text.size(); ++limit) {
+            const std::size_t cut = Utf16Prefix(text, limit);
+            std::string head = text.substr(0, cut);
+            SanitizeXMLText(head, false, false);
+            // Whole characters, within the limit, and no shorter than it must be.
+            ASSERT_EQ(whole.compare(0, head.size(), head), 0) << "limit " << limit;
+            ASSERT_LE(units(head), limit);
+            if (cut < text.size()) ASSERT_GE(units(head) + 2, limit + 1) << "limit " << limit;
+        }
     }
 }
 
