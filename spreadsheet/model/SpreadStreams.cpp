@@ -440,12 +440,7 @@ std::string EscapeXMLText(std::string_view text, bool encodeLineEndings) {
     return result;
 }
 
-namespace {
-
-// Length of the well-formed UTF-8 sequence of a character XML 1.0 allows at
-// text[i], or 0 when the bytes there must be replaced; skip is then the
-// length of the ill-formed part (at least 1).
-size_t AllowedSequence(std::string_view text, size_t i, size_t& skip) {
+size_t AllowedXmlSequence(std::string_view text, size_t i, size_t& skip) {
     const auto byte = [&](size_t k) -> unsigned {
         return k < text.size() ? static_cast<unsigned char>(text[k]) : 0x100u;
     };
@@ -485,6 +480,9 @@ size_t AllowedSequence(std::string_view text, size_t i, size_t& skip) {
     return length;
 }
 
+namespace {
+
+
 constexpr std::string_view ReplacementMark = "\xE2\x8E\x95";  // U+2395
 
 }  // namespace
@@ -496,7 +494,7 @@ bool SanitizeXMLText(std::string& text, bool escape, bool encodeLineEndings) {
     size_t runStart = 0;
     while (i < text.size()) {
         size_t skip;
-        size_t length = AllowedSequence(text, i, skip);
+        size_t length = AllowedXmlSequence(text, i, skip);
         if (length) {
             i += length;
             continue;

@@ -219,6 +219,11 @@ inline void RewindStream(TStream* stream) {
 // The six characters of the markup and, on request, LF and CR as
 // references ("&#10;", "&#13;"); "%" as "&#37;". Other bytes pass unchanged.
 std::string EscapeXMLText(std::string_view text, bool encodeLineEndings = false);
+// Length of the well-formed UTF-8 sequence of a character XML 1.0 allows at
+// text[i], or 0 when the bytes there must be replaced; skip is then the
+// length of the ill-formed part (at least 1, an encoded surrogate 3). The
+// one rule of SanitizeXMLText and of every writer that cleans as it does.
+size_t AllowedXmlSequence(std::string_view text, size_t i, size_t& skip);
 // See the header comment; escape then applies EscapeXMLText.
 bool SanitizeXMLText(std::string& text, bool escape = true, bool encodeLineEndings = false);
 // LF, CR and CR LF each become "<br />".

@@ -1,6 +1,7 @@
 #include "XlsxText.h"
 
 #include "RunTime.h"
+#include "SpreadStreams.h"
 #include "SpreadUtils.h"
 
 #include <algorithm>
@@ -50,42 +51,6 @@ constexpr std::array<std::uint8_t, 128> AsciiKinds = [] {
 
 constexpr std::string_view ReplacementMark = "\xE2\x8E\x95";  // U+2395
 
-// The length of the well-formed sequence of a character XML 1.0 allows at
-// text[i] (a byte from 0x80 up), or 0 when the bytes there are replaced; skip
-// is then the length of the replaced piece. The same rule as SanitizeXMLText's,
-// which a test holds this to.
-std::size_t AllowedSequenceAt(std::string_view text, std::size_t i, std::size_t& skip) {
-    const auto byte = [&](std::size_t k) -> unsigned {
-        return k < text.size() ? static_cast<unsigned char>(text[k]) : 0x100u;
-    };
-    const unsigned b0 = byte(i);
-    skip = 1;
-    std::size_t length;
-    unsigned low = 0x80, high = 0xBF;  // range of the second byte
-    if (b0 >= 0xC2 && b0 <= 0xDF) length = 2;
-    else if (b0 == 0xE0) length = 3, low = 0xA0;
-    else if (b0 >= 0xE1 && b0 <= 0xEF) length = 3;
-    else if (b0 == 0xF0) length = 4, low = 0x90;
-    else if (b0 >= 0xF1 && b0 <= 0xF3) length = 4;
-    else if (b0 == 0xF4) length = 4, high = 0x8F;
-    else return 0;
-    for (std::size_t k = 1; k < length; ++k) {
-        const unsigned b = byte(i + k);
-        if (k == 1 ? (b >= low && b <= high) : (b >= 0x80 && b <= 0xBF)) continue;
-        // An encoded surrogate (ED A0..BF xx) is one replaced piece.
-        skip = (k == 1 && b0 == 0xED && b >= 0xA0 && b <= 0xBF && byte(i + 2) >= 0x80 && byte(i + 2) <= 0xBF)
-                   ? 3
-                   : k;
-        return 0;
-    }
-    const bool surrogate = b0 == 0xED && byte(i + 1) >= 0xA0;
-    const bool nonCharacter = b0 == 0xEF && byte(i + 1) == 0xBF && byte(i + 2) >= 0xBE;  // U+FFFE, U+FFFF
-    if (surrogate || nonCharacter) {
-        skip = 3;
-        return 0;
-    }
-    return length;
-}
 
 }  // namespace
 
@@ -145,7 +110,7 @@ bool AppendCleanText(std::string& out, std::string_view text) {
             continue;
         }
         std::size_t skip;
-        if (const std::size_t length = AllowedSequenceAt(text, i, skip)) {
+        if (const std::size_t length = model::AllowedXmlSequence(text, i, skip)) {
             i += length;
             continue;
         }
@@ -167,7 +132,7 @@ std::size_t Utf16Prefix(std::string_view text, std::size_t limit) {
         std::size_t count = 1;
         if (static_cast<unsigned char>(text[i]) >= 0x80) {
             std::size_t skip;
-            const std::size_t length = AllowedSequenceAt(text, i, skip);
+            const std::size_t length = model::AllowedXmlSequence(text, i, skip);
             step = length ? length : skip;
             if (length == 4) count = 2;  // outside the Basic Multilingual Plane: a surrogate pair
         }
