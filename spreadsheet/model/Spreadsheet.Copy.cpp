@@ -45,11 +45,17 @@ void TsWorksheet::CloneCellInto(const TCell* source, TCell* destination) {
         // merged range of this sheet before it changes anything, so a refused
         // copy leaves the destination whole (and, raising inside the lock,
         // sends no notification).
+        // A block that would run past the sheet's last row or column stops
+        // there, instead of wrapping round to index 0 and merging nearly the
+        // whole sheet.
+        const auto blockEnd = [](std::uint32_t first, std::uint32_t span) {
+            return span > RowColNone - 1 - first ? RowColNone - 1 : first + span;
+        };
         std::uint32_t r1, c1, r2, c2;
         if (sourceSheet && sourceSheet->CellIsMergeBase(source) &&
             sourceSheet->MergedRangeOf(source, r1, c1, r2, c2))
-            MergeRange(destination->Row, destination->Col, destination->Row + (r2 - r1),
-                       destination->Col + (c2 - c1));
+            MergeRange(destination->Row, destination->Col, blockEnd(destination->Row, r2 - r1),
+                       blockEnd(destination->Col, c2 - c1));
 
         // What the destination carried of its own goes next, so that no
         // comment, link, formula or merge flag is left without its record, nor

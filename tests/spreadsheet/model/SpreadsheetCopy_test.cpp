@@ -166,6 +166,33 @@ TEST_F(SpreadsheetCopy, AMergedBlockOverAnOverlappingMergeIsRefusedWhole) {
     EXPECT_EQ(changes, 2);
 }
 
+TEST_F(SpreadsheetCopy, AMergedBlockCopiedNearTheSheetsEndStopsAtItsLastRowAndColumn) {
+    TCell* base = from->SetTextAt(0, 0, "block", {});
+    from->MergeRange(0, 0, 2, 2);  // A1:C3
+    constexpr std::uint32_t Last = RowColNone - 1;
+    const struct {
+        std::uint32_t row, col, row2, col2;
+    } cases[] = {
+        {Last, 0, Last, 2},              // on the last row: one row high
+        {Last - 1, 5, Last, 7},          // one row short of the block's height
+        {10, Last, 12, Last},            // on the last column
+        {Last - 1, Last - 1, Last, Last},  // in the corner
+    };
+    for (const auto& c : cases) {
+        TsWorksheet* sheet = target.NewWorksheet("End" + std::to_string(c.row % 100) + "_" +
+                                                 std::to_string(c.col % 100), false);
+        TCell* destination = sheet->ObtainCell(c.row, c.col);
+        sheet->CloneCellInto(base, destination);
+        std::uint32_t r1, c1, r2, c2;
+        ASSERT_TRUE(sheet->MergedRangeOf(destination, r1, c1, r2, c2)) << c.row << "," << c.col;
+        EXPECT_EQ(r1, c.row);
+        EXPECT_EQ(c1, c.col);
+        EXPECT_EQ(r2, c.row2);
+        EXPECT_EQ(c2, c.col2);
+        EXPECT_LE(sheet->CellCount(), 9u);  // never the cells of a wrapped range
+    }
+}
+
 TEST_F(SpreadsheetCopy, ValuesAndFormulas) {
     TCell* number = from->SetNumberAt(0, 0, 7);
     TCell* copy = to->SetTextAt(0, 0, "old");
