@@ -1,5 +1,6 @@
 // The display text of a number under a parsed format.
 #include "SpreadNumFormat.Internal.h"
+#include "SpreadUtils.h"
 
 #include <cmath>
 
@@ -264,16 +265,13 @@ private:
         const bool hasInt = !intIdx.empty();
         double whole = hasInt ? std::floor(FX) : 0;
         const double rest = FX - whole;
-        // 2^63, exact as a double: the first magnitude no 64-bit integer holds.
-        constexpr double Beyond = 9223372036854775808.0;
         std::int64_t num = 0, den = 1;
         if (fixed > 0) {
-            const double scaled = std::round(rest * static_cast<double>(fixed));
-            if (!(scaled < Beyond)) return false;
-            num = static_cast<std::int64_t>(scaled);
+            if (!TryRoundHalfAway(rest * static_cast<double>(fixed), num)) return false;
             den = fixed;
         } else {
-            if (!(rest < Beyond)) return false;
+            // The approximation's whole part is a 64-bit integer: below 2^63.
+            if (!(rest < 0x1p63)) return false;
             std::int64_t maxDen = 1;
             for (int i = 0; i < std::min(denDigits, 15); ++i) maxDen *= 10;
             ApproximateFraction(rest, maxDen, num, den);

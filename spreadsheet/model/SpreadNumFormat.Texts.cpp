@@ -186,9 +186,9 @@ double HTMLLengthTextToPts(std::string_view text, std::string_view defaultUnits)
     if (units == "mm") return v * 72 / 25.4;
     if (units == "px") {
         // Whole pixels: a count beyond the 64-bit integers is no length.
-        constexpr double Beyond = 9223372036854775808.0;  // 2^63, exact as a double
-        if (!(std::fabs(v) < Beyond)) throw ESpreadsheet(Format("No valid number or units (%s)", text));
-        return static_cast<double>(RoundHalfAway(v)) / ScreenPixelsPerInch * 72;
+        std::int64_t pixels = 0;
+        if (!TryRoundHalfAway(v, pixels)) throw ESpreadsheet(Format("No valid number or units (%s)", text));
+        return static_cast<double>(pixels) / ScreenPixelsPerInch * 72;
     }
     throw ESpreadsheet("Unknown length units");
 }

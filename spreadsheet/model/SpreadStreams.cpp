@@ -480,12 +480,14 @@ size_t AllowedXmlSequence(std::string_view text, size_t i, size_t& skip) {
     return length;
 }
 
-namespace {
-
-
-constexpr std::string_view ReplacementMark = "\xE2\x8E\x95";  // U+2395
-
-}  // namespace
+bool IsXMLText(std::string_view text) {
+    for (size_t i = 0, skip; i < text.size();) {
+        const size_t length = AllowedXmlSequence(text, i, skip);
+        if (!length) return false;
+        i += length;
+    }
+    return true;
+}
 
 bool SanitizeXMLText(std::string& text, bool escape, bool encodeLineEndings) {
     bool clean = true;
@@ -502,7 +504,7 @@ bool SanitizeXMLText(std::string& text, bool escape, bool encodeLineEndings) {
         if (clean) result.reserve(text.size() + 8);
         clean = false;
         result.append(text, runStart, i - runStart);
-        result.append(ReplacementMark);
+        result.append(XMLReplacementMark);
         i += skip;
         runStart = i;
     }

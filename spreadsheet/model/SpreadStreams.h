@@ -224,6 +224,10 @@ std::string EscapeXMLText(std::string_view text, bool encodeLineEndings = false)
 // length of the ill-formed part (at least 1, an encoded surrogate 3). The
 // one rule of SanitizeXMLText and of every writer that cleans as it does.
 size_t AllowedXmlSequence(std::string_view text, size_t i, size_t& skip);
+// True when the text is XML 1.0 text as it is: SanitizeXMLText would change nothing.
+bool IsXMLText(std::string_view text);
+// What SanitizeXMLText puts in place of each piece XML cannot hold: U+2395.
+inline constexpr std::string_view XMLReplacementMark = "\xE2\x8E\x95";
 // See the header comment; escape then applies EscapeXMLText.
 bool SanitizeXMLText(std::string& text, bool escape = true, bool encodeLineEndings = false);
 // LF, CR and CR LF each become "<br />".

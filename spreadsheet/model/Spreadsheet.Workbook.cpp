@@ -141,7 +141,7 @@ bool TsWorkbook::CheckSheetName(std::string& name, bool renameIfTaken) const {
     if (name.empty()) return false;
     if (name.find_first_of("*/:?[\\]") != std::string::npos) return false;
     // The name stands in parts and formulas as it is: it has to be text XML can hold.
-    if (std::string probe = name; !SanitizeXMLText(probe, false)) return false;
+    if (!IsXMLText(name)) return false;
     if (!FindWorksheet(name)) return true;
     if (!renameIfTaken) return false;
     for (std::int64_t n = 1;; ++n) {

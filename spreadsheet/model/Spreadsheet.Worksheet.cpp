@@ -116,7 +116,7 @@ void TsWorksheet::Rename(std::string_view name) {
     if (name == Name || !Workbook) return;
     // A name is written into parts and formulas as it is, so one that XML
     // cannot hold (control characters, ill-formed UTF-8) is refused here.
-    if (std::string probe(name); !SanitizeXMLText(probe, false))
+    if (!IsXMLText(name))
         throw ESpreadsheet(Format("\"%s\" is not a valid worksheet name.", name));
     Name = name;
     if (Workbook->IOState != TsWorkbookIOState::iosIdle) return;

@@ -22,9 +22,7 @@ namespace {
 // The workbook's own naming rule: not empty, none of * / : ? [ \ ], and text
 // XML can hold.
 bool ValidSheetName(const std::string& name) {
-    std::string probe = name;
-    return !name.empty() && name.find_first_of("*/:?[\\]") == std::string::npos &&
-           SanitizeXMLText(probe, false);
+    return !name.empty() && name.find_first_of("*/:?[\\]") == std::string::npos && IsXMLText(name);
 }
 
 }  // namespace

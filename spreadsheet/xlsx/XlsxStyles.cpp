@@ -256,7 +256,7 @@ void TsSpreadOOXMLWriter::EmitDxf(TStream& stream, const TsCellFormat& format) {
         x += "<numFmt " + (id >= 0 ? "numFmtId=\"" + IntText(id) + "\" " : std::string()) +
              "formatCode=\"" +
              PartText(text, [&] {
-                 return id >= 0 ? NumFormatPlace(id) : "the number format \"" + text + "\"";
+                 return id >= 0 ? NumFormatPlace(id) : std::string("the number format of a conditional format");
              }) +
              "\" />";
     }

@@ -49,9 +49,6 @@ constexpr std::array<std::uint8_t, 128> AsciiKinds = [] {
     return kinds;
 }();
 
-constexpr std::string_view ReplacementMark = "\xE2\x8E\x95";  // U+2395
-
-
 }  // namespace
 
 std::string IntText(std::int64_t value) { return runtime::IntToStr(value); }
@@ -101,7 +98,7 @@ bool AppendCleanText(std::string& out, std::string_view text) {
             }
             flush();
             if (kind == akReplace) {
-                out += ReplacementMark;
+                out += model::XMLReplacementMark;
                 clean = false;
             } else {
                 out += Entities[kind - akEntity];
@@ -115,7 +112,7 @@ bool AppendCleanText(std::string& out, std::string_view text) {
             continue;
         }
         flush();
-        out += ReplacementMark;
+        out += model::XMLReplacementMark;
         clean = false;
         i += skip;
         run = i;

@@ -238,7 +238,9 @@ TEST(CellTexts, TheOnePassCleaningIsSanitizeXMLTextAndTheCutLandsOnItsSteps) {
             // Whole characters, within the limit, and no shorter than it must be.
             ASSERT_EQ(whole.compare(0, head.size(), head), 0) << "limit " << limit;
             ASSERT_LE(units(head), limit);
-            if (cut < text.size()) ASSERT_GE(units(head) + 2, limit + 1) << "limit " << limit;
+            if (cut < text.size()) {
+                ASSERT_GE(units(head) + 2, limit + 1) << "limit " << limit;
+            }
         }
     }
 }
