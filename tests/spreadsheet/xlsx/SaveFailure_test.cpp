@@ -114,6 +114,18 @@ struct TNamedRoad {
     ~TNamedRoad() { RefuseUnnamedFilesForTesting = false; }
 };
 
+// Runs body once on the unnamed road and once on the named one, each in a
+// folder of its own.
+template <class TBody>
+void OnEachRoad(const TBody& body) {
+    for (const bool named : {false, true}) {
+        SCOPED_TRACE(named ? "named road" : "unnamed road");
+        const TNamedRoad road(named);
+        TTempDir dir;
+        body(dir);
+    }
+}
+
 std::string Replace(std::string text, const std::string& target) {
     const auto p = text.find("%s");
     if (p != std::string::npos) text.replace(p, 2, target);
@@ -241,26 +253,20 @@ TEST(SaveFailure, EachFailureLeavesNothingBehind) {
 }
 
 TEST(SaveFailure, OverwriteReplacesTheTargetOnlyWhenComplete) {
-    for (const bool named : {false, true}) {
-        SCOPED_TRACE(named ? "named road" : "unnamed road");
-        const TNamedRoad road(named);
-        TTempDir dir;
+    OnEachRoad([](TTempDir& dir) {
         const std::string target = dir.File("t.xlsx");
         xlsxtest::WriteFile(target, "old content");
         auto book = SmallBook();
         book->WriteToFile(target, 4, true, {});
         EXPECT_EQ(xlsxtest::ReadZip(target).size(), 8u);
         EXPECT_EQ(dir.Names(), std::vector<std::string>{"t.xlsx"});
-    }
+    });
 }
 
 // The check for an existing target comes before the package is built; a file
 // that someone else creates meanwhile must still win when overwrite is off.
 TEST(SaveFailure, ATargetCreatedDuringTheSaveIsNotOverwritten) {
-    for (const bool named : {false, true}) {
-        SCOPED_TRACE(named ? "named road" : "unnamed road");
-        const TNamedRoad road(named);
-        TTempDir dir;
+    OnEachRoad([](TTempDir& dir) {
         const std::string target = dir.File("t.xlsx");
         TsWorkbook book;
         book.Options.Include(boVirtualMode);
@@ -278,7 +284,7 @@ TEST(SaveFailure, ATargetCreatedDuringTheSaveIsNotOverwritten) {
         EXPECT_EQ(xlsxtest::ReadFile(target), "someone else's");
         EXPECT_EQ(dir.Names(), std::vector<std::string>{"t.xlsx"});
         EXPECT_EQ(book.IOState, iosIdle);
-    }
+    });
 }
 
 namespace {
@@ -311,10 +317,7 @@ private:
 
 // The user must learn that the temporary folder is full, not their own.
 TEST(SaveFailure, AFullTemporaryFolderIsNamedAndNothingIsLeft) {
-    for (const bool named : {false, true}) {
-        SCOPED_TRACE(named ? "named road" : "unnamed road");
-        const TNamedRoad road(named);
-        TTempDir dir;
+    OnEachRoad([](TTempDir& dir) {
         const std::string tmp = dir.File("tmp");
         const TSmallFileSystem small(tmp);
         if (!small.Mounted()) GTEST_SKIP() << "cannot mount a small file system here (needs root)";
@@ -339,7 +342,7 @@ TEST(SaveFailure, AFullTemporaryFolderIsNamedAndNothingIsLeft) {
         EXPECT_TRUE(std::filesystem::is_empty(tmp));
         EXPECT_EQ(small.FreeBlocks(), freeBefore) << "a temporary file is still held";
         EXPECT_EQ(book->IOState, iosIdle);
-    }
+    });
 }
 
 TEST(SaveFailure, WorkbookMessagesOfTheSave) {
@@ -396,10 +399,7 @@ TEST(SaveFailure, FileBackedPartStreamsLeaveNoTemporaryFile) {
 }
 
 TEST(SaveFailure, AReplacedFileKeepsItsPermissions) {
-    for (const bool named : {false, true}) {
-        SCOPED_TRACE(named ? "named road" : "unnamed road");
-        const TNamedRoad road(named);
-        TTempDir dir;
+    OnEachRoad([](TTempDir& dir) {
         const std::string target = dir.File("t.xlsx");
         xlsxtest::WriteFile(target, "old content");
         chmod(target.c_str(), 0640);
@@ -413,7 +413,7 @@ TEST(SaveFailure, AReplacedFileKeepsItsPermissions) {
         umask(mask);
         ASSERT_EQ(stat(fresh.c_str(), &st), 0);
         EXPECT_EQ(st.st_mode & 0777, 0644u);
-    }
+    });
 }
 
 namespace {
