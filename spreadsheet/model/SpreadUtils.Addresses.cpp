@@ -163,7 +163,8 @@ bool SheetNameNeedsQuotes(std::string_view name) {
     if (name.empty()) return false;
     if (name.front() == '.' || (name.front() >= '0' && name.front() <= '9')) return true;
     for (char c : name)
-        if (c == '\'' || c == '"' || c == '!' || c == ':' || static_cast<unsigned char>(c) <= ' ')
+        if (c == '\'' || c == '"' || c == '!' || c == ':' || static_cast<unsigned char>(c) <= ' ' ||
+            c == '\x7f')
             return true;
     uint32_t row, col;
     return ParseCellAddress(name, row, col) || LooksLikeR1C1Reference(name);
