@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace spreadsheet::model {
 
@@ -41,14 +42,15 @@ bool SameFont(const TsHeaderFooterFont& a, const TsHeaderFooterFont& b) {
            a.Style == b.Style && a.FontColor == b.FontColor;
 }
 
-// The size code of a font size: the size rounded half away from zero. A size
-// that no such code carries (negative, NaN, infinite or beyond every integer)
-// is refused with the conversion error naming it; it is never converted.
-std::string SizeCode(double size) {
+// The whole points a size code carries: the size rounded half away from zero.
+// A size that no such code carries (negative, NaN, infinite or beyond every
+// integer) is refused with the conversion error naming it; it is never
+// converted.
+std::int64_t SizeCodePoints(double size) {
     std::int64_t points = 0;
     if (!TryRoundHalfAway(size, points) || points < 0)
         throw runtime::EConvertError(runtime::FormatMsg(runtime::SInvalidFloat, runtime::FloatToStr(size)));
-    return "&" + std::to_string(points);
+    return points;
 }
 
 }  // namespace
@@ -198,7 +200,12 @@ std::string TsHeaderFooterParser::BuildHeaderFooterText() const {
     for (std::size_t s = 0; s < FSections.size(); ++s) {
         const auto& elements = FSections[s];
         if (elements.empty()) continue;
+        // The font a reader of the text holds: the default font at the section
+        // code. Its size is the default's until a size code is written, then
+        // the whole points of that code (writtenPoints), not the size the code
+        // was written for.
         TsHeaderFooterFont reference = FDefaultFont ? *FDefaultFont : TsHeaderFooterFont();
+        std::optional<std::int64_t> writtenPoints;
         result += '&';
         result += kSectionCodes[s];
         for (const auto& element : elements) {
@@ -211,10 +218,18 @@ std::string TsHeaderFooterParser::BuildHeaderFooterText() const {
                 if (font.FontName.empty() && FDefaultFont) font.FontName = FDefaultFont->FontName;
                 if (!SameTextAscii(font.FontName, reference.FontName))
                     result += "&\"" + font.FontName + "\"";
-                if (!(std::fabs(font.FontSize - reference.FontSize) <= 0.01)) {
-                    result += SizeCode(font.FontSize);
+                // Once a size code stands, the next one is due when its own
+                // rounding differs: sizes either side of a rounding boundary
+                // (10.5 and 10.49) are close but are written 11 and 10.
+                const bool sizeChanged =
+                    writtenPoints ? SizeCodePoints(font.FontSize) != *writtenPoints
+                                  : !(std::fabs(font.FontSize - reference.FontSize) <= 0.01);
+                if (sizeChanged) {
+                    writtenPoints = SizeCodePoints(font.FontSize);
+                    result += "&" + std::to_string(*writtenPoints);
                     sizeCodeLast = true;
                 }
+                font.FontSize = reference.FontSize;  // writtenPoints holds the size from here
                 for (std::size_t bit = 0; bit < kHeaderFooterStyleCodes.size(); ++bit) {
                     const auto style = static_cast<TsHeaderFooterFontStyle>(bit);
                     if (font.Style.Contains(style) != reference.Style.Contains(style)) {

@@ -112,7 +112,10 @@ public:
     bool IsImageInSection(TsHeaderFooterSectionIndex section) const;
     // A text that parses (with the same font list and default font) to the
     // same sections, texts and fonts; sizes are written rounded half away from
-    // zero to whole points. A size code is never followed directly by a text
+    // zero to whole points, and every element reads back at its own size so
+    // rounded (at the default size, when that lies within 0.01 of its own and
+    // no size code stands before it in its section), so "&10.5a&10.49b" is
+    // rebuilt as "&11a&10b". A size code is never followed directly by a text
     // that starts with a digit or "." (which would read as part of the size):
     // "&B&B" (bold switched on and off again, which spreadsheet programs read
     // as no change, where a blank would become part of the text) stands

@@ -53,26 +53,78 @@ std::string UnquotedSheetName(std::string_view name) {
     return result;
 }
 
-// Splits "sheet1[:sheet2]!cells" at the first "!"; false when there is none.
+// The first of the stop characters at or after from that ends the sheet name
+// starting there. A name opened by an apostrophe or a double quote runs to
+// its closing quote (the quote doubled stands for itself), so a ":" or "!"
+// inside it belongs to the name; a quote that is never closed quotes nothing.
+size_t SheetNameEnd(std::string_view text, size_t from, std::string_view stops) {
+    size_t plainFrom = from;
+    if (from < text.size() && (text[from] == '\'' || text[from] == '"')) {
+        const char quote = text[from];
+        for (size_t i = from + 1; i < text.size(); ++i) {
+            if (text[i] != quote) continue;
+            if (i + 1 < text.size() && text[i + 1] == quote) {
+                ++i;
+                continue;
+            }
+            plainFrom = i + 1;
+            break;
+        }
+    }
+    return text.find_first_of(stops, plainFrom);
+}
+
+// Splits "sheet1[:sheet2]!cells" at the first "!" outside a quoted name;
+// false when there is none.
 bool SplitSheetPart(std::string_view text, std::string& sheet1, std::string& sheet2,
                     std::string_view& cells) {
     sheet1.clear();
     sheet2.clear();
-    size_t bang = text.find('!');
+    const size_t end1 = SheetNameEnd(text, 0, "!:");
+    const bool colon = end1 != std::string_view::npos && text[end1] == ':';
+    const size_t bang = colon ? SheetNameEnd(text, end1 + 1, "!") : end1;
     if (bang == std::string_view::npos) {
         cells = text;
         return false;
     }
-    std::string_view sheets = text.substr(0, bang);
     cells = text.substr(bang + 1);
-    size_t colon = sheets.find(':');
-    if (colon == std::string_view::npos) {
-        sheet1 = UnquotedSheetName(sheets);
+    if (colon) {
+        sheet1 = UnquotedSheetName(text.substr(0, end1));
+        sheet2 = UnquotedSheetName(text.substr(end1 + 1, bang - end1 - 1));
     } else {
-        sheet1 = UnquotedSheetName(sheets.substr(0, colon));
-        sheet2 = UnquotedSheetName(sheets.substr(colon + 1));
+        sheet1 = UnquotedSheetName(text.substr(0, bang));
     }
     return true;
+}
+
+// "R", "R12" or "R[-3]", then "C" the same way, either part optional but not
+// both: what an R1C1 reader takes for a cell or a whole row or column.
+bool LooksLikeR1C1Reference(std::string_view name) {
+    size_t i = 0;
+    auto part = [&](char letter) {
+        if (i >= name.size() || detail::AsciiUpper(name[i]) != letter) return false;
+        ++i;
+        auto digits = [&] {
+            const size_t from = i;
+            while (i < name.size() && name[i] >= '0' && name[i] <= '9') ++i;
+            return i > from;
+        };
+        if (i < name.size() && name[i] == '[') {
+            const size_t open = i++;
+            if (i < name.size() && name[i] == '-') ++i;
+            if (!digits() || i >= name.size() || name[i] != ']') {
+                i = open;  // no offset: left unread, so the name is no reference
+                return true;
+            }
+            ++i;
+        } else {
+            digits();
+        }
+        return true;
+    };
+    const bool row = part('R');
+    const bool column = part('C');
+    return (row || column) && i == name.size();
 }
 
 }  // namespace
@@ -103,10 +155,19 @@ std::string CellRangeText(uint32_t row1, uint32_t col1, uint32_t row2, uint32_t 
            CornerText(row2, col2, flags, rfRelRow2, rfRelCol2);
 }
 
+// Whenever the name unquoted would read back as something else: quotes would
+// be taken off, ":" and "!" would split it, a blank or control character,
+// a leading digit or "." or the look of a cell reference would be read as
+// part of a formula.
 bool SheetNameNeedsQuotes(std::string_view name) {
     if (name.empty()) return false;
     if (name.front() == '.' || (name.front() >= '0' && name.front() <= '9')) return true;
-    return name.find(' ') != std::string_view::npos;
+    for (char c : name)
+        if (c == '\'' || c == '"' || c == '!' || c == ':' || static_cast<unsigned char>(c) <= ' ' ||
+            c == '\x7f')
+            return true;
+    uint32_t row, col;
+    return ParseCellAddress(name, row, col) || LooksLikeR1C1Reference(name);
 }
 
 std::string SheetCellRangeText(std::string_view sheet1, std::string_view sheet2, uint32_t row1,
@@ -146,8 +207,10 @@ std::string SheetCellRangeTextR1C1(std::string_view sheet1, std::string_view she
                                    TsAddressFlags flags, uint32_t baseRow, uint32_t baseCol) {
     std::string range = CellRangeTextR1C1(row1, col1, row2, col2, flags, baseRow, baseCol);
     if (sheet1.empty() && sheet2.empty()) return range;
-    if (!sheet2.empty() && sheet2 != sheet1) return Format("%s:%s!%s", sheet1, sheet2, range);
-    return Format("%s!%s", sheet1, range);
+    const std::string s1 = QuotedSheetName(sheet1);
+    if (!sheet2.empty() && sheet2 != sheet1)
+        return Format("%s:%s!%s", s1, QuotedSheetName(sheet2), range);
+    return Format("%s!%s", s1, range);
 }
 
 std::string ODSCellRangeText(uint32_t row1, uint32_t col1, uint32_t row2, uint32_t col2,
@@ -340,6 +403,8 @@ bool ParseCellAddressR1C1(std::string_view text, uint32_t baseRow, uint32_t base
         return true;
     };
     for (char c : text) {
+        // Nothing comes before the "R": "2RC" is no address.
+        if (state == stStart && c != 'R' && c != 'r') return false;
         if (c == 'R' || c == 'r') {
             if (state != stStart) return false;
             state = stRow;

@@ -12,7 +12,17 @@
 //   without its column part sets only the row, an empty one sets nothing.
 //   An R1C1 integer that leads off the sheet, however long, fails the parse;
 //   every text the R1C1 writers give (indexes 0 up to FFFFFFFE, and any
-//   offset between two of them) reads back.
+//   offset between two of them) reads back. An R1C1 text must begin with
+//   its "R" ("2RC" fails).
+// - Sheet names: the A1 and R1C1 writers enclose a name in apostrophes,
+//   doubling any apostrophe inside, whenever SheetNameNeedsQuotes holds: the
+//   name holds a quote, "!", ":", a blank or a control character, begins with
+//   a digit or ".", or reads as an A1 address or an R1C1 reference ("R",
+//   "RC", "R1C1", "C[-2]"). The sheet-qualified parsers take a name that
+//   begins with an apostrophe or a double quote up to its closing quote, a
+//   ":" or "!" inside included, and give it without its quotes (a doubled
+//   apostrophe inside apostrophes as one), so every name the writers quote
+//   reads back unchanged.
 // - Parsers report failure through their result; their outputs then hold
 //   whatever was set so far (often 0). A row text must denote a row 1 up to
 //   FFFFFFFF (one-based), so no parse ever yields the "none" index.

@@ -58,8 +58,65 @@ TEST(SpreadAddresses, A1Writers) {
         EXPECT_EQ(SheetCellRangeText(s.s1, s.s2, 0, 0, 1, 1, rfAllRel, s.compact), s.expected);
 
     struct Quote { const char* name; bool needs; };
-    const Quote quotes[] = {{"", false}, {"Plan1", false}, {".x", true}, {"2024", true}, {"a b", true}};
+    const Quote quotes[] = {
+        {"", false},          {"Plan1", false},    {"Sheet1", false},  {"Dados_Exportados", false},
+        {"r2d2", false},      {"R[x]", false},     {"Relatorio", false},
+        {".x", true},         {"2024", true},      {"a b", true},      {"a\tb", true},
+        {"'a'", true},        {"a'", true},        {"\"x\"", true},    {"a!b", true},
+        {"a:b", true},        {"A1", true},        {"$B$3", true},     {"xfd1048576", true},
+        {"R", true},          {"rc", true},        {"R1C1", true},     {"R[-1]C[2]", true},
+        {"C[-2]", true},      {"R12", true},
+    };
     for (const Quote& q : quotes) EXPECT_EQ(SheetNameNeedsQuotes(q.name), q.needs) << q.name;
+}
+
+// Every name the writers give, A1 and R1C1, one sheet or two, reads back as
+// it was; a quoted name keeps the ":" and "!" inside it.
+TEST(SpreadAddresses, SheetNamesSurviveARoundTrip) {
+    EXPECT_EQ(SheetCellRangeText("'a'", "", 0, 0, 0, 0), "'''a'''!A1");
+    EXPECT_EQ(SheetCellRangeText("\"x\"", "", 0, 0, 0, 0), "'\"x\"'!A1");
+    EXPECT_EQ(SheetCellRangeText("A1", "", 0, 0, 0, 0), "'A1'!A1");
+    EXPECT_EQ(SheetCellRangeTextR1C1("'a", "my sheet", 0, 0, 0, 0, F(0), 0, 0),
+              "'''a':'my sheet'!R1C1");
+
+    const char* names[] = {"'a'", "\"x\"", "'a", "a'", "'", "''", "\"", "a:b", "a!b", "x'!'y",
+                           "my sheet", "1st", ".x", "A1", "R1C1", "RC", "Plan1", "Bob's x"};
+    for (const char* name : names)
+        for (const char* other : {"", "S", "a:b!c"}) {
+            SCOPED_TRACE(std::string(name) + " / " + other);
+            std::string s1 = "?", s2 = "?";
+            uint32_t r1, c1, r2, c2;
+            TsAddressFlags flags;
+            const std::string a1 = SheetCellRangeText(name, other, 1, 2, 3, 4, rfAllRel, true);
+            ASSERT_TRUE(ParseSheetCellRange(a1, s1, s2, r1, c1, r2, c2, flags)) << a1;
+            EXPECT_EQ(s1, name);
+            EXPECT_EQ(s2, other);
+            EXPECT_EQ((TsCellRange{r1, c1, r2, c2}), (TsCellRange{1, 2, 3, 4}));
+            const std::string r1c1 = SheetCellRangeTextR1C1(name, other, 1, 2, 3, 4, F(0), 0, 0);
+            s1 = s2 = "?";
+            ASSERT_TRUE(ParseSheetCellRangeR1C1(r1c1, 0, 0, s1, s2, r1, c1, r2, c2, flags)) << r1c1;
+            EXPECT_EQ(s1, name);
+            EXPECT_EQ(s2, other);
+            EXPECT_EQ((TsCellRange{r1, c1, r2, c2}), (TsCellRange{1, 2, 3, 4}));
+        }
+
+    struct Read { const char* text; const char* sheet1; const char* sheet2; };
+    const Read reads[] = {
+        {"'a:b'!A1", "a:b", ""},
+        {"\"a:b\"!A1", "a:b", ""},
+        {"'a!b':'c:d'!A1", "a!b", "c:d"},
+        {"a:'b!c'!A1", "a", "b!c"},
+        {"'it''s'!A1", "it's", ""},
+        {"'open:x!A1", "'open", "x"},  // a quote never closed quotes nothing
+    };
+    for (const Read& r : reads) {
+        std::string s1, s2;
+        uint32_t r1, c1, r2, c2;
+        TsAddressFlags flags;
+        EXPECT_TRUE(ParseSheetCellRange(r.text, s1, s2, r1, c1, r2, c2, flags)) << r.text;
+        EXPECT_EQ(s1, r.sheet1) << r.text;
+        EXPECT_EQ(s2, r.sheet2) << r.text;
+    }
 }
 
 TEST(SpreadAddresses, R1C1AndOpenDocumentWriters) {
@@ -69,7 +126,7 @@ TEST(SpreadAddresses, R1C1AndOpenDocumentWriters) {
     EXPECT_EQ(CellAddressTextR1C1(5, 0, F(1), 5, 5), "RC1");
     EXPECT_EQ(CellRangeTextR1C1(0, 0, 1, 1, F(0), 0, 0), "R1C1:R2C2");
     EXPECT_EQ(CellRangeTextR1C1(0, 0, 0, 0, F(0), 0, 0), "R1C1");
-    EXPECT_EQ(SheetCellRangeTextR1C1("My S", "", 0, 0, 0, 0, F(0), 0, 0), "My S!R1C1");
+    EXPECT_EQ(SheetCellRangeTextR1C1("My S", "", 0, 0, 0, 0, F(0), 0, 0), "'My S'!R1C1");
     EXPECT_EQ(SheetCellRangeTextR1C1("A", "B", 0, 0, 0, 0, F(0), 0, 0), "A:B!R1C1");
     EXPECT_EQ(SheetCellRangeTextR1C1("A", "A", 0, 0, 0, 0, F(0), 0, 0), "A!R1C1");
     EXPECT_EQ(SheetCellRangeTextR1C1("", "", 0, 0, 0, 0, F(0), 0, 0), "R1C1");
@@ -191,6 +248,9 @@ TEST(SpreadAddresses, ParseR1C1) {
         {"R1C0", false, 0, 0, 0},     {"C1", false, 0, 0, 0},     {"R1C1x", false, 0, 0, 0},
         {"R[1C1", false, 0, 0, 0},    {"R1]C1", false, 0, 0, 0},  {"RR1C1", false, 0, 0, 0},
         {"R[1]C[1", false, 0, 0, 0},  {"R2147483647C1", true, 2147483646, 0, 0},
+        // Nothing may come before the "R".
+        {"2RC", false, 0, 0, 0},      {"-1RC", false, 0, 0, 0},   {"[1]RC", false, 0, 0, 0},
+        {"[R]C", false, 0, 0, 0},
     };
     for (const Case& c : cases) {
         uint32_t row = 77, col = 77;

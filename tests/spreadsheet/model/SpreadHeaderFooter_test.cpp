@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <vector>
 
 namespace spreadsheet::model {
 namespace {
@@ -165,6 +166,37 @@ TEST(SpreadHeaderFooter, RebuiltTextsKeepTheirMeaning) {
         const TsHeaderFooterParser again(rebuilt, &fontsAgain, &defaultFont);
         EXPECT_EQ(Described(again, fontsAgain), Described(parser, fonts));
         EXPECT_EQ(again.BuildHeaderFooterText(), rebuilt);
+    }
+}
+
+// Sizes are written as whole points: each element reads back at its own size
+// rounded, also when its neighbour's size lies just across a rounding
+// boundary, and no code is written where the rounding does not change.
+TEST(SpreadHeaderFooter, RebuiltSizesReadBackAtTheirOwnRounding) {
+    const TsHeaderFooterFont defaultFont("Arial", 10, {}, 0);
+    struct Case {
+        const char* text;
+        const char* rebuilt;
+        std::vector<double> sizesBack;  // of the elements, left to right
+    };
+    const Case cases[] = {
+        {"&L&10.5a&10.49b", "&L&11a&10b", {11, 10}},
+        {"&L&11.4a&10.6&P", "&L&11a&P", {11, 11}},
+        {"&C&12.5a&13.4&P&12.49c", "&C&13a&P&12c", {13, 13, 12}},
+        {"&R&10.004a&12b&10.004c", "&Ra&12b&10c", {10, 12, 10}},
+        {"&L&10.5a&10.49&B&B5", "&L&11a&10&B&B5", {11, 10}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        TsHeaderFooterFontList fonts;
+        const std::string rebuilt = TsHeaderFooterParser(c.text, &fonts, &defaultFont).BuildHeaderFooterText();
+        EXPECT_EQ(rebuilt, c.rebuilt);
+        TsHeaderFooterFontList fontsBack;
+        const TsHeaderFooterParser back(rebuilt, &fontsBack, &defaultFont);
+        std::vector<double> sizes;
+        for (const auto& section : back.Sections())
+            for (const auto& e : section) sizes.push_back(fontsBack.at(static_cast<std::size_t>(e.FontIndex)).FontSize);
+        EXPECT_EQ(sizes, c.sizesBack);
     }
 }
 
