@@ -134,7 +134,8 @@ std::string RoundedFixed(double value, int decimals);
 // STimeEncodeError) on an impossible date or time; the Try forms return false.
 // Decoding (and DayOfWeek and FormatDateTime, which decode) raises EConvertError
 // SDateTimeRangeError for a value whose day lies outside years 1 to 9999: its
-// day count is never converted to an integer.
+// day count is never converted to an integer. On the first and the last day a
+// time that would round into the day beyond stops at the day's last millisecond.
 bool IsLeapYear(int year);
 int DaysInAMonth(int year, int month);
 bool TryEncodeDate(int year, int month, int day, TDateTime& value);

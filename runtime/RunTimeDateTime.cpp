@@ -51,7 +51,9 @@ static_assert(FirstDay == -693593 && LastDay == 2958465);
 // The value as whole days and milliseconds of the day; the day part is the
 // value truncated toward zero, the time the absolute fraction. The value is
 // checked before its day part becomes an integer (a double beyond the integer's
-// range has no integer value), and again after the time rounded up to a new day.
+// range has no integer value). A time that rounds up to a new day moves to it,
+// except on the calendar's first and last day, which have no day beyond them:
+// there it stops at the day's last millisecond.
 void SplitValue(TDateTime value, std::int64_t& days, std::int64_t& msecs) {
     if (!(value > static_cast<double>(FirstDay - 1) && value < static_cast<double>(LastDay + 1)))
         RaiseRange(value);
@@ -60,10 +62,13 @@ void SplitValue(TDateTime value, std::int64_t& days, std::int64_t& msecs) {
     days = static_cast<std::int64_t>(whole);
     msecs = std::llround(fraction * static_cast<double>(MSecsPerDay));
     if (msecs >= MSecsPerDay) {
-        msecs = 0;
-        days += value < 0 ? -1 : 1;
+        if (days == FirstDay || days == LastDay) {
+            msecs = MSecsPerDay - 1;
+        } else {
+            msecs = 0;
+            days += value < 0 ? -1 : 1;
+        }
     }
-    if (days < FirstDay || days > LastDay) RaiseRange(value);
 }
 
 // A date and a time of day as one value: before the epoch the time is the

@@ -32,9 +32,7 @@ bool HasSignificantDigit(std::string_view s) { return s.find_first_of("123456789
 
 // ---- element roles ----
 
-bool IsIntDigits(Tk t) {
-    return t == Tk::tkOptDigits || t == Tk::tkZeroDigits || t == Tk::tkSpaceDigits || t == Tk::tkThousandsGroup;
-}
+bool IsIntDigits(Tk t) { return IsIntegerDigitToken(t); }
 bool IsDecDigits(Tk t) { return t == Tk::tkDecZeroDigits || t == Tk::tkDecOptDigits || t == Tk::tkDecSpaceDigits; }
 bool IsNumeratorDigits(Tk t) {
     return t == Tk::tkNumOptDigits || t == Tk::tkNumZeroDigits || t == Tk::tkNumSpaceDigits;
@@ -83,7 +81,7 @@ public:
                 if (!signPlaced) text += '-';
                 signPlaced = true;
                 text += FPieces[i];
-            } else {
+            } else if (!IsGroupingComma(FEls, i)) {
                 text += ElementText(FEls[i]);
             }
         }
@@ -120,12 +118,13 @@ private:
 
     // Pads an integer text on the left by the digit elements (walked from the
     // last), then hands each element its share from the right; the first takes
-    // what is left.
+    // what is left. An integer part of zero that no "0" placeholder asks for is
+    // not shown.
     void FillInteger(std::string digits, const std::vector<std::size_t>& idx, bool thousands) {
         if (idx.empty()) return;
-        if (digits == "0" && idx.size() == 1 &&
-            (FEls[idx[0]].Token == Tk::tkOptDigits || FEls[idx[0]].Token == Tk::tkSpaceDigits ||
-             (FEls[idx[0]].Token == Tk::tkThousandsGroup && FEls[idx[0]].IntValue == 0)))
+        if (digits == "0" && std::all_of(idx.begin(), idx.end(), [&](std::size_t i) {
+                return IsIntDigits(FEls[i].Token) && !(PadOf(FEls[i]) == '0' && FEls[i].IntValue > 0);
+            }))
             digits.clear();
         std::size_t width = 0;
         for (auto it = idx.rbegin(); it != idx.rend(); ++it) {
@@ -135,7 +134,7 @@ private:
                                                               : PadCount(FEls[*it]);
             if (digits.size() < width) digits.insert(0, width - digits.size(), pad);
         }
-        if (thousands && FEls[idx[0]].Token == Tk::tkThousandsGroup && FSettings.ThousandSeparator != '\0') {
+        if (thousands && FSection.Kind.Has(Kf::nfkHasThSep) && FSettings.ThousandSeparator != '\0') {
             std::string grouped;
             std::size_t n = 0;
             for (auto it = digits.rbegin(); it != digits.rend(); ++it) {
@@ -334,9 +333,10 @@ private:
     // marker without date or time letters needs only the time of day, which
     // every value has.
     bool PrepareDateTime() {
-        constexpr double LastDay = 2958466.0;  // 1 January 10000
+        constexpr std::int64_t LastDay = 2958465;  // 31 December 9999
         const bool calendar = IsDateOrTimeSection(FSection);
-        if (calendar && !(FX < (FSection.Kind.Has(Kf::nfkDate) ? LastDay : 1e9))) return false;
+        const bool date = FSection.Kind.Has(Kf::nfkDate);
+        if (calendar && !(FX < (date ? static_cast<double>(LastDay + 1) : 1e9))) return false;
         int msDigits = 0;
         for (const auto& e : FEls)
             if (e.Token == Tk::tkMilliSec) msDigits = std::clamp(e.IntValue, 0, 3);
@@ -345,8 +345,13 @@ private:
         std::int64_t days = calendar ? static_cast<std::int64_t>(whole) : 0;
         std::int64_t ms = std::llround((FX - whole) * 86400000.0 / static_cast<double>(unit)) * unit;
         if (ms >= 86400000) {
-            ms -= 86400000;
-            ++days;
+            if (date && days == LastDay) {
+                // No day follows the calendar's last: its time stops at the last unit shown.
+                ms = 86400000 - unit;
+            } else {
+                ms -= 86400000;
+                ++days;
+            }
         }
         FDays = days;
         FMsOfDay = ms;
@@ -354,7 +359,7 @@ private:
         FSecond = static_cast<int>(ms / 1000 % 60);
         FMinute = static_cast<int>(ms / 60000 % 60);
         FHour = static_cast<int>(ms / 3600000);
-        if (FSection.Kind.Has(Kf::nfkDate)) {
+        if (date) {
             runtime::DecodeDate(static_cast<double>(days), FYear, FMonth, FDay);
             FWeekDay = runtime::DayOfWeek(static_cast<double>(days));
         }

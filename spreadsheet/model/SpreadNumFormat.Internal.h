@@ -39,6 +39,23 @@ inline bool IsDateOrTimeSection(const TsNumFormatSection& s) {
     return s.Kind.HasAny({TsNumFormatKind::nfkDate, TsNumFormatKind::nfkTime});
 }
 
+// The digit placeholders of a number's integer part.
+inline bool IsIntegerDigitToken(TsNumFormatToken t) {
+    return t == TsNumFormatToken::tkOptDigits || t == TsNumFormatToken::tkZeroDigits ||
+           t == TsNumFormatToken::tkSpaceDigits || t == TsNumFormatToken::tkThousandsGroup;
+}
+
+// A comma among the integer digit placeholders ("0,0", "#,#", "##,,#") turns
+// on thousands grouping and stands for no character of its own.
+inline bool IsGroupingComma(const TsNumFormatElements& els, std::size_t i) {
+    if (els[i].Token != TsNumFormatToken::tkComma) return false;
+    std::size_t before = i, after = i;
+    while (before > 0 && els[before - 1].Token == TsNumFormatToken::tkComma) --before;
+    while (after + 1 < els.size() && els[after + 1].Token == TsNumFormatToken::tkComma) ++after;
+    return before > 0 && after + 1 < els.size() && IsIntegerDigitToken(els[before - 1].Token) &&
+           IsIntegerDigitToken(els[after + 1].Token);
+}
+
 // Settings for the ISO 8601 and other fixed-form readings: "." decimals,
 // "yyyy-mm-dd" dates, "hh:nn:ss" times.
 runtime::TFormatSettings IsoFormatSettings();

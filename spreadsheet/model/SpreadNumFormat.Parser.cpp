@@ -179,10 +179,20 @@ private:
         }
     }
 
-    // Commas right after digits scale the number by a thousand each.
-    void AddFactor() {
-        std::int32_t n = TakeRun(',');
-        if (n > 0) Add(Tk::tkFactor, n, std::string(static_cast<std::size_t>(n), ','));
+    // Commas right after digits: between two integer digit placeholders they
+    // group the thousands (each kept as it stands, so the text reads back the
+    // same); after the last placeholder each scales the number by a thousand.
+    void AddCommas() {
+        const std::size_t n = RunLength(',');
+        if (n == 0) return;
+        const char next = At(FPos + n);
+        if (!FDecimal && !FFraction && !FExponent && (next == '#' || next == '0' || next == '?')) {
+            for (std::size_t i = 0; i < n; ++i) Add(Tk::tkComma, 0, ",");
+            FPos += n;
+            return;
+        }
+        const std::int32_t count = TakeRun(',');
+        Add(Tk::tkFactor, count, std::string(static_cast<std::size_t>(count), ','));
     }
 
     // "#,###", "#,##0", "#,#00", "#,000" from the position (a "#" followed by ",").
@@ -198,7 +208,7 @@ private:
         if (group < 0) return false;
         FPos = p;
         Add(Tk::tkThousandsGroup, group);
-        AddFactor();
+        AddCommas();
         return true;
     }
 
@@ -211,23 +221,23 @@ private:
             char c = Cur();
             switch (c) {
                 case '#':
-                    if (RunLength('#') == 1 && At(FPos + 1) == ',' && !FDecimal && !FFraction) {
-                        if (!TryThousandsGroup()) FPos += 2;
-                    } else {
-                        AddDigits(Tk::tkOptDigits, Tk::tkDecOptDigits, Tk::tkDenomOptDigits, TakeRun('#'));
-                        AddFactor();
-                    }
+                    if (RunLength('#') == 1 && At(FPos + 1) == ',' && !FDecimal && !FFraction &&
+                        TryThousandsGroup())
+                        break;
+                    AddDigits(Tk::tkOptDigits, Tk::tkDecOptDigits, Tk::tkDenomOptDigits, TakeRun('#'));
+                    AddCommas();
                     break;
                 case '0':
                     if (FExponent) {
                         Add(Tk::tkExpDigits, TakeRun('0'));
                     } else {
                         AddDigits(Tk::tkZeroDigits, Tk::tkDecZeroDigits, Tk::tkDenomZeroDigits, TakeRun('0'));
-                        AddFactor();
+                        AddCommas();
                     }
                     break;
                 case '?':
                     AddDigits(Tk::tkSpaceDigits, Tk::tkDecSpaceDigits, Tk::tkDenomSpaceDigits, TakeRun('?'));
+                    AddCommas();
                     break;
                 case '1': case '2': case '3': case '4': case '5': case '6': case '7': case '8': case '9':
                     if (FFraction) ScanFixedDenominator();
@@ -469,6 +479,10 @@ int SetSectionFacts(TsNumFormatSection& s) {
                 s.Color = static_cast<std::uint32_t>(e.IntValue);
                 break;
             case Tk::tkThousandsGroup: s.Kind.Include(Kf::nfkHasThSep); break;
+            case Tk::tkComma:
+                if (IsGroupingComma(s.Elements, static_cast<std::size_t>(&e - s.Elements.data())))
+                    s.Kind.Include(Kf::nfkHasThSep);
+                break;
             case Tk::tkFactor:
                 if (e.IntValue != 0) {
                     e.FloatValue = std::pow(10.0, -3.0 * e.IntValue);

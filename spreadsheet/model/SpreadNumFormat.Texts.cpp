@@ -141,31 +141,32 @@ bool TryTextToFloatAutoSeparators(std::string_view text, double& value, char& de
 }
 
 bool TryFractionTextToFloat(std::string_view text, double& value, bool& isMixed, int& denominatorDigits) {
-    std::string buffer, intPart, numerator;
-    bool hasNumerator = false;
-    for (char c : text) {
-        if (c == ' ') {
-            intPart = std::move(buffer);
-            buffer.clear();
-        } else if (c == '/') {
-            if (hasNumerator) return false;
-            numerator = std::move(buffer);
-            buffer.clear();
-            hasNumerator = true;
-        } else if (IsDigit(c)) {
-            buffer += c;
-        } else {
-            return false;
-        }
+    const std::string_view s = TrimBlanks(text);
+    std::size_t p = 0;
+    const auto digits = [&] {
+        const std::size_t start = p;
+        while (p < s.size() && IsDigit(s[p])) ++p;
+        return s.substr(start, p - start);
+    };
+    // "<whole> <numerator>/<denominator>" or "<numerator>/<denominator>"; the
+    // blanks between whole and numerator count as one.
+    std::string_view whole, numerator = digits();
+    if (p < s.size() && s[p] == ' ') {
+        whole = numerator;
+        while (p < s.size() && s[p] == ' ') ++p;
+        numerator = digits();
     }
-    std::int64_t whole = 0, num = 0, den = 0;
-    if (!intPart.empty() && !runtime::TryStrToInt64(intPart, whole)) return false;
-    if (numerator.empty() || buffer.empty() || !runtime::TryStrToInt64(numerator, num) ||
-        !runtime::TryStrToInt64(buffer, den) || den == 0)
+    if (p >= s.size() || s[p] != '/') return false;
+    ++p;
+    const std::string_view denominator = digits();
+    std::int64_t w = 0, num = 0, den = 0;
+    if (p != s.size() || numerator.empty() || denominator.empty() ||
+        (!whole.empty() && !runtime::TryStrToInt64(whole, w)) || !runtime::TryStrToInt64(numerator, num) ||
+        !runtime::TryStrToInt64(denominator, den) || den == 0)
         return false;
-    value = static_cast<double>(num) / static_cast<double>(den) + static_cast<double>(whole);
-    isMixed = !intPart.empty();
-    denominatorDigits = static_cast<int>(buffer.size());
+    value = static_cast<double>(num) / static_cast<double>(den) + static_cast<double>(w);
+    isMixed = !whole.empty();
+    denominatorDigits = static_cast<int>(denominator.size());
     return true;
 }
 

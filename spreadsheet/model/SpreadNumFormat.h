@@ -229,7 +229,8 @@ void ApproximateFraction(double value, std::int64_t maxDenominator, std::int64_t
 bool TryTextToFloatAutoSeparators(std::string_view text, double& value, char& decimalSeparator,
                                   char& thousandSeparator, std::string& warning);
 // "1 1/2", "3/16": the number, whether there was an integer part, the digits of
-// the denominator.
+// the denominator. Only a whole number, blanks and a fraction, or a fraction
+// alone, convert; blanks around the text are ignored.
 bool TryFractionTextToFloat(std::string_view text, double& value, bool& isMixed,
                             int& denominatorDigits);
 // "12pt", "1in", "2.5cm", "10mm", "16px" (at the screen resolution) or a bare
@@ -246,7 +247,8 @@ std::string GeneralNumberText(const runtime::TFormatSettings& settings, double v
 // The text a cell shows for value under params (general without params); NaN
 // gives an empty text. A value the format cannot show (a date beyond the
 // calendar, a fraction whose numerator no 64-bit integer holds) shows in the
-// general form. A 12-hour marker shows the morning or afternoon text by the
+// general form; the time of the calendar's last day rounds down rather than
+// into a day beyond it. A 12-hour marker shows the morning or afternoon text by the
 // value's fraction of the day, also without hour, minute or second letters.
 std::string FormatNumberText(const TsNumFormatParams* params, const runtime::TFormatSettings& settings,
                              double value);

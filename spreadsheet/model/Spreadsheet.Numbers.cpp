@@ -353,7 +353,14 @@ std::string NumberCellText(const TsWorkbook& workbook, const TCell& cell,
     TsNumberFormat kind = TsNumberFormat::nfShortDate;
     if (HasTimePart(value))
         kind = std::trunc(value) != 0 ? TsNumberFormat::nfShortDateTime : TsNumberFormat::nfLongTime;
-    return runtime::FormatDateTime(MakeDateTimeFormatString(kind, settings), value, settings);
+    try {
+        return runtime::FormatDateTime(MakeDateTimeFormatString(kind, settings), value, settings);
+    } catch (const runtime::EConvertError&) {
+        // A value beyond the calendar, which the run-time formatting refuses,
+        // shows as a formatted cell shows it: the cell's text is asked for by
+        // the writers too, and must not stop a save.
+        return GeneralNumberText(settings, value);
+    }
 }
 
 std::string NumberFormatItemText(const TsWorkbook& workbook, const TsCellFormat& format) {

@@ -108,13 +108,22 @@ TEST(DateEncoding, RejectsImpossibleDatesAndTimesWithTheRunTimeMessages) {
 
 // A value whose day the calendar does not hold is refused by every routine that
 // decodes it, before its day count would become an integer; the last
-// millisecond before either end still decodes.
+// millisecond before either end still decodes, and a time of the first or last
+// day that would round into the day beyond stops at that day's last millisecond.
 TEST(DateEncoding, ValuesOutsideTheCalendarRaiseTheRangeError) {
     int y, m, d, h, n, s, z;
     DecodeDateTime(2958465.9999, y, m, d, h, n, s, z);
     EXPECT_EQ(std::vector<int>({y, m, d, h, n}), std::vector<int>({9999, 12, 31, 23, 59}));
     DecodeDateTime(-693593.5, y, m, d, h, n, s, z);
     EXPECT_EQ(std::vector<int>({y, m, d, h}), std::vector<int>({1, 1, 1, 12}));
+    for (const double edge : {2958465.999999996, -693593.999999996}) {
+        SCOPED_TRACE(edge);
+        DecodeDateTime(edge, y, m, d, h, n, s, z);
+        EXPECT_EQ(std::vector<int>({y, h, n, s, z}), std::vector<int>({edge > 0 ? 9999 : 1, 23, 59, 59, 999}));
+        EXPECT_EQ(FormatDateTime("dd/mm/yyyy", edge), edge > 0 ? "31/12/9999" : "01/01/0001");
+    }
+    DecodeDateTime(2958464.999999996, y, m, d, h, n, s, z);  // any other day rounds into the next
+    EXPECT_EQ(std::vector<int>({y, m, d, h, n, s, z}), std::vector<int>({9999, 12, 31, 0, 0, 0, 0}));
 
     constexpr double infinity = std::numeric_limits<double>::infinity();
     const struct {

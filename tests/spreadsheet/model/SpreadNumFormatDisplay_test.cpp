@@ -54,6 +54,22 @@ const TDisplayCase DisplayCases[] = {
     {"#,##0,", 1234567, "1,235", "1.235"},
     {"0.0,,", 1234567, "1.2", "1,2"},
     {"000-0000", 5551234, "555-1234", "555-1234"},
+    // A comma between digit placeholders groups; after the last one it scales;
+    // no placeholder is lost beside it.
+    {"#,", 1234567, "1235", "1235"},
+    {"0,", 1234567, "1235", "1235"},
+    {"#,\"x\"", 1234567, "1235x", "1235x"},
+    {"#,#", 1234567, "1,234,567", "1.234.567"},
+    {"#,##", 1234567, "1,234,567", "1.234.567"},
+    {"##,#", 1234567, "1,234,567", "1.234.567"},
+    {"#,0", 1234567, "1,234,567", "1.234.567"},
+    {"0,0", 1234567, "1,234,567", "1.234.567"},
+    {"0,00", 1234567, "1,234,567", "1.234.567"},
+    {"#,###,##0", 1234567, "1,234,567", "1.234.567"},
+    {"#,#", 0, "", ""},
+    {"0,0", 5, "05", "05"},
+    {"#,##0,000", 5, "0,005", "0.005"},
+    {"0,0.00,", 1234567, "1,234.57", "1.234,57"},
     // Exponents.
     {"0.00E+00", 12345, "1.23E+04", "1,23E+04"},
     {"0.00E+00", 0.00012345, "1.23E-04", "1,23E-04"},
@@ -94,6 +110,12 @@ const TDisplayCase DisplayCases[] = {
     {"dddd, d mmmm yyyy", Jan31, "Wednesday, 31 January 2024", "quarta-feira, 31 janeiro 2024"},
     {"ddd mmm", Jan31, "Wed Jan", "qua jan"},
     {"yyyy-mm-dd hh:nn:ss", Jan31 + 0.75, "2024-01-31 18:00:00", "2024-01-31 18:00:00"},
+    // The calendar's last day; its last second has no next day to round into.
+    {"dd/mm/yyyy", 2958465.5, "31/12/9999", "31/12/9999"},
+    {"yyyy", 2958465.9999999, "9999", "9999"},
+    {"dd/mm/yyyy hh:mm:ss", 2958465.9999999, "31/12/9999 23:59:59", "31/12/9999 23:59:59"},
+    {"dd/mm/yyyy hh:mm:ss.000", 2958465.999999996, "31/12/9999 23:59:59.999", "31/12/9999 23:59:59,999"},
+    {"dd/mm/yyyy hh:mm:ss", 2958464.9999999, "31/12/9999 00:00:00", "31/12/9999 00:00:00"},
     {"hh:mm", 0.75, "18:00", "18:00"},
     {"h:mm", 0.25 + 1.0 / 1440, "6:01", "6:01"},
     {"hh:mm:ss", 0.5 + 0.4 / 86400, "12:00:00", "12:00:00"},
@@ -145,6 +167,7 @@ TEST(FormatNumberText, NoFormatNaNAndValuesNoCalendarHolds) {
     EXPECT_EQ(FormatNumberText(&params, fs, std::numeric_limits<double>::quiet_NaN()), "");
     auto date = ParamsOf("dd/mm/yyyy", fs);
     EXPECT_EQ(FormatNumberText(&date, fs, 1e12), "1000000000000");
+    EXPECT_EQ(FormatNumberText(&date, fs, 2958466), "2958466");  // 1 January 10000
     auto huge = ParamsOf("0.00", fs);
     EXPECT_EQ(FormatNumberText(&huge, fs, 1e20), "100000000000000000000,00");
 }

@@ -34,6 +34,16 @@ const TParseCase ParseCases[] = {
     {"#,###", psOK, Nf::nfCustom, 0, "#,###", nullptr},
     {"#,#00", psOK, Nf::nfCustom, 0, "#,#00", nullptr},
     {"#,##0,", psOK, Nf::nfCustom, 0, "#,##0,", nullptr},
+    // Commas beside digit placeholders outside the thousands patterns keep
+    // every placeholder.
+    {"#,", psOK, Nf::nfCustom, 0, "#,", nullptr},
+    {"#,#", psOK, Nf::nfCustom, 0, "#,#", nullptr},
+    {"#,##", psOK, Nf::nfCustom, 0, "#,##", nullptr},
+    {"#,0", psOK, Nf::nfCustom, 0, "#,0", nullptr},
+    {"#,\"x\"", psOK, Nf::nfCustom, 0, "#,\"x\"", nullptr},
+    {"0,00", psOK, Nf::nfCustom, 0, "0,00", nullptr},
+    {"##,,#", psOK, Nf::nfCustom, 0, "##,,#", nullptr},
+    {"#,###,##0.00", psOK, Nf::nfCustom, 2, "#,###,##0.00", nullptr},
     {"0%", psOK, Nf::nfPercentage, 0, "0%", nullptr},
     {"0.00%", psOK, Nf::nfPercentage, 2, "0.00%", nullptr},
     {"0.00E+00", psOK, Nf::nfExp, 2, "0.00E+00", nullptr},
@@ -150,7 +160,7 @@ TEST(NumFormatParser, WrittenBackFormatsParseToTheSameElements) {
         "0.0\\\"", "\\$000", "$100%$100", "hh$", "hh:mm\\\"", "\"a\"\\\"\"b\"", "0 \\€", "\\\\0",
         "\"USD\" 0", "[Red]\\$#,##0.00_);[Blue](\\$#,##0.00)", "[<0.1234567891]0;[>=-1234567.25]0.0;0",
         "[>100000000000000000000]0", "mm%", "mm@", "yyyy-mm-dd", "dd\\.mm hh\\h", "0.0\"2\"+", "01/4",
-        "0.0 2+", "0\\", "\\"};
+        "0.0 2+", "0\\", "\\", "#,", "#,#", "#,0", "0,0", "##,#", "#,\"x\"", "?,?", "#,##0,000"};
     for (const auto& fs : {PointSettings(), testing::CommaSettings()}) {
         std::vector<std::string> texts;
         AddExcelBuiltinNumFormats(texts, fs, 49);

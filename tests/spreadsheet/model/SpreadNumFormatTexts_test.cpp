@@ -64,19 +64,36 @@ TEST(TryTextToFloatAutoSeparators, SeparatorsDecidedByTheText) {
     }
 }
 
+// Only a whole number, blanks and a fraction, or a fraction alone, convert;
+// every digit counts, and anything else is no fraction.
 TEST(TryFractionTextToFloat, MixedPlainAndFailing) {
+    const struct {
+        const char* Text;
+        double Value;
+        bool Mixed;
+        int Digits;
+    } good[] = {
+        {"1 1/2", 1.5, true, 1},
+        {"3/16", 0.1875, false, 2},
+        {"1  3/4", 1.75, true, 1},
+        {"12 1/100", 12.01, true, 3},
+        {" 3/4 ", 0.75, false, 1},
+    };
+    for (const auto& c : good) {
+        SCOPED_TRACE(c.Text);
+        double value = 0;
+        bool mixed = !c.Mixed;
+        int digits = 0;
+        ASSERT_TRUE(TryFractionTextToFloat(c.Text, value, mixed, digits));
+        EXPECT_DOUBLE_EQ(value, c.Value);
+        EXPECT_EQ(mixed, c.Mixed);
+        EXPECT_EQ(digits, c.Digits);
+    }
     double value = 0;
     bool mixed = false;
     int digits = 0;
-    ASSERT_TRUE(TryFractionTextToFloat("1 1/2", value, mixed, digits));
-    EXPECT_DOUBLE_EQ(value, 1.5);
-    EXPECT_TRUE(mixed);
-    EXPECT_EQ(digits, 1);
-    ASSERT_TRUE(TryFractionTextToFloat("3/16", value, mixed, digits));
-    EXPECT_DOUBLE_EQ(value, 0.1875);
-    EXPECT_FALSE(mixed);
-    EXPECT_EQ(digits, 2);
-    for (const char* bad : {"-1/2", "1/0", "1/2/3", "1/", "/2", "12", "1 x/2", ""})
+    for (const char* bad : {"-1/2", "1/0", "1/2/3", "1/", "/2", "12", "1 x/2", "", "1/2 3", "1 2 3/4",
+                            "1 /2", "1/ 2", "1 2", "1 1/2 x"})
         EXPECT_FALSE(TryFractionTextToFloat(bad, value, mixed, digits)) << bad;
 }
 

@@ -233,6 +233,43 @@ TEST_F(NumberTest, TypedInText) {
     EXPECT_EQ(code->ContentType, TCellContentType::cctEmpty);
 }
 
+// A typed fraction is a number only in the forms "<whole> <numerator>/<denominator>"
+// and "<numerator>/<denominator>", with and without the detection of cell
+// types; other texts with blanks and bars stay text.
+TEST_F(NumberTest, TypedInFractions) {
+    const struct {
+        const char* Text;
+        bool Number;
+        double Value;
+        const char* Detected;  // the display with detection
+    } cases[] = {
+        {"1  3/4", true, 1.75, "1 3/4"},
+        {"3/16", true, 0.1875, " 3/16"},  // "??/??"
+        {"1/2 3", false, 0, "1/2 3"},
+        {"1 2 3/4", false, 0, "1 2 3/4"},
+    };
+    for (const bool detect : {true, false}) {
+        if (detect)
+            sheet->Options.Include(TsSheetOption::soAutoDetectCellType);
+        else
+            sheet->Options.Exclude(TsSheetOption::soAutoDetectCellType);
+        std::uint32_t row = 0;
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.Text) + (detect ? " (detected)" : ""));
+            TCell* cell = sheet->ObtainCell(row++, detect ? 0 : 1);
+            sheet->SetValueFromText(cell, c.Text);
+            if (!c.Number) {
+                EXPECT_EQ(cell->ContentType, TCellContentType::cctUTF8String);
+                EXPECT_EQ(cell->TextValue, c.Text);
+                continue;
+            }
+            ASSERT_EQ(cell->ContentType, TCellContentType::cctNumber);
+            EXPECT_DOUBLE_EQ(cell->NumberValue, c.Value);
+            EXPECT_EQ(sheet->CellText(cell), detect ? c.Detected : runtime::FloatToStr(c.Value, book.FormatSettings));
+        }
+    }
+}
+
 // Times typed with a 12-hour marker become time cells of the 12-hour kinds when
 // the text holds "AM" or "PM"; other markers read the same time and keep the
 // 24-hour kinds.
@@ -267,20 +304,31 @@ TEST_F(NumberTest, TypedInTwelveHourTimes) {
     }
 }
 
-// A date-time beyond the calendar is never converted to a day count: shown
-// without a format its decoding refuses it; a date format shows it in the
-// general form.
+// A date-time beyond the calendar is never converted to a day count: with or
+// without a format it shows in the general form. The last day shows as itself,
+// also in the moment before its end, which rounds into no further day.
 TEST_F(NumberTest, DateTimesBeyondTheCalendar) {
-    TCell* plain = sheet->SetDateTimeAt(0, 0, 1e308);
-    try {
-        sheet->CellText(plain);
-        ADD_FAILURE() << "a date of 1e308 was shown";
-    } catch (const runtime::EConvertError& e) {
-        EXPECT_EQ(e.Message(), "Date-time value 1E308 is out of range");
+    const struct {
+        double Value;
+        const char* Format;  // nullptr: none
+        const char* Text;
+    } cases[] = {
+        {1e308, nullptr, "1E308"},
+        {2958466, nullptr, "2958466"},
+        {-693594.5, nullptr, "-693594.5"},
+        {-1e308, "dd/mm/yyyy", "-1E308"},
+        {2958466, "dd/mm/yyyy", "2958466"},
+        {2958465.5, nullptr, "31/12/9999 12:00"},
+        {2958465.999999996, nullptr, "31/12/9999 23:59"},
+        {2958465.9999999, "yyyy", "9999"},
+    };
+    std::uint32_t row = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Text);
+        TCell* cell = sheet->SetDateTimeAt(row++, 0, c.Value);
+        if (c.Format) sheet->SetDateTimeWithFormat(cell, c.Value, TsNumberFormat::nfCustom, c.Format);
+        EXPECT_EQ(sheet->CellText(cell), c.Text);
     }
-    TCell* dated = sheet->ObtainCell(1, 0);
-    sheet->SetDateTimeWithFormat(dated, -1e308, TsNumberFormat::nfShortDate);
-    EXPECT_EQ(sheet->CellText(dated), "-1E308");
 }
 
 TEST_F(NumberTest, CellAsNumber) {
