@@ -47,8 +47,8 @@ private:
 // else to the cell it closes. `size` gives a cell's length; a zero-length cell
 // without a record (an all-zero default) stops the walk, and so does the
 // sheet's last index. Of a run of default cells all but the last few that fit
-// are crossed at once, the rest added one by one like every other cell, so a
-// picture of any size is placed in time proportional to the records crossed.
+// are crossed at once, the rest added one by one like every other cell, so the
+// time a picture of any size takes grows with the records, not the distance.
 template <typename SizeOf, typename HasRecord, typename NonDefault>
 void WalkTo(double length, std::uint32_t first, double start, bool passEdge, SizeOf size,
             HasRecord hasRecord, NonDefault& nonDefault, std::uint32_t& endIndex,
