@@ -3,29 +3,98 @@
 #include "SpreadUtils.h"
 #include "Spreadsheet.Internal.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace spreadsheet::model {
 
 namespace {
+
+constexpr std::uint32_t LastIndex = RowColNone - 1;
+
+// The columns (rows) whose length may differ from the sheet's default: those
+// with a record and, for rows, those holding cells (their fonts set the
+// height). Every other one has the default length, so a run of them is
+// measured by one multiplication. Asked in rising order only, which passes the
+// records once.
+template <typename TRecords>
+class TNonDefaultIndexes {
+public:
+    TNonDefaultIndexes(const TRecords& records, const TsCells* cells)
+        : FNext(records.begin()), FEnd(records.end()), FCells(cells) {}
+
+    // The first such index at or after `index`; RowColNone when there is none.
+    std::uint32_t From(std::uint32_t index) {
+        while (FNext != FEnd && IndexOf(**FNext) < index) ++FNext;
+        std::uint32_t next = FNext == FEnd ? RowColNone : IndexOf(**FNext);
+        if (FCells)
+            if (const TCell* cell = FCells->NodeRecord(FCells->NodeNotBefore({index, 0})))
+                next = std::min(next, cell->Row);
+        return next;
+    }
+
+private:
+    static std::uint32_t IndexOf(const TsRowRecord& record) { return record.Row; }
+    static std::uint32_t IndexOf(const TsColRecord& record) { return record.Col; }
+
+    typename TRecords::iterator FNext, FEnd;
+    const TsCells* FCells;
+};
 
 // The column (row) in which a length measured from `start`, the left (top)
 // edge of column `first`, ends, and the rest of the length inside it. With
 // passEdge a length ending exactly on a right edge belongs to the next cell,
 // else to the cell it closes. `size` gives a cell's length; a zero-length cell
-// without a record (an all-zero default) stops the walk.
-template <typename SizeOf, typename HasRecord>
+// without a record (an all-zero default) stops the walk, and so does the
+// sheet's last index. Of a run of default cells all but the last few that fit
+// are crossed at once, the rest added one by one like every other cell, so the
+// time a picture of any size takes grows with the records, not the distance.
+template <typename SizeOf, typename HasRecord, typename NonDefault>
 void WalkTo(double length, std::uint32_t first, double start, bool passEdge, SizeOf size,
-            HasRecord hasRecord, std::uint32_t& endIndex, double& endOffset) {
+            HasRecord hasRecord, NonDefault& nonDefault, std::uint32_t& endIndex,
+            double& endOffset) {
     std::uint32_t index = first;
     double edge = start;
-    for (;;) {
-        const double cell = size(index);
+    std::uint32_t next = nonDefault.From(index);
+    // A length that is no number ends nowhere: it stays in the first cell.
+    while (!std::isnan(length)) {
+        if (index > next) next = nonDefault.From(index);
+        double cell = size(index);
+        if (index < next && cell > 0) {
+            // Two cells short of what fits, so rounding cannot carry the edge past the end.
+            const double fits = std::floor((length - edge) / cell) - 2;
+            const double room = static_cast<double>(std::min(next, LastIndex) - index);
+            if (fits >= 1) {
+                const auto jump = static_cast<std::uint32_t>(std::min(fits, room));
+                edge += jump * cell;
+                index += jump;
+                if (index == next) cell = size(index);
+            }
+        }
         const bool inside = passEdge ? edge + cell > length : edge + cell >= length;
-        if (inside || (cell <= 0 && !hasRecord(index)) || index == RowColNone - 1) break;
+        if (inside || (cell <= 0 && !hasRecord(index)) || index == LastIndex) break;
         edge += cell;
         ++index;
     }
     endIndex = index;
     endOffset = length - edge;
+}
+
+// The length of the cells before `end`, a run of default cells at a time.
+template <typename SizeOf, typename NonDefault>
+double LengthBefore(std::uint32_t end, SizeOf size, NonDefault& nonDefault) {
+    double total = 0;
+    for (std::uint32_t index = 0; index < end;) {
+        const std::uint32_t next = std::min(nonDefault.From(index), end);
+        if (next > index) {
+            total += static_cast<double>(next - index) * size(index);
+            index = next;
+        } else {
+            total += size(index);
+            ++index;
+        }
+    }
+    return total;
 }
 
 }  // namespace
@@ -35,6 +104,16 @@ void WalkTo(double length, std::uint32_t first, double start, bool passEdge, Siz
 
 int TsWorksheet::PlaceImage(std::uint32_t row, std::uint32_t col, double offsetX, double offsetY,
                             double scaleX, double scaleY, int embeddedObjIndex) {
+    // A picture whose edges are no finite lengths has no place on the sheet
+    // nor in a drawing. Without its embedded object the scales alone tell.
+    const TsEmbeddedObj* obj = Workbook->EmbeddedObjAt(embeddedObjIndex);
+    const double width = obj ? scaleX * obj->ImageWidth : scaleX;
+    const double height = obj ? scaleY * obj->ImageHeight : scaleY;
+    if (!std::isfinite(offsetX) || !std::isfinite(offsetY) || !std::isfinite(width) ||
+        !std::isfinite(height)) {
+        Workbook->AddLogMessage("Image size not supported.");
+        return -1;
+    }
     auto image = std::make_unique<TsImage>();
     InitImageRecord(*image, row, col, offsetY, offsetX, scaleX, scaleY);
     image->Index = embeddedObjIndex;
@@ -70,10 +149,14 @@ void TsWorksheet::ImageAnchorFor(int embeddedObjIndex, double x, double y, doubl
                                  double& rowOffset, double& colOffset, double& scaleX,
                                  double& scaleY) const {
     const TsSizeUnits units = Workbook->Units;
+    TNonDefaultIndexes colsAhead(Cols, nullptr);
+    TNonDefaultIndexes rowsAhead(Rows, &Cells);
     WalkTo(x, 0, 0, false, [&](std::uint32_t c) { return ColWidthIn(c, units); },
-           [&](std::uint32_t c) { return LookupColRecord(c) != nullptr; }, col, colOffset);
+           [&](std::uint32_t c) { return LookupColRecord(c) != nullptr; }, colsAhead, col,
+           colOffset);
     WalkTo(y, 0, 0, false, [&](std::uint32_t r) { return RowHeightOrAuto(r); },
-           [&](std::uint32_t r) { return LookupRowRecord(r) != nullptr; }, row, rowOffset);
+           [&](std::uint32_t r) { return LookupRowRecord(r) != nullptr; }, rowsAhead, row,
+           rowOffset);
     // A picture without a size (or none at all) keeps its scale at 1 rather
     // than dividing by zero.
     const TsEmbeddedObj* obj = Workbook->EmbeddedObjAt(embeddedObjIndex);
@@ -93,13 +176,18 @@ TsImageExtent TsWorksheet::ComputeImageExtent(int position, bool pixelRounding) 
     extent.OffsetY = image->OffsetY;
     extent.Width = obj ? image->ScaleX * obj->ImageWidth : 0;
     extent.Height = obj ? image->ScaleY * obj->ImageHeight : 0;
-    extent.Left = image->OffsetX;
-    for (std::uint32_t c = 0; c < image->Col; ++c) extent.Left += ColWidthIn(c, units);
-    extent.Top = image->OffsetY;
-    for (std::uint32_t r = 0; r < image->Row; ++r) extent.Top += RowHeightOrAuto(r);
 
+    const auto colWidth = [&](std::uint32_t c) { return ColWidthIn(c, units); };
+    const auto rowHeight = [&](std::uint32_t r) { return RowHeightOrAuto(r); };
     const auto colRecord = [&](std::uint32_t c) { return LookupColRecord(c) != nullptr; };
     const auto rowRecord = [&](std::uint32_t r) { return LookupRowRecord(r) != nullptr; };
+    // The columns and rows are asked in rising order: those before the
+    // anchor, then those the picture covers.
+    TNonDefaultIndexes cols(Cols, nullptr);
+    TNonDefaultIndexes rows(Rows, &Cells);
+    extent.Left = image->OffsetX + LengthBefore(image->Col, colWidth, cols);
+    extent.Top = image->OffsetY + LengthBefore(image->Row, rowHeight, rows);
+
     if (pixelRounding) {
         const auto px = [&](double length) {
             return static_cast<double>(
@@ -110,20 +198,18 @@ TsImageExtent TsWorksheet::ComputeImageExtent(int position, bool pixelRounding) 
                                            units);
         };
         WalkTo(px(extent.Width), image->Col, -px(image->OffsetX), true,
-               [&](std::uint32_t c) { return px(ColWidthIn(c, units)); }, colRecord, extent.EndCol,
+               [&](std::uint32_t c) { return px(colWidth(c)); }, colRecord, cols, extent.EndCol,
                extent.EndOffsetX);
         WalkTo(px(extent.Height), image->Row, -px(image->OffsetY), true,
-               [&](std::uint32_t r) { return px(RowHeightOrAuto(r)); }, rowRecord, extent.EndRow,
+               [&](std::uint32_t r) { return px(rowHeight(r)); }, rowRecord, rows, extent.EndRow,
                extent.EndOffsetY);
         extent.EndOffsetX = back(extent.EndOffsetX);
         extent.EndOffsetY = back(extent.EndOffsetY);
     } else {
-        WalkTo(extent.Width, image->Col, -image->OffsetX, true,
-               [&](std::uint32_t c) { return ColWidthIn(c, units); }, colRecord, extent.EndCol,
-               extent.EndOffsetX);
-        WalkTo(extent.Height, image->Row, -image->OffsetY, true,
-               [&](std::uint32_t r) { return RowHeightOrAuto(r); }, rowRecord, extent.EndRow,
-               extent.EndOffsetY);
+        WalkTo(extent.Width, image->Col, -image->OffsetX, true, colWidth, colRecord, cols,
+               extent.EndCol, extent.EndOffsetX);
+        WalkTo(extent.Height, image->Row, -image->OffsetY, true, rowHeight, rowRecord, rows,
+               extent.EndRow, extent.EndOffsetY);
     }
     return extent;
 }

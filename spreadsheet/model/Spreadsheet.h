@@ -696,6 +696,13 @@ public:
 
     // Images and conditional formats (Spreadsheet.Images.cpp). Lengths are in
     // the workbook's units; a position outside the image list is ignored.
+    // PlaceImage answers the new record's position, or -1 with "Image size not
+    // supported." in the error log when an offset or the scaled width or height
+    // (the scale alone without the embedded object) is not a finite number.
+    // ComputeImageExtent and ImageAnchorFor take runs of default-sized columns
+    // and rows at once, so their time grows with the records (and rows holding
+    // cells) crossed, not with the distance; an end beyond the sheet's last row
+    // or column stops there.
     int PlaceImage(std::uint32_t row, std::uint32_t col, double offsetX, double offsetY,
                    double scaleX, double scaleY, int embeddedObjIndex);
     int ImageCount() const { return static_cast<int>(Images.size()); }

@@ -89,6 +89,26 @@ std::string PicturePlace(const TsWorksheet& sheet, std::size_t i) {
            TsSpreadOOXMLWriter::SheetPlace(sheet);
 }
 
+// The package's sheet ends at the format's last column and row: an anchor cell
+// beyond them becomes that edge, the last column's right or the last row's
+// bottom edge.
+void KeepAnchorOnSheet(const TsWorksheet& sheet, const TsFormatLimits& limits,
+                       TsImageExtent& extent) {
+    const auto lastCol = static_cast<std::uint32_t>(limits.MaxCols - 1);
+    const auto lastRow = static_cast<std::uint32_t>(limits.MaxRows - 1);
+    const auto keep = [](std::uint32_t& index, double& offset, std::uint32_t last, double edge) {
+        if (index <= last) return;
+        index = last;
+        offset = edge;
+    };
+    const double right = sheet.ColWidthIn(lastCol, sheet.Workbook->Units);
+    const double bottom = sheet.RowHeightOrAuto(lastRow);
+    keep(extent.Col, extent.OffsetX, lastCol, right);
+    keep(extent.EndCol, extent.EndOffsetX, lastCol, right);
+    keep(extent.Row, extent.OffsetY, lastRow, bottom);
+    keep(extent.EndRow, extent.EndOffsetY, lastRow, bottom);
+}
+
 std::string RelationshipsHead(std::string_view declaration) {
     return std::string(declaration) + std::string(LineEnd) + "<Relationships xmlns=\"" +
            std::string(NsPackageRelationships) + "\">" + std::string(LineEnd);
@@ -274,7 +294,8 @@ void TsSpreadOOXMLWriter::BuildDrawingPart(TsWorksheet& sheet) {
         const TsImage& image = *sheet.Images[i];
         const TsEmbeddedObj* obj = Workbook.EmbeddedObjAt(image.Index);
         if (!obj) continue;
-        const TsImageExtent e = sheet.ComputeImageExtent(static_cast<int>(i), true);
+        TsImageExtent e = sheet.ComputeImageExtent(static_cast<int>(i), true);
+        KeepAnchorOnSheet(sheet, Limits, e);
         std::string descr = NamePart(obj->FileName);
         if (descr.empty()) descr = "image";
         const auto place = [&] { return PicturePlace(sheet, i); };

@@ -12,7 +12,9 @@
 //   Every part stream and temporary file is gone when SaveToStream returns or
 //   raises.
 // - Cell problems (text too long, invalid characters, cells past the format's
-//   limits) go to the workbook's error log; the save goes on.
+//   limits) go to the workbook's error log; the save goes on. A picture
+//   anchored or reaching beyond the format's last column or row is drawn up to
+//   that column's right or that row's bottom edge.
 // - Every user text reaches a part through CleanText or PartText: what XML 1.0
 //   cannot hold (control bytes other than tab, line feed and carriage return,
 //   NUL, ill-formed UTF-8) is replaced by U+2395 as in cell texts, so each

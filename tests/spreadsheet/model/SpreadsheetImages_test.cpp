@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cmath>
+#include <limits>
+
 namespace spreadsheet::model {
 namespace {
 
@@ -41,6 +45,36 @@ TEST_F(SpreadsheetImages, PicturesOfImpossibleSizeAreNotSupported) {
     TMemoryStream svg;
     svg.WriteText("<svg width=\"1in\" height=\"2in\">");
     EXPECT_EQ(book.LoadEmbeddedObject(svg, "ok.svg"), 0);
+}
+
+// Offsets and scaled sizes must be finite lengths, or the picture has no place
+// to end; without its embedded object the scales alone count.
+TEST_F(SpreadsheetImages, PicturesWithoutAFiniteExtentAreRefusedWhenPlaced) {
+    TMemoryStream gif = GifStream(96, 48);
+    ASSERT_EQ(book.LoadEmbeddedObject(gif, "p.gif"), 0);
+    constexpr double inf = std::numeric_limits<double>::infinity();
+    constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+    const struct {
+        double offsetX, offsetY, scaleX, scaleY;
+        int index;
+    } refused[] = {
+        {0, 0, inf, 1, 0},   {0, 0, 1, -inf, 0}, {0, 0, nan, 1, 0}, {0, 0, 1, nan, 0},
+        {inf, 0, 1, 1, 0},   {0, nan, 1, 1, 0},
+        {0, 0, 1e308, 1, 0},  // a finite scale whose width is not
+        {0, 0, inf, 1, 7},    // no such picture
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(testing::Message() << c.offsetX << " " << c.offsetY << " " << c.scaleX << " "
+                                        << c.scaleY << " " << c.index);
+        book.ErrorLog.clear();
+        EXPECT_EQ(sheet->PlaceImage(1, 1, c.offsetX, c.offsetY, c.scaleX, c.scaleY, c.index), -1);
+        EXPECT_EQ(sheet->ImageCount(), 0);
+        EXPECT_EQ(book.LogText(), "Image size not supported.\n");
+    }
+    book.ErrorLog.clear();
+    EXPECT_EQ(sheet->PlaceImage(0, 0, 0, 0, 1e9, 1e9, 0), 0);
+    EXPECT_EQ(sheet->PlaceImage(0, 0, 0, 0, 1e300, 1, 7), 1);
+    EXPECT_TRUE(book.ErrorLog.empty()) << book.LogText();
 }
 
 TEST_F(SpreadsheetImages, ImageRecordsArePlacedCopiedAndDropped) {
@@ -133,6 +167,137 @@ TEST_F(SpreadsheetImageExtent, AnchorForAPoint) {
     sheet->ImageAnchorFor(9, 0, 0, 5, 5, row, col, rowOffset, colOffset, sx, sy);
     EXPECT_EQ(sx, 1);
     EXPECT_EQ(sy, 1);
+}
+
+// Pictures far out or of enormous size end at the sheet's last column and row
+// at once, instead of after a walk over billions of columns.
+TEST_F(SpreadsheetImageExtent, HugePicturesEndAtTheSheetsLastColumnAndRowAtOnce) {
+    constexpr std::uint32_t Last = RowColNone - 1;
+    const double column = sheet->DefaultColWidthIn(book.Units);
+    const struct {
+        std::uint32_t row, col;
+        double scale;
+        std::uint32_t endRow, endCol;
+    } cases[] = {
+        {0, 0, 1e10, Last, Last},            // ten billion inches across
+        {0, 0, 1e300, Last, Last},
+        {Last - 1, Last - 1, 3, Last, Last},  // three inches from the corner
+        {5, 10000000, 0.3, 5, 10000000},      // a third of an inch at column ten million
+        {10000000, 5, 0.3, 10000000, 5},
+    };
+    const auto started = std::chrono::steady_clock::now();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.row << "," << c.col << " x" << c.scale);
+        sheet->DropAllImages();
+        ASSERT_EQ(sheet->PlaceImage(c.row, c.col, 0, 0, c.scale, c.scale, 0), 0);
+        for (bool pixels : {false, true}) {
+            const TsImageExtent e = sheet->ComputeImageExtent(0, pixels);
+            EXPECT_EQ(e.EndCol, c.endCol) << pixels;
+            EXPECT_EQ(e.EndRow, c.endRow) << pixels;
+            EXPECT_TRUE(std::isfinite(e.EndOffsetX) && std::isfinite(e.EndOffsetY)) << pixels;
+            if (c.col > 1) {
+                // Columns 0 and 1 are 20 and 30 mm wide.
+                EXPECT_NEAR(e.Left, 50 + (c.col - 2.0) * column, 1e-6 * e.Left);
+            }
+        }
+    }
+    // The scale of the record itself may be changed after placing it.
+    sheet->ImageRecordAt(0)->ScaleX = std::numeric_limits<double>::infinity();
+    sheet->ImageRecordAt(0)->ScaleY = std::numeric_limits<double>::quiet_NaN();
+    for (bool pixels : {false, true}) {
+        const TsImageExtent e = sheet->ComputeImageExtent(0, pixels);
+        EXPECT_EQ(e.EndCol, Last) << pixels;
+        EXPECT_EQ(e.EndRow, 10000000u) << pixels;
+    }
+    std::uint32_t row = 0, col = 0;
+    double rowOffset = 0, colOffset = 0, sx = 0, sy = 0;
+    sheet->ImageAnchorFor(0, 1e300, std::numeric_limits<double>::infinity(), 1, 1, row, col,
+                          rowOffset, colOffset, sx, sy);
+    EXPECT_EQ(col, Last);
+    EXPECT_EQ(row, Last);
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(2));
+}
+
+// Where a picture ends over long runs of default columns and rows broken by
+// records of other sizes (a zero-width one among them) and by a row whose
+// large font sets its height: the same cell and offset as adding every column
+// and row one by one.
+TEST_F(SpreadsheetImageExtent, LongRunsEndWhereAddingEveryCellEnds) {
+    sheet->SetColWidth(1000, 50, TsSizeUnits::suMillimeters);
+    sheet->SetColWidth(1001, 0, TsSizeUnits::suMillimeters);
+    sheet->SetColWidth(150000, 80, TsSizeUnits::suMillimeters);
+    sheet->SetColFormatIndex(70000, 0);  // a record of default width
+    sheet->SetFontIndexOfCell(sheet->SetTextAt(300, 4, "big"),
+                              book.AddFont("Arial", 40, {}, scBlack));
+    sheet->SetRowHeight(9000, 30, TsSizeUnits::suMillimeters);
+    ASSERT_GT(sheet->RowHeightOrAuto(300), sheet->RowHeightOrAuto(301));
+
+    const TsSizeUnits units = book.Units;
+    const auto mm = [](double length) { return length; };
+    const auto px = [&](double length) {
+        return static_cast<double>(
+            PtsToPx(book.ConvertLength(length, units, TsSizeUnits::suPoints), ScreenPixelsPerInch));
+    };
+    // The cell in which `length` from `start` at index `first` ends, adding every cell.
+    const auto walk = [](auto size, double length, std::uint32_t first, double start, bool passEdge) {
+        std::uint32_t index = first;
+        double edge = start;
+        while (passEdge ? edge + size(index) <= length : edge + size(index) < length)
+            edge += size(index++);
+        return std::pair{index, length - edge};
+    };
+
+    sheet->PlaceImage(20, 7, 3, 2, 5e6 / 25.4, 2e6 / 12.7, 0);  // 5 km by 2 km
+    for (bool pixels : {false, true}) {
+        SCOPED_TRACE(pixels);
+        const auto len = [&](double length) { return pixels ? px(length) : mm(length); };
+        const auto colSize = [&](std::uint32_t c) { return len(sheet->ColWidthIn(c, units)); };
+        const auto rowSize = [&](std::uint32_t r) { return len(sheet->RowHeightOrAuto(r)); };
+        const TsImageExtent e = sheet->ComputeImageExtent(0, pixels);
+        const auto [endCol, restX] = walk(colSize, len(e.Width), 7, -len(3), true);
+        const auto [endRow, restY] = walk(rowSize, len(e.Height), 20, -len(2), true);
+        ASSERT_GT(endCol, 150000u);
+        ASSERT_GT(endRow, 9000u);
+        EXPECT_EQ(e.EndCol, endCol);
+        EXPECT_EQ(e.EndRow, endRow);
+        const double backX = pixels ? book.ConvertLength(PxToPts(restX, ScreenPixelsPerInch),
+                                                         TsSizeUnits::suPoints, units)
+                                    : restX;
+        const double backY = pixels ? book.ConvertLength(PxToPts(restY, ScreenPixelsPerInch),
+                                                         TsSizeUnits::suPoints, units)
+                                    : restY;
+        EXPECT_NEAR(e.EndOffsetX, backX, 1e-6);
+        EXPECT_NEAR(e.EndOffsetY, backY, 1e-6);
+    }
+
+    // Anchored at a point beyond the records, the same way.
+    std::uint32_t row = 0, col = 0;
+    double rowOffset = 0, colOffset = 0, sx = 0, sy = 0;
+    sheet->ImageAnchorFor(0, 4e6, 1e6, 1, 1, row, col, rowOffset, colOffset, sx, sy);
+    const auto colMM = [&](std::uint32_t c) { return sheet->ColWidthIn(c, units); };
+    const auto rowMM = [&](std::uint32_t r) { return sheet->RowHeightOrAuto(r); };
+    const auto [anchorCol, inCol] = walk(colMM, 4e6, 0, 0, false);
+    const auto [anchorRow, inRow] = walk(rowMM, 1e6, 0, 0, false);
+    EXPECT_EQ(col, anchorCol);
+    EXPECT_NEAR(colOffset, inCol, 1e-6);
+    EXPECT_EQ(row, anchorRow);
+    EXPECT_NEAR(rowOffset, inRow, 1e-6);
+
+    // A picture left of an anchor far out: every column before it counts.
+    sheet->PlaceImage(9500, 160000, 0, 0, 1, 1, 0);
+    double left = 0, top = 0;
+    for (std::uint32_t c = 0; c < 160000; ++c) left += colMM(c);
+    for (std::uint32_t r = 0; r < 9500; ++r) top += rowMM(r);
+    const TsImageExtent far = sheet->ComputeImageExtent(1, true);
+    EXPECT_NEAR(far.Left, left, 1e-9 * left);
+    EXPECT_NEAR(far.Top, top, 1e-9 * top);
+
+    // With no default width the walk stops at the first column without a record.
+    sheet->SetDefaultColWidth(0, TsSizeUnits::suMillimeters);
+    sheet->PlaceImage(0, 0, 0, 0, 4, 1, 0);  // 101.6 mm
+    const TsImageExtent stopped = sheet->ComputeImageExtent(2, false);
+    EXPECT_EQ(stopped.EndCol, 2u);
+    EXPECT_NEAR(stopped.EndOffsetX, 101.6 - 50, 1e-5);
 }
 
 using SpreadsheetConditionalFormats = SheetFixture;

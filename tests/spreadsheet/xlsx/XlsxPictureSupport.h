@@ -23,13 +23,21 @@ inline std::string BigEndian32(std::uint32_t v) {
             static_cast<char>(v)};
 }
 
+inline std::string PngChunk(const std::string& type, const std::string& data) {
+    return BigEndian32(static_cast<std::uint32_t>(data.size())) + type + data +
+           BigEndian32(Crc32(type + data));
+}
+
+// A PNG of the signature and the header alone, which may claim any size: it
+// is recognised and measured like any PNG, but has no pixels to show.
+inline std::string PngHeaderOnly(std::uint32_t width, std::uint32_t height) {
+    const std::string ihdr = BigEndian32(width) + BigEndian32(height) + std::string("\x08\x00\x00\x00\x00", 5);
+    return std::string("\x89PNG\r\n\x1a\n", 8) + PngChunk("IHDR", ihdr) + PngChunk("IEND", "");
+}
+
 // A width x height grey PNG: every pixel black, the image data one stored
 // (uncompressed) deflate block.
 inline std::string TinyPng(std::uint32_t width = 2, std::uint32_t height = 2) {
-    const auto chunk = [](const std::string& type, const std::string& data) {
-        return BigEndian32(static_cast<std::uint32_t>(data.size())) + type + data +
-               BigEndian32(Crc32(type + data));
-    };
     std::string raw;
     for (std::uint32_t y = 0; y < height; ++y) raw += std::string(1 + width, '\0');
     std::uint32_t a = 1, b = 0;
@@ -46,8 +54,8 @@ inline std::string TinyPng(std::uint32_t width = 2, std::uint32_t height = 2) {
     zlib += static_cast<char>((~len >> 8) & 0xFF);
     zlib += raw + BigEndian32((b << 16) | a);
     const std::string ihdr = BigEndian32(width) + BigEndian32(height) + std::string("\x08\x00\x00\x00\x00", 5);
-    return std::string("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", ihdr) + chunk("IDAT", zlib) +
-           chunk("IEND", "");
+    return std::string("\x89PNG\r\n\x1a\n", 8) + PngChunk("IHDR", ihdr) + PngChunk("IDAT", zlib) +
+           PngChunk("IEND", "");
 }
 
 // A 1 x 1 grey baseline JPEG: one quantisation table, one-code Huffman
