@@ -5,46 +5,27 @@
 #include "SafeFileTestHooks.h"
 #include "SpreadStreamsTestHooks.h"
 
-#include <utility>
+namespace nfe::test {
 
-namespace {
+TTestHooks& TestHooks() {
+    static TTestHooks hooks;
+    return hooks;
+}
 
-bool UnnamedFilesRefused = false;
-int TempFileWriteErrno = 0;
-bool PlainRenameOnlyOn = false;
-std::function<void(const std::string&)> TempNameCompleteAction;
-
-}  // namespace
+}  // namespace nfe::test
 
 namespace spreadsheet::model::testhooks {
 
-bool RefuseUnnamedFiles() { return UnnamedFilesRefused; }
-int TempFileWriteError() { return TempFileWriteErrno; }
+bool RefuseUnnamedFiles() { return nfe::test::TestHooks().UnnamedFilesRefused; }
+int TempFileWriteError() { return nfe::test::TestHooks().TempFileWriteError; }
 
 }  // namespace spreadsheet::model::testhooks
 
 namespace spreadsheet::xlsx::testhooks {
 
 void TempNameComplete(const std::string& tempName) {
-    if (TempNameCompleteAction) TempNameCompleteAction(tempName);
+    if (const auto& action = nfe::test::TestHooks().TempNameComplete) action(tempName);
 }
-bool PlainRenameOnly() { return PlainRenameOnlyOn; }
+bool PlainRenameOnly() { return nfe::test::TestHooks().PlainRenameOnly; }
 
 }  // namespace spreadsheet::xlsx::testhooks
-
-namespace nfe::test {
-
-TUnnamedFilesRefused::TUnnamedFilesRefused(bool on) : FEarlier(std::exchange(UnnamedFilesRefused, on)) {}
-TUnnamedFilesRefused::~TUnnamedFilesRefused() { UnnamedFilesRefused = FEarlier; }
-
-TTempFileWritesFail::TTempFileWritesFail(int error) : FEarlier(std::exchange(TempFileWriteErrno, error)) {}
-TTempFileWritesFail::~TTempFileWritesFail() { TempFileWriteErrno = FEarlier; }
-
-TOnTempNameComplete::TOnTempNameComplete(std::function<void(const std::string&)> action)
-    : FEarlier(std::exchange(TempNameCompleteAction, std::move(action))) {}
-TOnTempNameComplete::~TOnTempNameComplete() { TempNameCompleteAction = std::move(FEarlier); }
-
-TPlainRenameOnly::TPlainRenameOnly() : FEarlier(std::exchange(PlainRenameOnlyOn, true)) {}
-TPlainRenameOnly::~TPlainRenameOnly() { PlainRenameOnlyOn = FEarlier; }
-
-}  // namespace nfe::test

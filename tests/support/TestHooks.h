@@ -12,51 +12,44 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 
 namespace nfe::test {
 
-class TUnnamedFilesRefused {
+// What the hooks answer; read by the hooks' definitions in TestHooks.cpp.
+struct TTestHooks {
+    bool UnnamedFilesRefused = false;
+    int TempFileWriteError = 0;
+    bool PlainRenameOnly = false;
+    std::function<void(const std::string&)> TempNameComplete;
+};
+TTestHooks& TestHooks();
+
+template <class T>
+class THookSetting {
 public:
-    explicit TUnnamedFilesRefused(bool on = true);
-    ~TUnnamedFilesRefused();
-    TUnnamedFilesRefused(const TUnnamedFilesRefused&) = delete;
-    TUnnamedFilesRefused& operator=(const TUnnamedFilesRefused&) = delete;
+    THookSetting(T& hook, T value) : FHook(hook), FEarlier(std::exchange(hook, std::move(value))) {}
+    ~THookSetting() { FHook = std::move(FEarlier); }
+    THookSetting(const THookSetting&) = delete;
+    THookSetting& operator=(const THookSetting&) = delete;
 
 private:
-    bool FEarlier;
+    T& FHook;
+    T FEarlier;
 };
 
-class TTempFileWritesFail {
-public:
-    explicit TTempFileWritesFail(int error);
-    ~TTempFileWritesFail();
-    TTempFileWritesFail(const TTempFileWritesFail&) = delete;
-    TTempFileWritesFail& operator=(const TTempFileWritesFail&) = delete;
-
-private:
-    int FEarlier;
+struct TUnnamedFilesRefused : THookSetting<bool> {
+    explicit TUnnamedFilesRefused(bool on = true) : THookSetting(TestHooks().UnnamedFilesRefused, on) {}
 };
-
-class TOnTempNameComplete {
-public:
-    explicit TOnTempNameComplete(std::function<void(const std::string&)> action);
-    ~TOnTempNameComplete();
-    TOnTempNameComplete(const TOnTempNameComplete&) = delete;
-    TOnTempNameComplete& operator=(const TOnTempNameComplete&) = delete;
-
-private:
-    std::function<void(const std::string&)> FEarlier;
+struct TTempFileWritesFail : THookSetting<int> {
+    explicit TTempFileWritesFail(int error) : THookSetting(TestHooks().TempFileWriteError, error) {}
 };
-
-class TPlainRenameOnly {
-public:
-    TPlainRenameOnly();
-    ~TPlainRenameOnly();
-    TPlainRenameOnly(const TPlainRenameOnly&) = delete;
-    TPlainRenameOnly& operator=(const TPlainRenameOnly&) = delete;
-
-private:
-    bool FEarlier;
+struct TPlainRenameOnly : THookSetting<bool> {
+    TPlainRenameOnly() : THookSetting(TestHooks().PlainRenameOnly, true) {}
+};
+struct TOnTempNameComplete : THookSetting<std::function<void(const std::string&)>> {
+    explicit TOnTempNameComplete(std::function<void(const std::string&)> action)
+        : THookSetting(TestHooks().TempNameComplete, std::move(action)) {}
 };
 
 }  // namespace nfe::test

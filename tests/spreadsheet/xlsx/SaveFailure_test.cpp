@@ -435,29 +435,29 @@ void ExpectFullTemporaryFolder(TTempDir& dir, const std::string& tmp, TsWorkbook
 // The user must learn that the temporary folder is full, not their own. The
 // tests' hook makes every write to a temporary file fail as a full folder
 // would: on the export's road (memory buffers that spill) and with every part
-// in a temporary file of its own.
+// in a temporary file of its own. Where a small file system can be mounted
+// (as root), a real one runs full too, and all its blocks must come back.
 TEST(SaveFailure, AFullTemporaryFolderIsNamedAndNothingIsLeft) {
     OnEachRoad([](TTempDir& dir, const std::string& tmp) {
-        const nfe::test::TTempFileWritesFail full(ENOSPC);
         {
-            SCOPED_TRACE("export's road");
-            ExpectFullTemporaryFolder(dir, tmp, *SpillingBook());
+            const nfe::test::TTempFileWritesFail full(ENOSPC);
+            {
+                SCOPED_TRACE("export's road");
+                ExpectFullTemporaryFolder(dir, tmp, *SpillingBook());
+            }
+            {
+                SCOPED_TRACE("file part streams");
+                auto book = SmallBook();
+                book->Options.Include(boFileStream);
+                ExpectFullTemporaryFolder(dir, tmp, *book);
+            }
         }
-        {
-            SCOPED_TRACE("file part streams");
-            auto book = SmallBook();
-            book->Options.Include(boFileStream);
-            ExpectFullTemporaryFolder(dir, tmp, *book);
-        }
-    });
-}
-
-// The same with a real file system that runs full, where one can be mounted:
-// all its blocks come back.
-TEST(SaveFailure, AFullTemporaryFileSystemIsNamedAndGivesItsBlocksBack) {
-    OnEachRoad([](TTempDir& dir, const std::string& tmp) {
         const TSmallFileSystem small(tmp);
-        if (!small.Mounted()) GTEST_SKIP() << "cannot mount a small file system here (needs root)";
+        if (!small.Mounted()) {
+            testing::Test::RecordProperty("small_file_system", "not mounted (needs root)");
+            return;
+        }
+        SCOPED_TRACE("a full file system");
         const std::uint64_t freeBefore = small.FreeBlocks();
         // About 6 MB of shared strings and 3 MB of sheet: more than the folder holds.
         auto book = SmallBook();
