@@ -267,15 +267,19 @@ int OpenUnnamedFile(const std::string& folder, unsigned mode) {
 TTempFileStream::TCreated TTempFileStream::MakeFile(std::string_view baseName,
                                                     std::string_view extension) {
     const std::string dir = TempFolder();
-    TCreated created{OpenUnnamedFile(dir), "temporary folder \"" + dir + "\""};
-    if (created.fd < 0 && errno == EOPNOTSUPP) {
+    const std::string place = "temporary folder \"" + dir + "\"";
+    int fd = OpenUnnamedFile(dir);
+    int error = errno;
+    if (fd < 0 && error == EOPNOTSUPP) {
         std::string name;
-        created.fd = CreateExclusive(dir, baseName, extension, name);
-        if (created.fd >= 0) ::unlink(name.c_str());
+        fd = CreateExclusive(dir, baseName, extension, name);
+        error = errno;
+        if (fd >= 0) ::unlink(name.c_str());
     }
-    if (created.fd < 0)
-        throw EFCreateError("Unable to create a temporary file: " + Reason() + " (" + created.place + ")");
-    return created;
+    if (fd < 0)
+        throw EFCreateError("Unable to create a temporary file: " + std::string(std::strerror(error)) +
+                            " (" + place + ")");
+    return {fd, place};
 }
 
 TTempFileStream::TTempFileStream(std::string_view baseName, std::string_view extension)

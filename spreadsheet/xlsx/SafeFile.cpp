@@ -192,10 +192,9 @@ void TSafeFileStream::PlaceOverTarget() {
         }
         if (errno == EEXIST) FailExists();
     }
-    // A file system with neither (FAT, some network file systems): only a
-    // plain rename is left, and it replaces whatever has the name. A target
-    // that exists now is refused; one made between this look and the rename
-    // would still be replaced.
+    // A file system with neither: only a plain rename is left, and it
+    // replaces whatever has the name. A target that exists now is refused;
+    // one made between this look and the rename would still be replaced.
     struct stat existing {};
     if (lstat(FTarget.c_str(), &existing) == 0) FailExists();
     if (rename(FTempName.c_str(), FTarget.c_str()) != 0) Fail(errno);

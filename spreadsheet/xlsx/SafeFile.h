@@ -15,10 +15,9 @@
 //     (EFCreateError "File \"%s\" already exists."), and no other name of the
 //     file ever exists. The named file of the other road is renamed without
 //     replacing (or linked and unlinked where such a rename is missing), with
-//     the same refusal. Only where the file system has neither (FAT, some
-//     network file systems) is a plain rename left: it refuses a target that
-//     exists when it looks, but one made between that look and the rename is
-//     replaced.
+//     the same refusal. Only where the file system has neither is a plain
+//     rename left: it refuses a target that exists when it looks, but one
+//     made between that look and the rename is replaced.
 //   - With overwrite, the unnamed file is linked to a unique name
 //     ".<name>.XXXXXX" beside the target, closed and renamed over it, so the
 //     target is replaced in one step. A kill between that link and the rename
