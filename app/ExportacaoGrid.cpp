@@ -24,15 +24,32 @@ namespace ss = spreadsheet::model;
 class TPercurso {
 public:
     explicit TPercurso(platform::TDbQuery& dados) : FDados(dados) { FDados.DisableControls(); }
-    ~TPercurso() {
+    // The way out of a save that succeeded: an error of the dataset here (a
+    // closed dataset, a listener of the grid) is the export's error.
+    void Concluir() {
         FDados.Last();
+        FAtivo = false;
         FDados.EnableControls();
+    }
+    // Only on the way out of an error: that error is the one the user must
+    // see, so neither step may raise over it (nor end the program).
+    ~TPercurso() {
+        if (!FAtivo) return;
+        try {
+            FDados.Last();
+        } catch (...) {
+        }
+        try {
+            FDados.EnableControls();
+        } catch (...) {
+        }
     }
     TPercurso(const TPercurso&) = delete;
     TPercurso& operator=(const TPercurso&) = delete;
 
 private:
     platform::TDbQuery& FDados;
+    bool FAtivo = true;
 };
 
 }  // namespace
@@ -118,6 +135,7 @@ void ExportarGrid(platform::TDBGrid& grid, const std::string& arquivo) {
                 valor = std::move(texto);
         };
         livro->WriteToFile(arquivo, static_cast<std::int32_t>(ss::sfOOXML), true);
+        percurso.Concluir();
         registro = livro->LogText();
     }
     platform::ShowMessage("Arquivo Excel \"" + arquivo + "\" gerado com sucesso!");

@@ -14,7 +14,10 @@
 // with the writer's texts, before any file is opened), a target that cannot be written
 // and every other save error reach the caller after the workbook is freed and the
 // dataset's controls are enabled again; no success message is shown then. The dataset
-// is left past its last record.
+// is left past its last record. After a failed save, an error of the dataset while it
+// is put there and its controls enabled (a closed dataset, a listener of the grid) is
+// dropped: the save's error is the one that reaches the caller; after a save that
+// succeeded, such an error reaches the caller in place of the success message.
 //
 // The sheet is filled while the writer writes it (the workbook's virtual mode), so no
 // cell is held in memory; the file is byte for byte the one a workbook built cell by

@@ -12,6 +12,7 @@
 #include <filesystem>
 
 #include "SpreadFormat.h"
+#include "SpreadStreamsTestHooks.h"
 
 namespace spreadsheet::model {
 
@@ -42,17 +43,27 @@ std::string TempPattern(const std::filesystem::path& dir, std::string_view baseN
     return pattern;
 }
 
-// Creates "<dir>/<base>XXXXXX<ext>" exclusively; returns the open descriptor.
+// Creates "<dir>/<base>XXXXXX<ext>" exclusively; returns the open descriptor
+// and its name, or -1 with errno. The caller names the failure: the pattern
+// is no file anyone could look for.
 int CreateExclusive(const std::filesystem::path& dir, std::string_view baseName,
                     std::string_view extension, std::string& name) {
     const std::string pattern = TempPattern(dir, baseName, extension);
     std::vector<char> buffer(pattern.begin(), pattern.end());
     buffer.push_back('\0');
-    int fd = mkostemps(buffer.data(), static_cast<int>(extension.size()), O_CLOEXEC);
-    if (fd < 0)
-        throw EFCreateError(Format("Unable to create file \"%s\": %s", pattern, Reason()));
-    name.assign(buffer.data());
+    const int fd = mkostemps(buffer.data(), static_cast<int>(extension.size()), O_CLOEXEC);
+    if (fd >= 0) name.assign(buffer.data());
     return fd;
+}
+
+// The run-time library's temporary folder (TMPDIR, then TMP, TEMP and TEMPDIR,
+// else /tmp), without its check that the folder exists: that check raises an
+// error of the file-system library, and a missing folder is to be reported as
+// any other temporary folder that refuses a file, by its name.
+std::string TempFolder() {
+    for (const char* variable : {"TMPDIR", "TMP", "TEMP", "TEMPDIR"})
+        if (const char* value = std::getenv(variable); value && *value) return value;
+    return "/tmp";
 }
 
 // Reads or writes count bytes at the descriptor's position, retrying after
@@ -155,6 +166,7 @@ void TMemoryStream::SaveToFile(const std::string& fileName) const {
     if (dir.empty()) dir = ".";
     std::string tempName;
     const int fd = CreateExclusive(dir, target.filename().string() + ".", "", tempName);
+    if (fd < 0) throw EFCreateError(Format("Unable to create file \"%s\": %s", fileName, Reason()));
     struct TGuard {
         int fd;
         const std::string& name;
@@ -212,6 +224,12 @@ int64_t TFileStream::ReadData(void* buffer, int64_t count) {
 }
 
 int64_t TFileStream::WriteData(const void* buffer, int64_t count) {
+    // Only a temporary file has no name.
+    if (FFileName.empty() && testhooks::TempFileWriteError)
+        if (const int error = testhooks::TempFileWriteError()) {
+            errno = error;
+            RaiseIO("Stream write error", FPlace);
+        }
     return Transfer(FHandle, const_cast<void*>(buffer), count, true, FPlace);
 }
 
@@ -235,16 +253,8 @@ int64_t TFileStream::TotalSize() {
 
 // ---------------------------------------------------------------- temporary files
 
-std::string CreateTempFileName(std::string_view baseName, std::string_view extension) {
-    std::string name;
-    ::close(CreateExclusive(std::filesystem::temp_directory_path(), baseName, extension, name));
-    return name;
-}
-
-bool RefuseUnnamedFilesForTesting = false;
-
 int OpenUnnamedFile(const std::string& folder, unsigned mode) {
-    if (RefuseUnnamedFilesForTesting) {
+    if (testhooks::RefuseUnnamedFiles && testhooks::RefuseUnnamedFiles()) {
         errno = EOPNOTSUPP;
         return -1;
     }
@@ -256,16 +266,20 @@ int OpenUnnamedFile(const std::string& folder, unsigned mode) {
 
 TTempFileStream::TCreated TTempFileStream::MakeFile(std::string_view baseName,
                                                     std::string_view extension) {
-    const std::filesystem::path dir = std::filesystem::temp_directory_path();
-    TCreated created{OpenUnnamedFile(dir.string()), "temporary folder \"" + dir.string() + "\""};
-    if (created.fd >= 0) return created;
-    if (errno != EOPNOTSUPP)
-        throw EFCreateError(Format("Unable to create file \"%s\": %s",
-                                   TempPattern(dir, baseName, extension), Reason()));
-    std::string name;
-    created.fd = CreateExclusive(dir, baseName, extension, name);
-    ::unlink(name.c_str());
-    return created;
+    const std::string dir = TempFolder();
+    const std::string place = "temporary folder \"" + dir + "\"";
+    int fd = OpenUnnamedFile(dir);
+    int error = errno;
+    if (fd < 0 && error == EOPNOTSUPP) {
+        std::string name;
+        fd = CreateExclusive(dir, baseName, extension, name);
+        error = errno;
+        if (fd >= 0) ::unlink(name.c_str());
+    }
+    if (fd < 0)
+        throw EFCreateError("Unable to create a temporary file: " + std::string(std::strerror(error)) +
+                            " (" + place + ")");
+    return {fd, place};
 }
 
 TTempFileStream::TTempFileStream(std::string_view baseName, std::string_view extension)

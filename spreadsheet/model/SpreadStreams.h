@@ -22,6 +22,9 @@
 //   temporary directory, TMPDIR; where its file system refuses that, created
 //   exclusively and unlinked at once): it goes with its descriptor, so no way
 //   out, a kill included, leaves it behind. DestroyTempPartStream only frees.
+//   A temporary file that cannot be made raises EFCreateError "Unable to create
+//   a temporary file: <reason> (temporary folder \"<dir>\")", also when the
+//   folder is missing.
 // - EscapeXMLText always escapes "&"; SanitizeXMLText replaces control bytes,
 //   ill-formed UTF-8 and the code points XML 1.0 forbids with U+2395 and
 //   reports whether it had to.
@@ -154,13 +157,6 @@ private:
 // (linkat through /proc/self/fd). Returns -1 with errno EOPNOTSUPP where the
 // folder's file system refuses unnamed files, otherwise -1 with open's errno.
 int OpenUnnamedFile(const std::string& folder, unsigned mode = 0600);
-// Test seam: while set, OpenUnnamedFile answers as a file system that refuses
-// unnamed files, so the named roads are taken.
-extern bool RefuseUnnamedFilesForTesting;
-
-// Creates an empty file under a new name "<temp dir>/<baseName>XXXXXX<ext>"
-// that no existing file had; returns its name.
-std::string CreateTempFileName(std::string_view baseName, std::string_view extension = "");
 
 class TBufStream : public TStream {
 public:

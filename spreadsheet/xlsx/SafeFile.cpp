@@ -1,5 +1,6 @@
 #include "SafeFile.h"
 
+#include "SafeFileTestHooks.h"
 #include "SpreadErrors.h"
 
 #include <cerrno>
@@ -142,8 +143,25 @@ void TSafeFileStream::FailExists() const {
     throw model::EFCreateError("File \"" + FTarget + "\" already exists.");
 }
 
+std::string TSafeFileStream::SelfLink() const { return "/proc/self/fd/" + std::to_string(FHandle); }
+
+void TSafeFileStream::LinkToTarget() {
+    if (linkat(AT_FDCWD, SelfLink().c_str(), AT_FDCWD, FTarget.c_str(), AT_SYMLINK_FOLLOW) != 0) {
+        if (errno == EEXIST) FailExists();
+        Fail(errno);
+    }
+    const int handle = FHandle;
+    FHandle = -1;
+    if (close(handle) != 0) {
+        // The name is this save's own: the target did not exist a moment ago.
+        const int error = errno;
+        unlink(FTarget.c_str());
+        Fail(error);
+    }
+}
+
 void TSafeFileStream::LinkToTempName() {
-    const std::string self = "/proc/self/fd/" + std::to_string(FHandle);
+    const std::string self = SelfLink();
     const std::string prefix = TempNamePrefix(FFolder, std::filesystem::path(FTarget));
     for (int attempt = 0; attempt < 100; ++attempt) {
         const std::string name = prefix + RandomSuffix();
@@ -163,16 +181,22 @@ void TSafeFileStream::PlaceOverTarget() {
     }
     // Without overwrite a file that appeared since the check stays: the rename
     // refuses an existing name, and so does link where the rename cannot.
-    if (renameat2(AT_FDCWD, FTempName.c_str(), AT_FDCWD, FTarget.c_str(), RENAME_NOREPLACE) == 0)
-        return;
-    if (errno == EEXIST) FailExists();
-    if (errno != EINVAL && errno != ENOSYS) Fail(errno);
-    if (link(FTempName.c_str(), FTarget.c_str()) == 0) {
-        unlink(FTempName.c_str());
-        return;
+    if (!testhooks::PlainRenameOnly || !testhooks::PlainRenameOnly()) {
+        if (renameat2(AT_FDCWD, FTempName.c_str(), AT_FDCWD, FTarget.c_str(), RENAME_NOREPLACE) == 0)
+            return;
+        if (errno == EEXIST) FailExists();
+        if (errno != EINVAL && errno != ENOSYS) Fail(errno);
+        if (link(FTempName.c_str(), FTarget.c_str()) == 0) {
+            unlink(FTempName.c_str());
+            return;
+        }
+        if (errno == EEXIST) FailExists();
     }
-    if (errno == EEXIST) FailExists();
-    // A file system without either: the best left is a plain rename.
+    // A file system with neither: only a plain rename is left, and it
+    // replaces whatever has the name. A target that exists now is refused;
+    // one made between this look and the rename would still be replaced.
+    struct stat existing {};
+    if (lstat(FTarget.c_str(), &existing) == 0) FailExists();
     if (rename(FTempName.c_str(), FTarget.c_str()) != 0) Fail(errno);
 }
 
@@ -180,10 +204,18 @@ void TSafeFileStream::Commit() {
     FlushBuffer();
     if (fsync(FHandle) != 0) Fail(errno);
     // The name comes only now: a save killed before this point leaves nothing.
+    if (FTempName.empty() && !FOverwrite) {
+        // One step that refuses an existing target; no other name ever exists.
+        LinkToTarget();
+        FCommitted = true;
+        return;
+    }
+    // Replacing in one step needs a name of the file's own first.
     if (FTempName.empty()) LinkToTempName();
     const int handle = FHandle;
     FHandle = -1;
     if (close(handle) != 0) Fail(errno);
+    if (testhooks::TempNameComplete) testhooks::TempNameComplete(FTempName);
     PlaceOverTarget();
     FCommitted = true;
 }

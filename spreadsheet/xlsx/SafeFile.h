@@ -3,16 +3,29 @@
 //
 // Contract:
 // - The constructor opens a file without a name in the target's folder
-//   (O_TMPFILE), so a save that is killed leaves nothing behind. Where the
-//   folder's file system refuses unnamed files (or /proc is missing, through
-//   which such a file is named), it creates "<folder>/.<name>.XXXXXX"
-//   exclusively instead (never an existing file). A replaced file keeps its
-//   permissions; a new one gets those of a new file under the umask.
-// - Commit() writes the last buffered bytes and flushes them to the disk, links
-//   the unnamed file to a unique name ".<name>.XXXXXX" in the same folder,
-//   closes it and renames it over the target, so the target is replaced in one
-//   step. With overwrite off a target that appeared meanwhile is never
-//   replaced: EFCreateError "File \"%s\" already exists.".
+//   (O_TMPFILE). Where the folder's file system refuses unnamed files (or
+//   /proc is missing, through which such a file is named), it creates
+//   "<folder>/.<name>.XXXXXX" exclusively instead (never an existing file). A
+//   replaced file keeps its permissions; a new one gets those of a new file
+//   under the umask.
+// - Commit() writes the last buffered bytes and flushes them to the disk, then
+//   gives the complete file its place:
+//   - Without overwrite, the unnamed file is linked straight to the target's
+//     name: one step that refuses a target that appeared meanwhile
+//     (EFCreateError "File \"%s\" already exists."), and no other name of the
+//     file ever exists. The named file of the other road is renamed without
+//     replacing (or linked and unlinked where such a rename is missing), with
+//     the same refusal. Only where the file system has neither is a plain
+//     rename left: it refuses a target that exists when it looks, but one
+//     made between that look and the rename is replaced.
+//   - With overwrite, the unnamed file is linked to a unique name
+//     ".<name>.XXXXXX" beside the target, closed and renamed over it, so the
+//     target is replaced in one step. A kill between that link and the rename
+//     (only the close lies between them) leaves the complete new file under
+//     that name beside the unchanged target; a kill at any other moment
+//     leaves nothing.
+// - On the named road the temporary file has its name from the start, so a
+//   kill leaves it behind; a save that fails removes it.
 // - The destructor removes the named temporary file unless Commit() succeeded,
 //   so a failed save leaves the folder as it was.
 // - Every other failure raises ESpreadsheetWriter "Cannot create file \"%s\". "
@@ -47,6 +60,8 @@ private:
     [[noreturn]] void Fail(int error) const;
     [[noreturn]] void FailExists() const;
     void FlushBuffer();
+    std::string SelfLink() const;
+    void LinkToTarget();
     void LinkToTempName();
     void PlaceOverTarget();
 

@@ -20,11 +20,17 @@
 //     "File cannot be written because the name of worksheet \"%0:s\" is too long (max %1:d characters)."
 // - SaveToFile never touches the target until the package is complete: it writes
 //   a new temporary file in the target's folder that has no name until
-//   everything was written and flushed (TSafeFileStream), and then renames it
-//   over the target. On any failure, a kill included, nothing is left and the
-//   target is unchanged.
+//   everything was written and flushed (where the file system allows files
+//   without a name; TSafeFileStream tells the other road). Without overwrite
+//   that file then gets the target's name in one step; with overwrite it is
+//   linked to ".<name>.XXXXXX" beside the target and renamed over it. On any
+//   failure nothing is left and the target is unchanged; so also after a kill,
+//   except one between that link and the rename, which leaves the complete
+//   new file as ".<name>.XXXXXX" beside the unchanged target.
 //     overwrite off and the target exists (also when it appeared during the
-//     save):                               EFCreateError "File \"%s\" already exists."
+//     save; on a file system with neither a no-replace rename nor hard links,
+//     one that appears in the last moment is replaced):
+//                                          EFCreateError "File \"%s\" already exists."
 //     the target cannot be written:        ESpreadsheetWriter "Cannot create file \"%s\". " + the system's reason
 // - SaveToStrings (reached by a writer without a package operation) raises
 //   runtime::Exception "Tried to write a spreadsheet using an unsupported format".

@@ -12,6 +12,7 @@
 #include <vector>
 
 
+#include "DbError.h"
 #include "ExportacaoGrid.h"
 #include "LeitorXlsx.h"
 #include "SpreadErrors.h"
@@ -358,6 +359,40 @@ TEST_F(ExportacaoTest, TheExportRunsUnderTheWaitCursorAndItsDialogsDoNot) {
     EXPECT_FALSE(vistas.empty());
     EXPECT_EQ(vistas, std::vector<bool>(vistas.size(), true));
     EXPECT_FALSE(WaitCursorShown());
+}
+
+// A listener of the grid that fails when the grid catches up with the dataset,
+// after the save walked it: it must neither end the program nor hide the
+// save's own error; after a save that succeeded it is the export's error.
+TEST_F(ExportacaoTest, AnErrorOfTheDatasetAfterTheSaveNeverHidesTheSavesOwn) {
+    struct TCaso {
+        const char* Nome;
+        bool SalvarFalha;
+        const char* Erro;  // how the error dialog's text begins
+    };
+    const TCaso casos[] = {
+        {"failed save", true, "Cannot create file \"Relatorio_resumoccfop .xlsx\". "},
+        {"save that succeeded", false, "listener failed"},
+    };
+    for (const TCaso& caso : casos) {
+        SCOPED_TRACE(caso.Nome);
+        dialogs.Errors.clear();
+        dialogs.Messages.clear();
+        fs::remove_all(Saida / "Relatorio_resumoccfop .xlsx");
+        if (caso.SalvarFalha) fs::create_directory(Saida / "Relatorio_resumoccfop .xlsx");
+        app::TFResumoCfop form(conexao);
+        Filtrar(form, "01/02/2026", "28/02/2026");
+        const int id = form.Query1.AddListener(
+            [](platform::TDataEvent) { throw platform::EDatabaseError("listener failed"); });
+        form.BGeraExcel->click();
+        form.Query1.RemoveListener(id);
+        ASSERT_EQ(dialogs.Errors.size(), 1u);
+        EXPECT_EQ(dialogs.Errors[0].rfind(caso.Erro, 0), 0u) << dialogs.Errors[0];
+        EXPECT_TRUE(dialogs.Messages.empty());
+        EXPECT_FALSE(form.Query1.ControlsDisabled());
+        EXPECT_TRUE(form.Query1.Eof());
+        EXPECT_EQ(fs::is_regular_file(Saida / "Relatorio_resumoccfop .xlsx"), !caso.SalvarFalha);
+    }
 }
 
 // The refusal itself, at the format's edges: the header row counts.

@@ -8,47 +8,33 @@
 
 #include "SpreadStreams.h"
 #include "SpreadUtils.h"
+#include "TempFolder.h"
+#include "TestHooks.h"
 
 using namespace spreadsheet::model;
 namespace fs = std::filesystem;
 
 namespace {
 
-// Points TMPDIR at a fresh folder for the test's lifetime.
+std::string NewFolder() {
+    std::string pattern = (fs::temp_directory_path() / "ssfoundXXXXXX").string();
+    return mkdtemp(pattern.data());
+}
+
+// A fresh folder that is TMPDIR for the test's lifetime.
 class TempFolder {
 public:
-    TempFolder() {
-        std::string pattern = (fs::temp_directory_path() / "ssfoundXXXXXX").string();
-        FPath = mkdtemp(pattern.data());
-        const char* old = std::getenv("TMPDIR");
-        FOld = old ? old : "";
-        FHadOld = old != nullptr;
-        setenv("TMPDIR", FPath.c_str(), 1);
-    }
-    ~TempFolder() {
-        if (FHadOld) setenv("TMPDIR", FOld.c_str(), 1);
-        else unsetenv("TMPDIR");
-        fs::remove_all(FPath);
-    }
+    TempFolder() : FPath(NewFolder()), FTmpDir(FPath) {}
+    ~TempFolder() { fs::remove_all(FPath); }
     size_t FileCount() const {
         return static_cast<size_t>(std::distance(fs::directory_iterator(FPath), fs::directory_iterator()));
     }
     const std::string& Path() const { return FPath; }
-    // Files of this folder the process holds open; a file without a name
-    // still shows here, as the folder it was made in.
-    size_t OpenFileCount() const {
-        size_t count = 0;
-        for (const auto& fd : fs::directory_iterator("/proc/self/fd")) {
-            std::error_code ec;
-            const std::string target = fs::read_symlink(fd.path(), ec).string();
-            if (!ec && target.rfind(FPath + "/", 0) == 0) ++count;
-        }
-        return count;
-    }
+    size_t OpenFileCount() const { return nfe::test::OpenFilesIn(FPath); }
 
 private:
-    std::string FPath, FOld;
-    bool FHadOld = false;
+    std::string FPath;
+    nfe::test::TTmpDirSet FTmpDir;
 };
 
 std::string Bytes(size_t n, char seed) {
@@ -103,8 +89,7 @@ std::vector<std::string> Script(TStream& s) {
 // refuses that, one created and unlinked at once. Neither leaves a name.
 class SpreadStreamsRoad : public testing::TestWithParam<bool> {
 protected:
-    void SetUp() override { RefuseUnnamedFilesForTesting = GetParam(); }
-    void TearDown() override { RefuseUnnamedFilesForTesting = false; }
+    const nfe::test::TUnnamedFilesRefused FRoad{GetParam()};
 };
 INSTANTIATE_TEST_SUITE_P(Roads, SpreadStreamsRoad, testing::Values(false, true),
                          [](const auto& info) { return info.param ? "Named" : "Unnamed"; });
@@ -214,14 +199,36 @@ TEST_P(SpreadStreamsRoad, PartStreamsByWorkbookOptions) {
     EXPECT_EQ(tmp.FileCount(), 0u);
 }
 
-TEST(SpreadStreams, TemporaryNamesAreNeverReused) {
+// A temporary file that cannot be made is reported by its folder, the one
+// place the user can look at: the name it would have had never existed.
+TEST_P(SpreadStreamsRoad, ATemporaryFileThatCannotBeMadeNamesItsFolder) {
     TempFolder tmp;
-    const std::string a = CreateTempFileName("x/y", ".tmp");
-    const std::string b = CreateTempFileName("x/y", ".tmp");
-    EXPECT_NE(a, b);
-    EXPECT_TRUE(fs::exists(a));
-    EXPECT_EQ(fs::path(a).parent_path(), fs::path(tmp.Path()));
-    EXPECT_EQ(fs::path(a).extension(), ".tmp");
+    struct TCase {
+        const char* Name;
+        std::string Folder;
+        const char* Reason;
+    };
+    const TCase cases[] = {
+        {"missing folder", tmp.Path() + "/missing", "No such file or directory"},
+        {"a file, not a folder", tmp.Path() + "/file", "Not a directory"},
+    };
+    std::ofstream(tmp.Path() + "/file") << "x";
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const nfe::test::TTmpDirSet tmpdir(c.Folder);
+        const std::string expected = std::string("Unable to create a temporary file: ") + c.Reason +
+                                     " (temporary folder \"" + c.Folder + "\")";
+        for (const TsWorkbookOptions options : {TsWorkbookOptions{boFileStream}, TsWorkbookOptions{boBufStream}}) {
+            try {
+                auto stream = CreateTempPartStream(options, "sheet");
+                stream->WriteText(Bytes(2 * 1048576, 'z'));  // past a buffer
+                ADD_FAILURE() << "no error";
+            } catch (const EFCreateError& e) {
+                EXPECT_EQ(e.Message(), expected);
+            }
+        }
+    }
+    EXPECT_EQ(tmp.FileCount(), 1u);
 }
 
 TEST(SpreadStreams, MemoryStreamSavesThroughATemporaryName) {

@@ -5,6 +5,7 @@
 // standard library (zipfile and an incremental XML parse), as openpyxl would
 // take minutes over it.
 #include "Spreadsheet.h"
+#include "TempFolder.h"
 #include "XlsxTestSupport.h"
 
 #include <QJsonArray>
@@ -14,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <future>
+#include <optional>
 #include <stdexcept>
 
 #include <sys/resource.h>
@@ -75,7 +77,7 @@ TEST(FlatMemory, AMillionRowsCostNoMoreThanAHundredThousand) {
     // The large parts go to temporary files; all must be gone after the save.
     const std::string tmp = dir.File("tmp");
     std::filesystem::create_directory(tmp);
-    setenv("TMPDIR", tmp.c_str(), 1);
+    std::optional<nfe::test::TTmpDirSet> tmpdir(std::in_place, tmp);
     const std::string small = dir.File("small.xlsx");
     const std::string large = dir.File("large.xlsx");
     const long peakSmall = PeakMiBOfSave(small, 100000);
@@ -84,7 +86,7 @@ TEST(FlatMemory, AMillionRowsCostNoMoreThanAHundredThousand) {
     ASSERT_GT(peakLarge, 0) << "the save of 1,000,000 rows failed";
     EXPECT_LE(peakLarge, PeakBoundMiB);
     EXPECT_LE(peakLarge - peakSmall, GrowthBoundMiB) << peakSmall << " MiB, then " << peakLarge << " MiB";
-    unsetenv("TMPDIR");
+    tmpdir.reset();
     EXPECT_EQ(dir.Names(), (std::vector<std::string>{"large.xlsx", "small.xlsx", "tmp"}));
     EXPECT_TRUE(std::filesystem::is_empty(tmp));
 

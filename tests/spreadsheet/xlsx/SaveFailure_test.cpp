@@ -7,14 +7,19 @@
 #include "SpreadErrors.h"
 #include "SpreadFormatRegistry.h"
 #include "SpreadReaderWriter.h"
+#include "TempFolder.h"
+#include "TestHooks.h"
 #include "XlsxTestSupport.h"
 #include "XlsxWriter.h"
 #include "XlsxZip.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <functional>
+#include <optional>
 
+#include <sys/inotify.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
@@ -108,21 +113,18 @@ TOutcome SaveXlsx(TsWorkbook& book, const std::string& target, bool overwrite) {
     return Attempt([&] { book.WriteToFile(target, 4, overwrite, {}); });
 }
 
-// Takes the named roads while it lives.
-struct TNamedRoad {
-    explicit TNamedRoad(bool on) { RefuseUnnamedFilesForTesting = on; }
-    ~TNamedRoad() { RefuseUnnamedFilesForTesting = false; }
-};
-
-// Runs body once on the unnamed road and once on the named one, each in a
-// folder of its own.
+// Runs body(dir, tmp) once on the unnamed road and once on the named one, each
+// in a folder of its own whose "tmp" is the temporary folder meanwhile.
 template <class TBody>
 void OnEachRoad(const TBody& body) {
     for (const bool named : {false, true}) {
         SCOPED_TRACE(named ? "named road" : "unnamed road");
-        const TNamedRoad road(named);
+        const nfe::test::TUnnamedFilesRefused road(named);
         TTempDir dir;
-        body(dir);
+        const std::string tmp = dir.File("tmp");
+        std::filesystem::create_directory(tmp);
+        const nfe::test::TTmpDirSet tmpdir(tmp);
+        body(dir, tmp);
     }
 }
 
@@ -212,79 +214,165 @@ TEST(SaveFailure, EachFailureLeavesNothingBehind) {
          },
          "ESpreadsheetWriter", "Compression method not supported"},
     };
-    for (const bool named : {false, true})
     for (const TCase& c : cases) {
-        SCOPED_TRACE(std::string(c.Name) + (named ? ", named road" : ", unnamed road"));
-        const TNamedRoad road(named);
-        TTempDir dir;
-        const std::string tmp = dir.File("tmp");
-        std::filesystem::create_directory(tmp);
-        setenv("TMPDIR", tmp.c_str(), 1);
-        auto book = SmallBook();
-        const std::string target = c.Setup(dir, *book);
-        const std::vector<std::string> before = dir.Names();
-        const std::string old = std::filesystem::is_regular_file(target) ? xlsxtest::ReadFile(target) : "";
+        SCOPED_TRACE(c.Name);
+        OnEachRoad([&](TTempDir& dir, const std::string& tmp) {
+            auto book = SmallBook();
+            const std::string target = c.Setup(dir, *book);
+            const std::vector<std::string> before = dir.Names();
+            const std::string old =
+                std::filesystem::is_regular_file(target) ? xlsxtest::ReadFile(target) : "";
 
-        const TOutcome o = c.Save(*book, target);
-        EXPECT_EQ(o.Kind, c.Kind);
-        EXPECT_EQ(o.Message, Replace(c.Message, target));
-        ForceZipFailureForTesting = false;
+            const TOutcome o = c.Save(*book, target);
+            EXPECT_EQ(o.Kind, c.Kind);
+            EXPECT_EQ(o.Message, Replace(c.Message, target));
+            ForceZipFailureForTesting = false;
 
-        EXPECT_EQ(dir.Names(), before) << "a file appeared or went in the target's folder";
-        if (std::filesystem::is_regular_file(target)) {
-            EXPECT_EQ(xlsxtest::ReadFile(target), old);
-        }
-        EXPECT_TRUE(std::filesystem::is_empty(tmp)) << "a temporary file was left";
-        std::error_code ec;
-        if (std::filesystem::is_directory(target.substr(0, target.rfind('/')), ec)) {
-            for (const auto& e : std::filesystem::directory_iterator(target.substr(0, target.rfind('/')), ec))
-                EXPECT_EQ(e.path().filename().string().rfind(".t.xlsx", 0), std::string::npos) << e.path();
-        }
-        EXPECT_EQ(book->IOState, iosIdle);
+            EXPECT_EQ(dir.Names(), before) << "a file appeared or went in the target's folder";
+            if (std::filesystem::is_regular_file(target)) {
+                EXPECT_EQ(xlsxtest::ReadFile(target), old);
+            }
+            EXPECT_TRUE(std::filesystem::is_empty(tmp)) << "a temporary file was left";
+            std::error_code ec;
+            if (std::filesystem::is_directory(target.substr(0, target.rfind('/')), ec)) {
+                for (const auto& e : std::filesystem::directory_iterator(target.substr(0, target.rfind('/')), ec))
+                    EXPECT_EQ(e.path().filename().string().rfind(".t.xlsx", 0), std::string::npos) << e.path();
+            }
+            EXPECT_EQ(book->IOState, iosIdle);
 
-        // The workbook is still good for a save.
-        book->WorksheetAt(0)->Rename("Dados_Exportados");
-        if (book->WorksheetCount() > 1) book->WorksheetAt(1)->Rename("Second");
-        const std::string good = dir.File("good.xlsx");
-        EXPECT_NO_THROW(book->WriteToFile(good, 4, true, {}));
-        EXPECT_GE(xlsxtest::ReadZip(good).size(), 8u);
-        unsetenv("TMPDIR");
+            // The workbook is still good for a save.
+            book->WorksheetAt(0)->Rename("Dados_Exportados");
+            if (book->WorksheetCount() > 1) book->WorksheetAt(1)->Rename("Second");
+            const std::string good = dir.File("good.xlsx");
+            EXPECT_NO_THROW(book->WriteToFile(good, 4, true, {}));
+            EXPECT_GE(xlsxtest::ReadZip(good).size(), 8u);
+        });
     }
 }
 
+namespace {
+
+// The names made in a folder (created, or renamed or linked into it) while it
+// lives, in order: what the file system itself saw of a save.
+class TFolderWatch {
+public:
+    explicit TFolderWatch(const std::string& folder) : FFd(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
+        if (FFd >= 0) inotify_add_watch(FFd, folder.c_str(), IN_CREATE | IN_MOVED_TO);
+    }
+    ~TFolderWatch() {
+        if (FFd >= 0) close(FFd);
+    }
+    TFolderWatch(const TFolderWatch&) = delete;
+    TFolderWatch& operator=(const TFolderWatch&) = delete;
+    bool Works() const { return FFd >= 0; }
+    std::vector<std::string> Names() const {
+        std::vector<std::string> names;
+        alignas(inotify_event) char buffer[65536];
+        for (ssize_t n; (n = read(FFd, buffer, sizeof buffer)) > 0;)
+            for (ssize_t at = 0; at < n;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+                if (event->len > 0) names.emplace_back(event->name);
+                at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+            }
+        return names;
+    }
+
+private:
+    int FFd;
+};
+
+bool IsTempName(const std::string& name) { return name.rfind(".t.xlsx.", 0) == 0; }
+
+}  // namespace
+
+// What the folder sees of a save that succeeds. Without overwrite the
+// complete file gets the target's name at once, so no other name exists even
+// for a moment; with overwrite it has a name of its own beside the target
+// just before the rename (all a kill there can leave: the whole new file).
+TEST(SaveFailure, TheNamesASaveMakesBesideTheTarget) {
+    OnEachRoad([](TTempDir& dir, const std::string&) {
+        const int probe = OpenUnnamedFile(dir.Path.string());
+        const bool named = probe < 0;
+        if (probe >= 0) close(probe);
+        const std::string target = dir.File("t.xlsx");
+        for (const bool overwrite : {false, true}) {
+            SCOPED_TRACE(overwrite ? "overwrite" : "no overwrite");
+            if (!overwrite) std::filesystem::remove(target);
+            std::vector<std::string> seen;  // the names at the last moment before the target's
+            std::size_t tempEntries = 0;
+            const nfe::test::TOnTempNameComplete at([&](const std::string& tempName) {
+                seen = dir.Names();
+                tempEntries = xlsxtest::ReadZip(tempName).size();
+            });
+            const TFolderWatch watch(dir.Path.string());
+            ASSERT_TRUE(watch.Works());
+            SmallBook()->WriteToFile(target, 4, overwrite, {});
+            const std::vector<std::string> made = watch.Names();
+            EXPECT_EQ(xlsxtest::ReadZip(target).size(), 8u);
+            EXPECT_EQ(dir.Names(), (std::vector<std::string>{"t.xlsx", "tmp"}));
+            if (!overwrite && !named) {
+                EXPECT_EQ(made, std::vector<std::string>{"t.xlsx"});
+                EXPECT_TRUE(seen.empty()) << "a temporary name was complete before the target's";
+                continue;
+            }
+            ASSERT_EQ(made.size(), 2u);
+            EXPECT_TRUE(IsTempName(made[0])) << made[0];
+            EXPECT_EQ(made[1], "t.xlsx");
+            ASSERT_EQ(seen.size(), overwrite ? 3u : 2u);
+            EXPECT_EQ(seen[0], made[0]);
+            EXPECT_EQ(tempEntries, 8u) << "the temporary file was not complete";
+        }
+    });
+}
+
 TEST(SaveFailure, OverwriteReplacesTheTargetOnlyWhenComplete) {
-    OnEachRoad([](TTempDir& dir) {
+    OnEachRoad([](TTempDir& dir, const std::string&) {
         const std::string target = dir.File("t.xlsx");
         xlsxtest::WriteFile(target, "old content");
         auto book = SmallBook();
         book->WriteToFile(target, 4, true, {});
         EXPECT_EQ(xlsxtest::ReadZip(target).size(), 8u);
-        EXPECT_EQ(dir.Names(), std::vector<std::string>{"t.xlsx"});
+        EXPECT_EQ(dir.Names(), (std::vector<std::string>{"t.xlsx", "tmp"}));
     });
 }
 
 // The check for an existing target comes before the package is built; a file
-// that someone else creates meanwhile must still win when overwrite is off.
+// that someone else creates meanwhile must still win when overwrite is off,
+// also where the file system offers only a plain rename (then the save looks
+// once more just before it).
 TEST(SaveFailure, ATargetCreatedDuringTheSaveIsNotOverwritten) {
-    OnEachRoad([](TTempDir& dir) {
-        const std::string target = dir.File("t.xlsx");
-        TsWorkbook book;
-        book.Options.Include(boVirtualMode);
-        TsWorksheet* sheet = book.NewWorksheet("Dados_Exportados", false);
-        sheet->VirtualRowCount = 3;
-        sheet->VirtualColCount = 2;
-        sheet->OnWriteCellData = [&](TsWorksheet*, std::uint32_t row, std::uint32_t col,
-                                     TsVirtualCellValue& value, TCell*&) {
-            if (row == 1 && col == 1) xlsxtest::WriteFile(target, "someone else's");
-            value = std::string("v");
-        };
-        const TOutcome o = SaveXlsx(book, target, false);
-        EXPECT_EQ(o.Kind, "EFCreateError");
-        EXPECT_EQ(o.Message, Replace("File \"%s\" already exists.", target));
-        EXPECT_EQ(xlsxtest::ReadFile(target), "someone else's");
-        EXPECT_EQ(dir.Names(), std::vector<std::string>{"t.xlsx"});
-        EXPECT_EQ(book.IOState, iosIdle);
-    });
+    for (const bool plainRenameOnly : {false, true}) {
+        SCOPED_TRACE(plainRenameOnly ? "plain rename only" : "no-replace rename or link");
+        std::optional<nfe::test::TPlainRenameOnly> plain;
+        if (plainRenameOnly) plain.emplace();
+        OnEachRoad([](TTempDir& dir, const std::string&) {
+            const std::string target = dir.File("t.xlsx");
+            TsWorkbook book;
+            book.Options.Include(boVirtualMode);
+            TsWorksheet* sheet = book.NewWorksheet("Dados_Exportados", false);
+            sheet->VirtualRowCount = 3;
+            sheet->VirtualColCount = 2;
+            sheet->OnWriteCellData = [&](TsWorksheet*, std::uint32_t row, std::uint32_t col,
+                                         TsVirtualCellValue& value, TCell*&) {
+                if (row == 1 && col == 1) xlsxtest::WriteFile(target, "someone else's");
+                value = std::string("v");
+            };
+            const TOutcome o = SaveXlsx(book, target, false);
+            EXPECT_EQ(o.Kind, "EFCreateError");
+            EXPECT_EQ(o.Message, Replace("File \"%s\" already exists.", target));
+            EXPECT_EQ(xlsxtest::ReadFile(target), "someone else's");
+            EXPECT_EQ(dir.Names(), (std::vector<std::string>{"t.xlsx", "tmp"}));
+            EXPECT_EQ(book.IOState, iosIdle);
+
+            // With no one in the way, the last road places the file.
+            std::filesystem::remove(target);
+            sheet->OnWriteCellData = [](TsWorksheet*, std::uint32_t, std::uint32_t, TsVirtualCellValue& value,
+                                        TCell*&) { value = std::string("v"); };
+            EXPECT_EQ(SaveXlsx(book, target, false).Kind, "none");
+            EXPECT_EQ(xlsxtest::ReadZip(target).size(), 8u);
+            EXPECT_EQ(dir.Names(), (std::vector<std::string>{"t.xlsx", "tmp"}));
+        });
+    }
 }
 
 namespace {
@@ -313,35 +401,72 @@ private:
     bool FMounted = false;
 };
 
+// The export's own kind of workbook, large enough that its parts spill past
+// their buffers into the temporary folder: about 2 MB of shared strings and
+// 2 MB of sheet, built as the writer asks (virtual mode).
+std::unique_ptr<TsWorkbook> SpillingBook() {
+    auto book = std::make_unique<TsWorkbook>();
+    book->Options.Include(boVirtualMode);
+    TsWorksheet* sheet = book->NewWorksheet("Dados_Exportados", false);
+    sheet->VirtualRowCount = 30000;
+    sheet->VirtualColCount = 2;
+    sheet->OnWriteCellData = [](TsWorksheet*, std::uint32_t row, std::uint32_t col, TsVirtualCellValue& value,
+                                TCell*&) { value = "DESCRICAO DO PRODUTO " + std::to_string(row * 2 + col); };
+    return book;
+}
+
+// A save over "old content" that the full temporary folder stops: the folder
+// is named, the target is as it was and nothing is left or still held.
+void ExpectFullTemporaryFolder(TTempDir& dir, const std::string& tmp, TsWorkbook& book) {
+    const std::string target = dir.File("t.xlsx");
+    xlsxtest::WriteFile(target, "old content");
+    const TOutcome o = SaveXlsx(book, target, true);
+    EXPECT_EQ(o.Kind, "Exception");
+    EXPECT_EQ(o.Message, "Stream write error: No space left on device (temporary folder \"" + tmp + "\")");
+    EXPECT_EQ(xlsxtest::ReadFile(target), "old content");
+    EXPECT_EQ(dir.Names(), (std::vector<std::string>{"t.xlsx", "tmp"}));
+    EXPECT_TRUE(std::filesystem::is_empty(tmp));
+    EXPECT_EQ(nfe::test::OpenFilesIn(tmp), 0u) << "a temporary file is still held";
+    EXPECT_EQ(book.IOState, iosIdle);
+}
+
 }  // namespace
 
-// The user must learn that the temporary folder is full, not their own.
+// The user must learn that the temporary folder is full, not their own. The
+// tests' hook makes every write to a temporary file fail as a full folder
+// would: on the export's road (memory buffers that spill) and with every part
+// in a temporary file of its own. Where a small file system can be mounted
+// (as root), a real one runs full too, and all its blocks must come back.
 TEST(SaveFailure, AFullTemporaryFolderIsNamedAndNothingIsLeft) {
-    OnEachRoad([](TTempDir& dir) {
-        const std::string tmp = dir.File("tmp");
+    OnEachRoad([](TTempDir& dir, const std::string& tmp) {
+        {
+            const nfe::test::TTempFileWritesFail full(ENOSPC);
+            {
+                SCOPED_TRACE("export's road");
+                ExpectFullTemporaryFolder(dir, tmp, *SpillingBook());
+            }
+            {
+                SCOPED_TRACE("file part streams");
+                auto book = SmallBook();
+                book->Options.Include(boFileStream);
+                ExpectFullTemporaryFolder(dir, tmp, *book);
+            }
+        }
         const TSmallFileSystem small(tmp);
-        if (!small.Mounted()) GTEST_SKIP() << "cannot mount a small file system here (needs root)";
+        if (!small.Mounted()) {
+            testing::Test::RecordProperty("small_file_system", "not mounted (needs root)");
+            return;
+        }
+        SCOPED_TRACE("a full file system");
         const std::uint64_t freeBefore = small.FreeBlocks();
-        setenv("TMPDIR", tmp.c_str(), 1);
-        const std::string target = dir.File("t.xlsx");
-        xlsxtest::WriteFile(target, "old content");
         // About 6 MB of shared strings and 3 MB of sheet: more than the folder holds.
         auto book = SmallBook();
         TsWorksheet* sheet = book->WorksheetAt(0);
         for (std::uint32_t r = 2; r < 40000; ++r)
             for (std::uint32_t c = 0; c < 4; ++c)
                 sheet->SetTextAt(r, c, "DESCRICAO DO PRODUTO " + std::to_string(r * 4 + c));
-
-        const TOutcome o = SaveXlsx(*book, target, true);
-        unsetenv("TMPDIR");
-        EXPECT_EQ(o.Kind, "Exception");
-        EXPECT_EQ(o.Message,
-                  "Stream write error: No space left on device (temporary folder \"" + tmp + "\")");
-        EXPECT_EQ(xlsxtest::ReadFile(target), "old content");
-        EXPECT_EQ(dir.Names(), (std::vector<std::string>{"t.xlsx", "tmp"}));
-        EXPECT_TRUE(std::filesystem::is_empty(tmp));
+        ExpectFullTemporaryFolder(dir, tmp, *book);
         EXPECT_EQ(small.FreeBlocks(), freeBefore) << "a temporary file is still held";
-        EXPECT_EQ(book->IOState, iosIdle);
     });
 }
 
@@ -377,29 +502,25 @@ TEST(SaveFailure, WorkbookMessagesOfTheSave) {
 }
 
 TEST(SaveFailure, FileBackedPartStreamsLeaveNoTemporaryFile) {
-    for (const bool named : {false, true})
     for (const TsWorkbookOption option : {boFileStream, boBufStream}) {
-        SCOPED_TRACE(std::to_string(static_cast<int>(option)) + (named ? ", named road" : ", unnamed road"));
-        const TNamedRoad road(named);
-        TTempDir dir;
-        const std::string tmp = dir.File("tmp");
-        std::filesystem::create_directory(tmp);
-        setenv("TMPDIR", tmp.c_str(), 1);
-        auto book = SmallBook();
-        book->Options.Include(option);
-        book->WriteToFile(dir.File("good.xlsx"), 4, true, {});
-        EXPECT_EQ(xlsxtest::ReadZip(dir.File("good.xlsx")).size(), 8u);
-        EXPECT_TRUE(std::filesystem::is_empty(tmp));
-        const TOutcome o = Attempt([&] { book->WriteToFileById(dir.File("bad.xlsx"), FailingFormatId(), true, {}); });
-        EXPECT_EQ(o.Message, "part writer failed");
-        EXPECT_TRUE(std::filesystem::is_empty(tmp));
-        EXPECT_EQ(dir.Names(), (std::vector<std::string>{"good.xlsx", "tmp"}));
-        unsetenv("TMPDIR");
+        SCOPED_TRACE(option == boFileStream ? "boFileStream" : "boBufStream");
+        OnEachRoad([&](TTempDir& dir, const std::string& tmp) {
+            auto book = SmallBook();
+            book->Options.Include(option);
+            book->WriteToFile(dir.File("good.xlsx"), 4, true, {});
+            EXPECT_EQ(xlsxtest::ReadZip(dir.File("good.xlsx")).size(), 8u);
+            EXPECT_TRUE(std::filesystem::is_empty(tmp));
+            const TOutcome o =
+                Attempt([&] { book->WriteToFileById(dir.File("bad.xlsx"), FailingFormatId(), true, {}); });
+            EXPECT_EQ(o.Message, "part writer failed");
+            EXPECT_TRUE(std::filesystem::is_empty(tmp));
+            EXPECT_EQ(dir.Names(), (std::vector<std::string>{"good.xlsx", "tmp"}));
+        });
     }
 }
 
 TEST(SaveFailure, AReplacedFileKeepsItsPermissions) {
-    OnEachRoad([](TTempDir& dir) {
+    OnEachRoad([](TTempDir& dir, const std::string&) {
         const std::string target = dir.File("t.xlsx");
         xlsxtest::WriteFile(target, "old content");
         chmod(target.c_str(), 0640);

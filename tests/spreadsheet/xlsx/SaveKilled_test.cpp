@@ -1,16 +1,22 @@
 // A save that is killed (SIGKILL: no handler, no unwinding) at any moment
 // leaves the earlier file byte for byte, or the new complete one, and no file
-// of its own: neither in the target's folder nor in the temporary folder.
+// of its own: neither in the target's folder nor in the temporary folder. One
+// moment, of a save that replaces its target, leaves a file: between the
+// complete file's link to ".<name>.XXXXXX" and its rename over the target, a
+// kill leaves that complete new file under that name beside the earlier one.
 //
 // The child is this program started again with only the test below; it saves
 // a large workbook through a writer that kills its own process at the moment
 // it is given: while the parts are built (their buffers spilled to temporary
 // files), halfway through writing the archive, once the archive is complete
-// but the target not yet replaced, and after the save.
+// but still without a name, once it has its temporary name (the tests' hook
+// just before the rename), and after the save.
 #include "ProgramaFilho.h"
 #include "Spreadsheet.h"
 #include "SpreadFormatRegistry.h"
 #include "SpreadStreams.h"
+#include "TempFolder.h"
+#include "TestHooks.h"
 #include "XlsxTestSupport.h"
 #include "XlsxWriter.h"
 
@@ -52,23 +58,12 @@ std::unique_ptr<TsWorkbook> LargeBook() {
     return book;
 }
 
-// How many files of the folder this process holds open (unnamed ones too).
-int OpenFilesIn(const std::string& folder) {
-    int count = 0;
-    for (const auto& fd : std::filesystem::directory_iterator("/proc/self/fd")) {
-        std::error_code ec;
-        const std::string target = std::filesystem::read_symlink(fd.path(), ec).string();
-        if (!ec && target.rfind(folder + "/", 0) == 0) ++count;
-    }
-    return count;
-}
-
 // Writes down what the process holds, then dies as a kill -9 would end it.
 [[noreturn]] void Die(const std::string& moment) {
     const std::string tmp = std::filesystem::temp_directory_path().string();
     const std::string folder = std::filesystem::path(std::getenv(VarTarget)).parent_path().string();
-    std::printf("killed %s: part files %d, target files %d\n", moment.c_str(), OpenFilesIn(tmp),
-                OpenFilesIn(folder));
+    std::printf("killed %s: part files %zu, target files %zu\n", moment.c_str(), nfe::test::OpenFilesIn(tmp),
+                nfe::test::OpenFilesIn(folder));
     std::fflush(stdout);
     kill(getpid(), SIGKILL);
     std::abort();
@@ -123,6 +118,9 @@ TEST(SaveKilledChild, SavesUntilItKillsItself) {
     if (!std::getenv(VarMoment)) GTEST_SKIP() << "runs only as the child of SaveKilled.*";
     const TsSpreadFormatID id =
         RegisterSpreadFormat(sfidUser, nullptr, &DyingWriterClass, "Dying", "DIE", {".die"});
+    const nfe::test::TOnTempNameComplete named([](const std::string&) {
+        if (std::string(std::getenv(VarMoment)) == "named") Die("named");
+    });
     LargeBook()->WriteToFileById(std::getenv(VarTarget), id, true, {});
     if (std::string(std::getenv(VarMoment)) == "saved") Die("saved");
     FAIL() << "the save ended without being killed";
@@ -137,11 +135,16 @@ TEST(SaveKilled, TheTargetIsTheEarlierOrTheNewFileAndNothingIsLeft) {
     }
     struct TMoment {
         std::string Name;
-        bool NewFile;
-        bool PartFiles;  // the part streams had reached their temporary files
+        bool NewFile;     // the target is the new file
+        bool PartFiles;   // the part streams had reached their temporary files
+        bool OpenOutput;  // the new file was still open (and without a name)
+        bool TempName;    // the new file was left complete under its temporary name
     };
-    const std::vector<TMoment> moments = {
-        {"building", false, true}, {"zipping", false, true}, {"zipped", false, false}, {"saved", true, false}};
+    const std::vector<TMoment> moments = {{"building", false, true, true, false},
+                                          {"zipping", false, true, true, false},
+                                          {"zipped", false, false, true, false},
+                                          {"named", false, false, false, true},
+                                          {"saved", true, false, false, false}};
     struct TChild {
         TTempDir Root;
         std::string Folder, Tmp, Target, Earlier;
@@ -187,26 +190,36 @@ TEST(SaveKilled, TheTargetIsTheEarlierOrTheNewFileAndNothingIsLeft) {
         if (moment.PartFiles) {
             EXPECT_GE(partFiles, 1) << output;
         }
-        if (!moment.NewFile) {
-            EXPECT_NE(output.find("target files 1"), std::string::npos) << output;
-        }
+        EXPECT_NE(output.find(std::string("target files ") + (moment.OpenOutput ? "1" : "0")), std::string::npos)
+            << output;
 
         std::vector<std::string> names;
         for (const auto& e : std::filesystem::directory_iterator(child.Folder))
             names.push_back(e.path().filename().string());
         std::sort(names.begin(), names.end());
-        EXPECT_EQ(names, std::vector<std::string>{"Relatorio_nota.xlsx"});
         EXPECT_TRUE(std::filesystem::is_empty(child.Tmp));
-        const std::string now = xlsxtest::ReadFile(child.Target);
-        if (moment.NewFile) {
-            const auto entries = xlsxtest::ReadZip(child.Target);
+        // The new file, complete, wherever the kill left it.
+        auto expectComplete = [](const std::string& file) {
+            const auto entries = xlsxtest::ReadZip(file);
             ASSERT_EQ(entries.size(), 8u);
             const xlsxtest::TEntry* sheet = xlsxtest::FindEntry(entries, "xl/worksheets/sheet1.xml");
             ASSERT_NE(sheet, nullptr);
             EXPECT_NE(sheet->Data.find("<row r=\"" + std::to_string(Rows) + "\""), std::string::npos);
             EXPECT_TRUE(xlsxtest::WellFormed(sheet->Data));
+        };
+        if (moment.TempName) {
+            ASSERT_EQ(names.size(), 2u);
+            EXPECT_EQ(names[0].rfind(".Relatorio_nota.xlsx.", 0), 0u) << names[0];
+            EXPECT_EQ(names[0].size(), std::string(".Relatorio_nota.xlsx.").size() + 6) << names[0];
+            EXPECT_EQ(names[1], "Relatorio_nota.xlsx");
+            expectComplete(child.Folder + "/" + names[0]);
         } else {
-            EXPECT_EQ(now, earlier) << "the earlier file changed";
+            EXPECT_EQ(names, std::vector<std::string>{"Relatorio_nota.xlsx"});
+        }
+        if (moment.NewFile) {
+            expectComplete(child.Target);
+        } else {
+            EXPECT_EQ(xlsxtest::ReadFile(child.Target), earlier) << "the earlier file changed";
         }
     }
 }

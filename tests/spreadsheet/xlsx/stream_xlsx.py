@@ -1,9 +1,14 @@
 # Reads the first sheet of an .xlsx package streaming, with nothing but the
 # standard library, for a package too large for openpyxl to read in the time of
-# a test: zipfile unpacks each part piece by piece (checking its CRC at the
-# end) and expat parses the pieces as they come, counting the rows and keeping
-# only the text of the last one. Prints JSON: the sheet's name, its row count,
-# the number of its last row and that row's values (shared strings resolved).
+# a test. zipfile unpacks each part piece by piece (checking its CRC at the
+# end) and expat parses every piece without handlers, so a part that is not
+# well-formed fails while no Python code runs per element. The rows and the
+# shared-string items are counted by their start tags in the same bytes: "<"
+# never stands for itself in text or in an attribute value, and the writer
+# puts no comments, CDATA sections or processing instructions in these parts.
+# Only the elements wanted (the last row, the items it refers to) are kept and
+# read with ElementTree. Prints JSON: the sheet's name, its row count, the
+# number of its last row and that row's values (shared strings resolved).
 #
 #   python3 stream_xlsx.py FILE
 #
@@ -20,68 +25,41 @@ OFFICE_RELS = "{http://schemas.openxmlformats.org/officeDocument/2006/relationsh
 CHUNK = 1 << 20
 
 
-def last_row(part):
-    """The row count and the text of the last <row> element of a sheet part."""
+def scan(part, marker, end, wanted=None):
+    """Parses a part and counts its elements whose start tags begin with marker.
+    Returns the count and the bytes of the elements asked for, by position:
+    those in wanted, or with wanted None the last one. An element asked for
+    ends at its first end tag, so it must not hold one of its own kind."""
     parser = xml.parsers.expat.ParserCreate()
-    rows = 0
-    start = None  # byte index of the last row's "<"
-    kept = []  # the pieces from the one in which the last row starts
-    kept_at = 0  # byte index of kept[0]
-
-    def on_start(name, attrs):
-        nonlocal rows, start
-        if name == "row":
-            rows += 1
-            start = parser.CurrentByteIndex
-
-    parser.StartElementHandler = on_start
+    count = 0
+    tail = b""  # the last bytes of the previous piece: a marker may straddle
+    pending = {}  # position -> bytes from the element's marker on, read so far
+    found = {}
     while True:
         piece = part.read(CHUNK)
-        kept.append(piece)
         parser.Parse(piece, not piece)
         if not piece:
             break
-        while start is not None and len(kept) > 1 and kept_at + len(kept[0]) <= start:
-            kept_at += len(kept.pop(0))
-    if start is None:
-        return 0, None
-    tail = b"".join(kept)[start - kept_at:]
-    return rows, tail[:tail.index(b"</row>") + len(b"</row>")]
-
-
-def shared_strings(part, wanted):
-    """The texts of the shared-string items whose positions are wanted. Only
-    inside those items are texts and end tags looked at."""
-    parser = xml.parsers.expat.ParserCreate()
-    parser.buffer_text = True
-    index = -1
-    texts = {}
-    inside_t = False
-
-    def on_text(data):
-        if inside_t:
-            texts[index] += data
-
-    def on_end(name):
-        nonlocal inside_t
-        inside_t = False
-
-    def on_start(name, attrs):
-        nonlocal index, inside_t
-        inside_t = name == "t"
-        if name == "si":
-            index += 1
-            if index in wanted:
-                texts[index] = ""
-                parser.CharacterDataHandler = on_text
-                parser.EndElementHandler = on_end
-            elif parser.CharacterDataHandler is not None:
-                parser.CharacterDataHandler = None
-                parser.EndElementHandler = None
-
-    parser.StartElementHandler = on_start
-    parser.ParseFile(part)
-    return texts
+        data = tail + piece
+        for i in pending:
+            pending[i] += piece
+        k = data.count(marker)
+        if wanted is None:
+            if k:
+                pending = {count + k - 1: data[data.rindex(marker):]}
+        elif any(count <= w < count + k for w in wanted):
+            at = -1
+            for i in range(count, count + k):
+                at = data.index(marker, at + 1)
+                if i in wanted:
+                    pending[i] = data[at:]
+        count += k
+        if wanted is not None:
+            for i in [i for i, text in pending.items() if end in text]:
+                found[i] = pending.pop(i)
+        tail = data[-(len(marker) - 1):]
+    found.update(pending)
+    return count, {i: text[:text.index(end) + len(end)] for i, text in found.items()}
 
 
 def main(path):
@@ -91,11 +69,11 @@ def main(path):
         rels = ET.fromstring(package.read("xl/_rels/workbook.xml.rels"))
         target = next(r.get("Target") for r in rels if r.get("Id") == sheet.get(OFFICE_RELS + "id"))
         with package.open("xl/" + target) as part:
-            rows, row_text = last_row(part)
+            rows, last = scan(part, b"<row ", b"</row>")
         cells = []
         number = None
-        if row_text is not None:
-            row = ET.fromstring(row_text)
+        if last:
+            row = ET.fromstring(next(iter(last.values())))
             number = int(row.get("r"))
             for cell in row:
                 kind = cell.get("t")
@@ -107,7 +85,9 @@ def main(path):
         strings = {}
         if wanted:
             with package.open("xl/sharedStrings.xml") as part:
-                strings = shared_strings(part, wanted)
+                _, items = scan(part, b"<si>", b"</si>", wanted)
+            strings = {i: "".join(t.text or "" for t in ET.fromstring(text).iter("t"))
+                       for i, text in items.items()}
         values = [strings.get(int(v)) if kind == "s" else v for kind, v in cells]
     json.dump({"name": sheet.get("name"), "rows": rows, "last_row": number, "last": values},
               sys.stdout)

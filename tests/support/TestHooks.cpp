@@ -1,0 +1,31 @@
+// The definitions that turn the weak hooks of the temporary files and the save
+// on in the test programs; see TestHooks.h.
+#include "TestHooks.h"
+
+#include "SafeFileTestHooks.h"
+#include "SpreadStreamsTestHooks.h"
+
+namespace nfe::test {
+
+TTestHooks& TestHooks() {
+    static TTestHooks hooks;
+    return hooks;
+}
+
+}  // namespace nfe::test
+
+namespace spreadsheet::model::testhooks {
+
+bool RefuseUnnamedFiles() { return nfe::test::TestHooks().UnnamedFilesRefused; }
+int TempFileWriteError() { return nfe::test::TestHooks().TempFileWriteError; }
+
+}  // namespace spreadsheet::model::testhooks
+
+namespace spreadsheet::xlsx::testhooks {
+
+void TempNameComplete(const std::string& tempName) {
+    if (const auto& action = nfe::test::TestHooks().TempNameComplete) action(tempName);
+}
+bool PlainRenameOnly() { return nfe::test::TestHooks().PlainRenameOnly; }
+
+}  // namespace spreadsheet::xlsx::testhooks
