@@ -1,5 +1,6 @@
 #include "XlsxZip.h"
 
+#include "SafeFileTestHooks.h"
 #include "SpreadErrors.h"
 #include "SpreadStreams.h"
 
@@ -11,7 +12,6 @@
 
 namespace spreadsheet::xlsx {
 
-bool ForceZipFailureForTesting = false;
 
 // Measured on a sheet of a million text rows: level 4 packs as small as
 // zlib's default (6) in a sixth less time, level 1 is faster still but 40%
@@ -191,10 +191,9 @@ void TZipPackage::AddEntry(std::string_view name, model::TStream& data) {
         RaiseZipError(zip_get_error(FArchive));
     }
     zip_int32_t method = ZIP_CM_DEFLATE;
-    if (ForceZipFailureForTesting) {
-        ForceZipFailureForTesting = false;
-        method = 0x7ff0;
-    }
+    // A method libzip does not know makes the package fail inside libzip, as a
+    // real failure would.
+    if (testhooks::ZipEntryFails && testhooks::ZipEntryFails()) method = 0x7ff0;
     if (zip_set_file_compression(FArchive, static_cast<zip_uint64_t>(index), method, DeflateLevel) < 0)
         RaiseZipError(zip_get_error(FArchive));
 }

@@ -40,8 +40,4 @@ private:
     struct zip* FArchive = nullptr;
 };
 
-// Test seam: when set, the next entry added is given a compression method
-// libzip does not know, so the package fails inside libzip as a real failure would.
-extern bool ForceZipFailureForTesting;
-
 }  // namespace spreadsheet::xlsx

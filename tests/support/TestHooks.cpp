@@ -5,6 +5,8 @@
 #include "SafeFileTestHooks.h"
 #include "SpreadStreamsTestHooks.h"
 
+#include <utility>
+
 namespace nfe::test {
 
 TTestHooks& TestHooks() {
@@ -27,5 +29,6 @@ void TempNameComplete(const std::string& tempName) {
     if (const auto& action = nfe::test::TestHooks().TempNameComplete) action(tempName);
 }
 bool PlainRenameOnly() { return nfe::test::TestHooks().PlainRenameOnly; }
+bool ZipEntryFails() { return std::exchange(nfe::test::TestHooks().ZipEntryFails, false); }
 
 }  // namespace spreadsheet::xlsx::testhooks

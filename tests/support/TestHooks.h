@@ -6,6 +6,7 @@
 //   const nfe::test::TTempFileWritesFail full(ENOSPC);   // a full temporary folder
 //   const nfe::test::TOnTempNameComplete at([](const std::string& name) { ... });
 //   const nfe::test::TPlainRenameOnly fat;               // no no-replace rename, no link
+//   const nfe::test::TZipEntryFails zip;                 // the next zip entry fails in libzip
 //
 // Linked into the spreadsheet test programs only (tests/CMakeLists.txt).
 #pragma once
@@ -21,6 +22,7 @@ struct TTestHooks {
     bool UnnamedFilesRefused = false;
     int TempFileWriteError = 0;
     bool PlainRenameOnly = false;
+    bool ZipEntryFails = false;  // one entry: the hook clears it when it answers
     std::function<void(const std::string&)> TempNameComplete;
 };
 TTestHooks& TestHooks();
@@ -46,6 +48,9 @@ struct TTempFileWritesFail : THookSetting<int> {
 };
 struct TPlainRenameOnly : THookSetting<bool> {
     TPlainRenameOnly() : THookSetting(TestHooks().PlainRenameOnly, true) {}
+};
+struct TZipEntryFails : THookSetting<bool> {
+    TZipEntryFails() : THookSetting(TestHooks().ZipEntryFails, true) {}
 };
 struct TOnTempNameComplete : THookSetting<std::function<void(const std::string&)>> {
     explicit TOnTempNameComplete(std::function<void(const std::string&)> action)

@@ -209,7 +209,7 @@ TEST(SaveFailure, EachFailureLeavesNothingBehind) {
              return d.File("t.xlsx");
          },
          [](TsWorkbook& b, const std::string& t) {
-             ForceZipFailureForTesting = true;
+             const nfe::test::TZipEntryFails zip;
              return SaveXlsx(b, t, true);
          },
          "ESpreadsheetWriter", "Compression method not supported"},
@@ -226,7 +226,6 @@ TEST(SaveFailure, EachFailureLeavesNothingBehind) {
             const TOutcome o = c.Save(*book, target);
             EXPECT_EQ(o.Kind, c.Kind);
             EXPECT_EQ(o.Message, Replace(c.Message, target));
-            ForceZipFailureForTesting = false;
 
             EXPECT_EQ(dir.Names(), before) << "a file appeared or went in the target's folder";
             if (std::filesystem::is_regular_file(target)) {
