@@ -280,7 +280,7 @@ TEST(WorksheetPart, PageSetupPaperSizesAndHeaderFooter) {
               "<sheetPr><pageSetUpPr fitToPage=\"1\" /></sheetPr>");
     EXPECT_EQ(b.Text([&](auto& w, auto& s) { w.EmitHeaderFooter(s, *b.Sheet); }),
               "<headerFooter differentFirst=\"1\" differentOddEven=\"1\"><oddHeader>&amp;CA &amp; B</oddHeader>"
-              "<evenHeader></evenHeader><evenFooter></evenFooter><firstHeader>first</firstHeader></headerFooter>");
+              "<evenHeader></evenHeader><evenFooter></evenFooter><firstHeader>&amp;Cfirst</firstHeader></headerFooter>");
     b.Sheet->TabColor = scRed;
     EXPECT_EQ(b.Text([&](auto& w, auto& s) { w.EmitSheetPr(s, *b.Sheet); }),
               "<sheetPr><tabColor rgb=\"FFFF0000\" /><pageSetUpPr fitToPage=\"1\" /></sheetPr>");
