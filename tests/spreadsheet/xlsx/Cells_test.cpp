@@ -206,6 +206,21 @@ TEST(CellRecords, InvalidCharactersBecomeTheMarkerAndAreLoggedOncePerCell) {
     }
 }
 
+// A cell of another sheet than the one being written (the writer's current
+// sheet is "S"): its formula is its own sheet's, and the log names its sheet.
+TEST(CellRecords, ACellIsWrittenAndLoggedUnderItsOwnSheet) {
+    TCellBench b;
+    b.Sheet->SetFormulaAt(0, 0, "=1+1");
+    TsWorksheet* other = b.Book.NewWorksheet("Other", false);
+    TCell* formula = other->SetFormulaAt(0, 0, "=\"x\x01\"");
+    const auto [record, item] = b.Emit(formula);
+    EXPECT_EQ(record, "<c r=\"A1\" s=\"0\"><f>&quot;x\xE2\x8E\x95&quot;</f></c>");
+    b.Emit(other->SetTextAt(1, 1, "y\x02"));
+    EXPECT_EQ(b.Book.ErrorLog, (std::vector<std::string>{
+                                   "Invalid character(s) in the formula of cell A1 on sheet \"Other\".",
+                                   "Invalid character(s) in cell B2 on sheet \"Other\"."}));
+}
+
 // What an XML reader (libxml2) reads from the one pass: the element form and
 // the attribute form both give back the stored text as cleaning left it, tabs
 // and line breaks included, and the pass reports the cleaning that
