@@ -71,6 +71,13 @@ void TsSpreadOOXMLWriter::LogLeftOut(const TsWorksheet& sheet, std::string_view 
                                   std::string(what), reference, sheet.Name));
 }
 
+void TsSpreadOOXMLWriter::LogCut(const TsWorksheet& sheet, std::string_view what, const std::string& reference,
+                                 const std::string& cutTo) const {
+    Workbook.AddLogMessage(Format("The %s %s on sheet \"%s\" reaches past the sheet's last row or column "
+                                  "and has been cut to %s.",
+                                  std::string(what), reference, sheet.Name, cutTo));
+}
+
 bool TsSpreadOOXMLWriter::FitRange(TsCellRange& range, const TsWorksheet& sheet, std::string_view what,
                                    bool needsTwoCells) const {
     const auto text = [](const TsCellRange& r) { return CellRangeText(r.Row1, r.Col1, r.Row2, r.Col2); };
@@ -86,9 +93,7 @@ bool TsSpreadOOXMLWriter::FitRange(TsCellRange& range, const TsWorksheet& sheet,
         LogLeftOut(sheet, what, text(range));
         return false;
     }
-    Workbook.AddLogMessage(Format("The %s %s on sheet \"%s\" reaches past the sheet's last row or column "
-                                  "and has been cut to %s.",
-                                  std::string(what), text(range), sheet.Name, text(cut)));
+    LogCut(sheet, what, text(range), text(cut));
     range = cut;
     return true;
 }
@@ -183,16 +188,30 @@ void TsSpreadOOXMLWriter::EmitSheetViews(TStream& stream, TsWorksheet& sheet) {
     if (sheet.BiDiMode == bdRTL) attrs += " rightToLeft=\"1\"";
 
     std::string active;
-    if (sheet.ActiveCellRow != RowColNone && sheet.ActiveCellCol != RowColNone)
-        active = Address(sheet.ActiveCellRow, sheet.ActiveCellCol);
+    if (sheet.ActiveCellRow != RowColNone && sheet.ActiveCellCol != RowColNone) {
+        if (OnSheet(sheet.ActiveCellRow, sheet.ActiveCellCol))
+            active = Address(sheet.ActiveCellRow, sheet.ActiveCellCol);
+        else
+            LogLeftOut(sheet, "active cell", Address(sheet.ActiveCellRow, sheet.ActiveCellCol));
+    }
     const std::string open = "<sheetViews><sheetView workbookViewId=\"0\"" + attrs + ">";
     const std::string close = "</sheetView></sheetViews>";
     auto selection = [](const std::string& pane, const std::string& cell) {
         return "<selection pane=\"" + pane + "\" activeCell=\"" + cell + "\" sqref=\"" + cell + "\" />";
     };
-    const int x = sheet.FrozenCols;
-    const int y = sheet.FrozenRows;
+    int x = sheet.FrozenCols;
+    int y = sheet.FrozenRows;
     if (sheet.Options.Contains(soHasFrozenPanes) && (x != 0 || y != 0)) {
+        // Panes split past the sheet would name a first cell no sheet has.
+        if (x >= Limits.MaxCols || y >= Limits.MaxRows) {
+            const auto corner = [](int cx, int cy) {
+                return Address(static_cast<std::uint32_t>(std::max(cy, 0)), static_cast<std::uint32_t>(std::max(cx, 0)));
+            };
+            const std::string before = corner(x, y);
+            x = std::min(x, Limits.MaxCols - 1);
+            y = std::min(y, Limits.MaxRows - 1);
+            LogCut(sheet, "split of the frozen panes at", before, corner(x, y));
+        }
         const std::uint32_t ux = static_cast<std::uint32_t>(x);
         const std::uint32_t uy = static_cast<std::uint32_t>(y);
         if (x >= 1 && y >= 1) {

@@ -26,22 +26,23 @@
 //   the save refuses a name that got past it with "\"%s\" is not a valid
 //   worksheet name.". A sheet name may hold 31 UTF-16 units, a cell text 32767.
 // - No reference past the last row (1,048,576) or column (16,384) reaches the
-//   package: cells there are left out (VerifySizeLimits logs the count);
-//   a comment, hyperlink, merged range, conditional format, print range or
-//   repeated row or column range there is left out, one that starts on the
-//   sheet and reaches past it is cut at its edge, each with one log line:
-//   "The <thing> <reference> on sheet \"<name>\" lies past the sheet's last
-//   row or column and has been left out." or "... reaches past the sheet's
-//   last row or column and has been cut to <reference>.".
+//   package: cells there are left out (VerifySizeLimits logs the count); a
+//   comment, hyperlink, merged range, conditional format, print range,
+//   repeated row or column range or active cell there is left out, one that
+//   starts on the sheet and reaches past it (frozen panes too) is cut at its
+//   edge, each with one log line: "The <thing> <reference> on sheet
+//   \"<name>\" lies past the sheet's last row or column and has been left
+//   out." or "... reaches past the sheet's last row or column and has been cut
+//   to <reference>.". A merge cut to one cell is left out.
 // - A password hash or salt that is not base64 is never written: the
-//   protection is written without its password attributes and logged once as
-//   "The password hash of <the protection of sheet \"S\" | the workbook
-//   protection> is not base64 and has been left out.".
-// - A conditional-format rule whose values no longer hold (changed after it was
-//   added: a rank outside 1..4294967295, a percent rank outside 1..100, a
-//   standard deviation outside 1..3) is left out with one log line,
+//   protection is written without its password attributes, logged once as
+//   "The password hash or salt of <the protection of sheet \"S\" | the
+//   workbook protection> is not base64; the password has been left out.".
+// - A conditional-format rule that no longer holds (changed after it was
+//   added, as model::CFRuleFault finds) is left out with one log line,
 //   "The rule <n> of the conditional format <range> on sheet \"<name>\" is not
-//   valid and has been left out.".
+//   valid and has been left out: <the fault>"; the priorities count the rules
+//   written, and a format left without a rule is not written.
 // - A header or footer text with no section code is written behind "&C": the
 //   centre section, where spreadsheet programs show such a text anyway.
 // - A header or footer picture whose section holds no image code is logged
@@ -152,6 +153,8 @@ public:
     bool OnSheet(std::uint32_t row, std::uint32_t col) const;
     // Logs what is left out, what names it: "comment at", "merged range", ...
     void LogLeftOut(const model::TsWorksheet& sheet, std::string_view what, const std::string& reference) const;
+    void LogCut(const model::TsWorksheet& sheet, std::string_view what, const std::string& reference,
+                const std::string& cutTo) const;
     // The range cut to the sheet, false when it starts past it; both logged
     // with what. A range that needs two cells (a merge) and is cut to one is
     // left out.

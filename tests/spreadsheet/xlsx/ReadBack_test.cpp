@@ -298,6 +298,15 @@ TEST(ReadBack, ReferencesPastTheSheetAreLeftOutOrCutAtItsEdge) {
          [](TsWorkbook&, TsWorksheet& s) { s.PageLayout->SetRepeatedCols(16384, 16385); },
          "The repeated columns of the range XFE1:XFF1 on sheet \"S\"" + past,
          [](const QJsonObject& s) { EXPECT_TRUE(s["print_cols"].isNull()); }},
+        {"active cell below the last row",
+         [](TsWorkbook&, TsWorksheet& s) { s.ActiveCellRow = 1048576; },
+         "The active cell A1048577 on sheet \"S\"" + past, [](const QJsonObject&) {}},
+        {"frozen panes split below the last row",
+         [](TsWorkbook&, TsWorksheet& s) {
+             s.FrozenRows = 1048576;
+             s.Options.Include(soHasFrozenPanes);
+         },
+         "The split of the frozen panes at A1048577 on sheet \"S\"" + cut + "A1048576.", [](const QJsonObject&) {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
