@@ -1,5 +1,5 @@
-# Opens an .xlsx file with openpyxl as a strict reader (any warning fails the
-# run) and prints, as JSON, what it read back of the texts and references a
+# Opens an .xlsx file with openpyxl as a strict reader (check_xlsx's: any
+# warning fails the run) and prints, as JSON, what it read back of the texts and references a
 # writer can get wrong: per sheet every cell value with its number format, the
 # odd-page header and footer sections, hyperlinks, comments, merged ranges,
 # conditional-format ranges with their rule count, print area and titles and
@@ -8,9 +8,8 @@
 #   python3 read_back.py FILE
 import json
 import sys
-import warnings
 
-import openpyxl
+from check_xlsx import load_strict
 
 
 def sections(header_footer):
@@ -30,9 +29,7 @@ def protection(p):
 
 
 def main():
-    with warnings.catch_warnings():
-        warnings.simplefilter("error")
-        book = openpyxl.load_workbook(sys.argv[1])
+    book = load_strict(sys.argv[1])
     sheets = []
     for ws in book.worksheets:
         cells = {c.coordinate: [c.value, c.number_format]
