@@ -106,7 +106,9 @@ TEST(ReadBack, LineBreaksAndTabsComeBackAsStored) {
         image.Tooltip = "see\r\nthis";
         sheet.PageLayout->AddHeaderImage(1, hfsCenter, xlsxtest::AddPicture(book, xlsxtest::TinyPng(), "logo\nx.png"));
         book.MetaData->SetCustomProperty("name\twith tab", "value\rwith CR");
+        book.NewWorksheet("tab\tname", false);
     });
+    EXPECT_EQ(Str(saved.Read["sheets"].toArray()[1].toObject()["name"]), "tab\tname");
     EXPECT_TRUE(saved.Log.empty());
     const QJsonObject sheet = FirstSheet(saved.Read);
     const QJsonObject cells = sheet["cells"].toObject();
