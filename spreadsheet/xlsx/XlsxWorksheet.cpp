@@ -508,13 +508,14 @@ void TsSpreadOOXMLWriter::EmitPageSetup(TStream& stream, TsWorksheet& sheet) {
 
 namespace {
 
-// The manual page breaks of row or column records; index is Row or Col.
-template <class TRecords, class TIndex>
-std::string Breaks(const TRecords& records, TIndex index, std::string_view tag, std::string_view max) {
+// The manual page breaks of row or column records; index is Row or Col, and
+// a break that keep refuses is left out.
+template <class TRecords, class TIndex, class TKeep>
+std::string Breaks(const TRecords& records, TIndex index, TKeep keep, std::string_view tag, std::string_view max) {
     std::string items;
     int count = 0;
     for (const auto* rec : records)
-        if (rec->Options.Contains(rcoPageBreak)) {
+        if (rec->Options.Contains(rcoPageBreak) && keep(index(*rec))) {
             items += "<brk id=\"" + IntText(index(*rec)) + "\" max=\"" + std::string(max) + "\" man=\"1\" />";
             ++count;
         }
@@ -527,11 +528,21 @@ std::string Breaks(const TRecords& records, TIndex index, std::string_view tag, 
 }  // namespace
 
 void TsSpreadOOXMLWriter::EmitRowBreaks(TStream& stream, TsWorksheet& sheet) {
-    stream.WriteText(Breaks(sheet.Rows, [](const TsRowRecord& r) { return r.Row; }, "rowBreaks", "16383"));
+    const auto onSheet = [&](std::uint32_t row) {
+        if (OnSheet(row, 0)) return true;
+        LogLeftOut(sheet, "page break at row", IntText(std::int64_t{row} + 1));
+        return false;
+    };
+    stream.WriteText(Breaks(sheet.Rows, [](const TsRowRecord& r) { return r.Row; }, onSheet, "rowBreaks", "16383"));
 }
 
 void TsSpreadOOXMLWriter::EmitColBreaks(TStream& stream, TsWorksheet& sheet) {
-    stream.WriteText(Breaks(sheet.Cols, [](const TsColRecord& c) { return c.Col; }, "colBreaks", "1048575"));
+    const auto onSheet = [&](std::uint32_t col) {
+        if (OnSheet(0, col)) return true;
+        LogLeftOut(sheet, "page break at column", ColumnLetters(col));
+        return false;
+    };
+    stream.WriteText(Breaks(sheet.Cols, [](const TsColRecord& c) { return c.Col; }, onSheet, "colBreaks", "1048575"));
 }
 
 void TsSpreadOOXMLWriter::EmitHeaderFooter(TStream& stream, TsWorksheet& sheet) {

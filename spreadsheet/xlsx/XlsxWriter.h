@@ -28,7 +28,8 @@
 // - No reference past the last row (1,048,576) or column (16,384) reaches the
 //   package: cells there are left out (VerifySizeLimits logs the count); a
 //   comment, hyperlink, merged range, conditional format, print range,
-//   repeated row or column range or active cell there is left out, one that
+//   repeated row or column range, page break or active cell there is left
+//   out, one that
 //   starts on the sheet and reaches past it (frozen panes too) is cut at its
 //   edge, each with one log line: "The <thing> <reference> on sheet
 //   \"<name>\" lies past the sheet's last row or column and has been left
