@@ -29,12 +29,11 @@
 //   package: cells there are left out (VerifySizeLimits logs the count); a
 //   comment, hyperlink, merged range, conditional format, print range,
 //   repeated row or column range, page break or active cell there is left
-//   out, one that
-//   starts on the sheet and reaches past it (frozen panes too) is cut at its
-//   edge, each with one log line: "The <thing> <reference> on sheet
-//   \"<name>\" lies past the sheet's last row or column and has been left
-//   out." or "... reaches past the sheet's last row or column and has been cut
-//   to <reference>.". A merge cut to one cell is left out.
+//   out, and one that starts on the sheet and reaches past it (frozen panes
+//   too) is cut at its edge, each with one log line: "The <thing> <reference>
+//   on sheet \"<name>\" lies past the sheet's last row or column and has been
+//   left out." or "... reaches past the sheet's last row or column and has
+//   been cut to <reference>.". A merge cut to one cell is left out.
 // - A password hash or salt that is not base64 is never written: the
 //   protection is written without its password attributes, logged once as
 //   "The password hash or salt of <the protection of sheet \"S\" | the
