@@ -121,61 +121,78 @@ bool WholeNumberOperand(const TsCFOperand& operand, double first, double last) {
     return std::isfinite(value) && std::floor(value) == value && value >= first && value <= last;
 }
 
-void RefuseOperand(std::string_view pattern, const TsCFOperand& operand) {
-    throw ESpreadsheet(Format(pattern, OperandText(operand)));
+std::string OperandFault(std::string_view pattern, const TsCFOperand& operand) {
+    return Format(pattern, OperandText(operand));
 }
 
-void RefuseNoneThreshold(TsCFValueKind kind, std::string_view where) {
-    if (kind == TsCFValueKind::vkNone)
-        throw ESpreadsheet(Format("The %s has no threshold kind (vkNone); it needs one of vkMin, "
-                                  "vkMax, vkPercent, vkPercentile or vkValue.",
-                                  where));
+std::string NoneThresholdFault(TsCFValueKind kind, std::string_view where) {
+    if (kind != TsCFValueKind::vkNone) return {};
+    return Format("The %s has no threshold kind (vkNone); it needs one of vkMin, "
+                  "vkMax, vkPercent, vkPercentile or vkValue.",
+                  where);
 }
 
-// What the .xlsx format cannot hold of a rule is refused before the rule is
-// kept: a rank that is not a whole number from 1, a number of standard
+}  // namespace
+
+// What the .xlsx format cannot hold of a rule: a rank that is not a whole
+// number from 1 (from 1 to 100 for a percent rank), a number of standard
 // deviations that is not a whole number from 0, and a threshold without kind
 // where the rule needs one. The centre of a two-colour scale is never written,
 // so its kind none is no fault.
-void CheckRule(const TsCFRule& rule) {
+std::string CFRuleFault(const TsCFRule& rule) {
     if (const auto* cell = dynamic_cast<const TsCFCellRule*>(&rule)) {
         switch (cell->Condition) {
-        case cfcTop: case cfcBottom: case cfcTopPercent: case cfcBottomPercent:
+        case cfcTop: case cfcBottom:
             if (!WholeNumberOperand(cell->Operand1, 1, std::numeric_limits<std::uint32_t>::max()))
-                RefuseOperand("Invalid rank \"%s\" of a top or bottom rule: the rank must be a "
-                              "whole number from 1.",
-                              cell->Operand1);
+                return OperandFault("Invalid rank \"%s\" of a top or bottom rule: the rank must be a "
+                                    "whole number from 1.",
+                                    cell->Operand1);
+            break;
+        case cfcTopPercent: case cfcBottomPercent:
+            if (!WholeNumberOperand(cell->Operand1, 1, 100))
+                return OperandFault("Invalid rank \"%s\" of a top or bottom percent rule: the rank "
+                                    "must be a whole number from 1 to 100.",
+                                    cell->Operand1);
             break;
         case cfcAboveAverage: case cfcBelowAverage: case cfcAboveEqualAverage: case cfcBelowEqualAverage:
             if (!cell->Operand1.IsEmpty() &&
                 !(cell->Operand1.IsNumber() &&
                   WholeNumberOperand(cell->Operand1, 0, std::numeric_limits<std::int32_t>::max())))
-                RefuseOperand("Invalid standard deviation \"%s\" of an average rule: it must be "
-                              "empty or a whole number from 0.",
-                              cell->Operand1);
+                return OperandFault("Invalid standard deviation \"%s\" of an average rule: it must be "
+                                    "empty or a whole number from 0.",
+                                    cell->Operand1);
             break;
         default:
             break;
         }
-    } else if (const auto* scale = dynamic_cast<const TsCFColorRangeRule*>(&rule)) {
-        RefuseNoneThreshold(scale->StartValueKind, "start of the colour scale");
-        if (scale->ThreeColors) RefuseNoneThreshold(scale->CenterValueKind, "centre of the colour scale");
-        RefuseNoneThreshold(scale->EndValueKind, "end of the colour scale");
-    } else if (const auto* bar = dynamic_cast<const TsCFDatabarRule*>(&rule)) {
-        RefuseNoneThreshold(bar->StartValueKind, "start of the data bar");
-        RefuseNoneThreshold(bar->EndValueKind, "end of the data bar");
-    } else if (const auto* icons = dynamic_cast<const TsCFIconSetRule*>(&rule)) {
-        for (int i = 0; i + 1 < icons->IconCount(); ++i)
-            RefuseNoneThreshold(icons->ValueKindAt(i),
-                                Format("icon set's threshold %d", static_cast<std::int64_t>(i) + 1));
+        return {};
     }
+    std::string fault;
+    const auto check = [&fault](TsCFValueKind kind, std::string_view where) {
+        if (fault.empty()) fault = NoneThresholdFault(kind, where);
+    };
+    if (const auto* scale = dynamic_cast<const TsCFColorRangeRule*>(&rule)) {
+        check(scale->StartValueKind, "start of the colour scale");
+        if (scale->ThreeColors) check(scale->CenterValueKind, "centre of the colour scale");
+        check(scale->EndValueKind, "end of the colour scale");
+    } else if (const auto* bar = dynamic_cast<const TsCFDatabarRule*>(&rule)) {
+        check(bar->StartValueKind, "start of the data bar");
+        check(bar->EndValueKind, "end of the data bar");
+    } else if (const auto* icons = dynamic_cast<const TsCFIconSetRule*>(&rule)) {
+        if (icons->Values.size() != icons->ValueKinds.size())
+            return Format("The icon set has %d threshold kinds but %d values.",
+                          static_cast<std::int64_t>(icons->ValueKinds.size()),
+                          static_cast<std::int64_t>(icons->Values.size()));
+        for (int i = 0; i + 1 < icons->IconCount(); ++i)
+            check(icons->ValueKindAt(i), Format("icon set's threshold %d", static_cast<std::int64_t>(i) + 1));
+    }
+    return fault;
 }
-
-}  // namespace
 
 int TsConditionalFormatList::AddRule(TsWorksheet* worksheet, const TsCellRange& range,
                                      std::unique_ptr<TsCFRule> rule) {
-    if (rule) CheckRule(*rule);
+    if (rule)
+        if (std::string fault = CFRuleFault(*rule); !fault.empty()) throw ESpreadsheet(fault);
     int index = Find(worksheet, range);
     if (index < 0) {
         push_back(std::make_unique<TsConditionalFormat>(worksheet, range));

@@ -16,12 +16,17 @@
 // hold with ESpreadsheet, before anything is changed:
 // "Invalid rank \"%s\" of a top or bottom rule: the rank must be a whole number from 1."
 //   (top/bottom rules: the operand is a whole number from 1, or a text of its digits);
+// "Invalid rank \"%s\" of a top or bottom percent rule: the rank must be a whole
+//   number from 1 to 100." (the percent forms);
 // "Invalid standard deviation \"%s\" of an average rule: it must be empty or a whole number from 0.";
 // "The %s has no threshold kind (vkNone); it needs one of vkMin, vkMax, vkPercent,
 // vkPercentile or vkValue." for the start or end of a colour scale or data bar,
 // the centre of a three-colour scale, or an icon set's threshold N (the centre
-// of a two-colour scale is never written and may stay vkNone).
-// Nothing else raises; the icon-set accessors do no range checks.
+// of a two-colour scale is never written and may stay vkNone);
+// "The icon set has %d threshold kinds but %d values." when its two arrays differ.
+// Nothing else raises; the icon-set accessors do no range checks. A rule can
+// still change after it was added (RuleAt and Rules hand it out), so a writer
+// asks CFRuleFault again before it writes one.
 #pragma once
 
 #include "SpreadTypes.h"
@@ -239,6 +244,10 @@ public:
     TsCFRule* RuleAt(int i) const { return Rules[i].get(); }
     int RuleCount() const { return static_cast<int>(Rules.size()); }
 };
+
+// The refusal AddRule raises for a rule the .xlsx format cannot hold (the
+// messages above), or an empty text when the rule holds.
+std::string CFRuleFault(const TsCFRule& rule);
 
 // One threshold of an icon set: its value kind and value.
 struct TsCFThreshold {

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -428,32 +429,6 @@ void DestroyTempPartStream(std::unique_ptr<TStream>& stream) { stream.reset(); }
 
 // ---------------------------------------------------------------- XML text
 
-std::string EscapeXMLText(std::string_view text, bool encodeLineEndings) {
-    std::string result;
-    result.reserve(text.size() + text.size() / 8);
-    size_t runStart = 0;
-    for (size_t i = 0; i < text.size(); ++i) {
-        std::string_view entity;
-        switch (text[i]) {
-            case '\n': if (encodeLineEndings) entity = "&#10;"; break;
-            case '\r': if (encodeLineEndings) entity = "&#13;"; break;
-            case '"': entity = "&quot;"; break;
-            case '%': entity = "&#37;"; break;
-            case '&': entity = "&amp;"; break;
-            case '\'': entity = "&apos;"; break;
-            case '<': entity = "&lt;"; break;
-            case '>': entity = "&gt;"; break;
-            default: break;
-        }
-        if (entity.empty()) continue;
-        result.append(text, runStart, i - runStart);
-        result.append(entity);
-        runStart = i + 1;
-    }
-    result.append(text, runStart, text.size() - runStart);
-    return result;
-}
-
 size_t AllowedXmlSequence(std::string_view text, size_t i, size_t& skip) {
     const auto byte = [&](size_t k) -> unsigned {
         return k < text.size() ? static_cast<unsigned char>(text[k]) : 0x100u;
@@ -503,30 +478,98 @@ bool IsXMLText(std::string_view text) {
     return true;
 }
 
-bool SanitizeXMLText(std::string& text, bool escape, bool encodeLineEndings) {
+namespace {
+
+// What the one pass does with each ASCII byte under each combination of
+// rules: copy it, replace it by the mark, or write one of the references.
+enum TAsciiAction : uint8_t { aaCopy, aaReplace, aaReference };
+constexpr std::string_view References[] = {"&quot;", "&#37;", "&amp;", "&apos;", "&lt;", "&gt;",
+                                           "&#9;",   "&#10;", "&#13;"};
+constexpr std::string_view MarkupChars = "\"%&'<>";
+constexpr unsigned RuleCombinations = 32;
+static_assert((xrClean | xrEscape | xrLineEnds | xrCR | xrTab) == RuleCombinations - 1);
+
+constexpr std::array<std::array<uint8_t, 128>, RuleCombinations> AsciiActions = [] {
+    std::array<std::array<uint8_t, 128>, RuleCombinations> table{};
+    const auto reference = [](size_t k) { return static_cast<uint8_t>(aaReference + k); };
+    for (unsigned rules = 0; rules < RuleCombinations; ++rules) {
+        auto& actions = table[rules];
+        if (rules & xrClean)
+            for (unsigned c = 0; c < 32; ++c)
+                if (c != 9 && c != 10 && c != 13) actions[c] = aaReplace;
+        if (rules & xrEscape)
+            for (size_t k = 0; k < MarkupChars.size(); ++k)
+                actions[static_cast<unsigned char>(MarkupChars[k])] = reference(k);
+        if (rules & xrTab) actions['\t'] = reference(6);
+        if (rules & xrLineEnds) actions['\n'] = reference(7);
+        if (rules & (xrLineEnds | xrCR)) actions['\r'] = reference(8);
+    }
+    return table;
+}();
+static_assert(References[2] == "&amp;" && References[8] == "&#13;");
+
+}  // namespace
+
+bool AppendXMLText(std::string& out, std::string_view text, unsigned rules) {
+    const auto& actions = AsciiActions[rules & (RuleCombinations - 1)];
+    const bool cleaning = (rules & xrClean) != 0;
     bool clean = true;
-    std::string result;
+    size_t run = 0;  // start of the bytes not yet copied
     size_t i = 0;
-    size_t runStart = 0;
+    const auto flush = [&] { out.append(text.data() + run, i - run); };
     while (i < text.size()) {
-        size_t skip;
-        size_t length = AllowedXmlSequence(text, i, skip);
-        if (length) {
+        const auto b = static_cast<unsigned char>(text[i]);
+        if (b < 0x80) {
+            const uint8_t action = actions[b];
+            if (action == aaCopy) {
+                ++i;
+                continue;
+            }
+            flush();
+            if (action == aaReplace) {
+                out += XMLReplacementMark;
+                clean = false;
+            } else {
+                out += References[action - aaReference];
+            }
+            run = ++i;
+            continue;
+        }
+        size_t skip = 1;
+        if (!cleaning) {
+            ++i;
+            continue;
+        }
+        if (const size_t length = AllowedXmlSequence(text, i, skip)) {
             i += length;
             continue;
         }
-        if (clean) result.reserve(text.size() + 8);
+        flush();
+        out += XMLReplacementMark;
         clean = false;
-        result.append(text, runStart, i - runStart);
-        result.append(XMLReplacementMark);
         i += skip;
-        runStart = i;
+        run = i;
     }
-    if (!clean) {
-        result.append(text, runStart, text.size() - runStart);
-        text = std::move(result);
-    }
-    if (escape) text = EscapeXMLText(text, encodeLineEndings);
+    flush();
+    return clean;
+}
+
+std::string EscapeXMLText(std::string_view text, bool encodeLineEndings) {
+    std::string result;
+    result.reserve(text.size() + text.size() / 8);
+    AppendXMLText(result, text, xrEscape | (encodeLineEndings ? xrLineEnds : 0u));
+    return result;
+}
+
+bool SanitizeXMLText(std::string& text, bool escape, bool encodeLineEndings) {
+    // Without escaping, a text XML can hold as it is needs no copy.
+    if (!escape && IsXMLText(text)) return true;
+    const unsigned rules =
+        xrClean | (escape ? xrEscape | (encodeLineEndings ? xrLineEnds : 0u) : 0u);
+    std::string result;
+    result.reserve(text.size() + text.size() / 8);
+    const bool clean = AppendXMLText(result, text, rules);
+    text = std::move(result);
     return clean;
 }
 

@@ -25,9 +25,13 @@
 //   A temporary file that cannot be made raises EFCreateError "Unable to create
 //   a temporary file: <reason> (temporary folder \"<dir>\")", also when the
 //   folder is missing.
-// - EscapeXMLText always escapes "&"; SanitizeXMLText replaces control bytes,
-//   ill-formed UTF-8 and the code points XML 1.0 forbids with U+2395 and
-//   reports whether it had to.
+// - Every XML text goes through AppendXMLText, one pass over the bytes:
+//   EscapeXMLText and SanitizeXMLText are its forms. EscapeXMLText always
+//   escapes "&"; SanitizeXMLText replaces control bytes, ill-formed UTF-8 and
+//   the code points XML 1.0 forbids with U+2395 and reports whether it had to.
+//   The forms for element text and attribute values also write the line
+//   breaks and tabs an XML reader would otherwise change (a raw CR reads back
+//   as LF, a raw TAB, LF or CR in an attribute as a blank) as references.
 #pragma once
 
 #include <cstdint>
@@ -220,6 +224,19 @@ std::string EscapeXMLText(std::string_view text, bool encodeLineEndings = false)
 // length of the ill-formed part (at least 1, an encoded surrogate 3). The
 // one rule of SanitizeXMLText and of every writer that cleans as it does.
 size_t AllowedXmlSequence(std::string_view text, size_t i, size_t& skip);
+// What AppendXMLText does besides copying; the rules combine.
+inline constexpr unsigned xrClean = 1;     // what XML 1.0 cannot hold becomes XMLReplacementMark
+inline constexpr unsigned xrEscape = 2;    // " % & ' < > as "&quot;", "&#37;", "&amp;", ...
+inline constexpr unsigned xrLineEnds = 4;  // LF as "&#10;", CR as "&#13;"
+inline constexpr unsigned xrCR = 8;        // CR as "&#13;"
+inline constexpr unsigned xrTab = 16;      // TAB as "&#9;"
+// Element text that reads back as it was stored: cleaned, escaped, CR as a reference.
+inline constexpr unsigned xrElementText = xrClean | xrEscape | xrCR;
+// An attribute value that reads back as it was stored: TAB, LF and CR as references too.
+inline constexpr unsigned xrAttributeValue = xrClean | xrEscape | xrLineEnds | xrTab;
+// Appends the text to out by the rules, in one pass; allocates nothing once
+// out has room. False when xrClean had to replace something.
+bool AppendXMLText(std::string& out, std::string_view text, unsigned rules);
 // True when the text is XML 1.0 text as it is: SanitizeXMLText would change nothing.
 bool IsXMLText(std::string_view text);
 // What SanitizeXMLText puts in place of each piece XML cannot hold: U+2395.

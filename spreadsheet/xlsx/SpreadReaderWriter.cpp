@@ -6,6 +6,7 @@
 #include "SpreadFormat.h"
 #include "SpreadNumFormat.h"
 #include "SpreadStreams.h"
+#include "XlsxText.h"
 
 #include <algorithm>
 #include <cmath>
@@ -49,7 +50,9 @@ void TsBasicSpreadWriter::VerifySizeLimits() {
             throw ESpreadsheetWriter(Format("\"%s\" is not a valid worksheet name.", name));
         if (Workbook.FindWorksheet(name) != sheet)
             throw ESpreadsheetWriter(Format("Duplicate worksheet \"%s\".", name));
-        if (runtime::Utf8Length(name) > static_cast<std::size_t>(Limits.MaxSheetNameChars))
+        // Counted in UTF-16 units, as the limit of the format and of cell texts is:
+        // a character outside the Basic Multilingual Plane takes two.
+        if (Utf16Prefix(name, static_cast<std::size_t>(Limits.MaxSheetNameChars)) < name.size())
             throw runtime::Exception(Format(
                 "File cannot be written because the name of worksheet \"%0:s\" is too long (max %1:d characters).",
                 name, Limits.MaxSheetNameChars));

@@ -18,6 +18,8 @@
 //                                              ill-formed UTF-8)
 //   and runtime::Exception with
 //     "File cannot be written because the name of worksheet \"%0:s\" is too long (max %1:d characters)."
+//   for a name of more than MaxSheetNameChars UTF-16 units (a character
+//   outside the Basic Multilingual Plane counts two, as in cell texts).
 // - SaveToFile never touches the target until the package is complete: it writes
 //   a new temporary file in the target's folder that has no name until
 //   everything was written and flushed (where the file system allows files

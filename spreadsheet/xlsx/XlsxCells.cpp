@@ -2,7 +2,10 @@
 //
 // Every record is built in the writer's CellBuffer and every item in its
 // ItemBuffer, both reused from cell to cell, and reaches its stream in one
-// write: once the buffers have grown, writing a cell allocates nothing.
+// write: once the buffers have grown, a blank, number, date, boolean, error or
+// plain text cell allocates nothing. A formula cell builds its formula text,
+// a rich-text cell copies its text and runs, and a text that is cut or had to
+// be cleaned allocates its log line.
 #include "XlsxWriter.h"
 
 #include "CodePage.h"
@@ -57,12 +60,16 @@ std::string_view CodePoints(std::string_view text, std::size_t first, std::size_
 
 int TsSpreadOOXMLWriter::CellStyleIndex(const TCell& cell) const { return cell.FormatIndex; }
 
-std::string TsSpreadOOXMLWriter::FormulaBody(const std::string& text, std::uint32_t row,
-                                             std::uint32_t col) const {
+const TsWorksheet& TsSpreadOOXMLWriter::SheetOf(const TCell& cell) const {
+    return cell.Worksheet ? *cell.Worksheet : *Worksheet;
+}
+
+std::string TsSpreadOOXMLWriter::FormulaBody(const std::string& text, const TsWorksheet& sheet,
+                                             std::uint32_t row, std::uint32_t col) const {
     std::string_view body = text;
     if (!body.empty() && body.front() == '=') body.remove_prefix(1);
-    return PartText(body,
-                    [&] { return "the formula of " + CellPlace(*Worksheet, row, col); });
+    return PartText(body, xrElementText,
+                    [&] { return "the formula of " + CellPlace(sheet, row, col); });
 }
 
 void TsSpreadOOXMLWriter::EmitBlankCell(TStream& stream, std::uint32_t row, std::uint32_t col,
@@ -83,7 +90,7 @@ void TsSpreadOOXMLWriter::EmitErrorCell(TStream& stream, std::uint32_t row, std:
                                         TsErrorValue value, TCell& cell) {
     StartCell(CellBuffer, row, col, CellStyleIndex(cell));
     CellBuffer += " t=\"e\"><v>";
-    AppendCleanText(CellBuffer, ErrorValueText(value));  // a fixed text such as "#DIV/0!": only escaped
+    AppendXMLText(CellBuffer, ErrorValueText(value), xrElementText);  // a fixed text such as "#DIV/0!": only escaped
     CellBuffer += "</v></c>";
     stream.WriteText(CellBuffer);
 }
@@ -113,7 +120,9 @@ void TsSpreadOOXMLWriter::EmitDateTimeCell(TStream& stream, std::uint32_t row, s
 
 void TsSpreadOOXMLWriter::EmitFormulaCell(TStream& stream, std::uint32_t row, std::uint32_t col,
                                           TCell& cell) {
-    const std::string formula = FormulaBody(Worksheet->FormulaTextOfCell(&cell), row, col);
+    // The cell's own sheet holds its formula, whichever sheet is being written.
+    const TsWorksheet& sheet = SheetOf(cell);
+    const std::string formula = FormulaBody(sheet.FormulaTextOfCell(&cell), sheet, row, col);
     StartCell(CellBuffer, row, col, CellStyleIndex(cell));
     switch (cell.ContentType) {
     case TCellContentType::cctUTF8String: CellBuffer += " t=\"str\""; break;
@@ -133,8 +142,8 @@ void TsSpreadOOXMLWriter::EmitFormulaCell(TStream& stream, std::uint32_t row, st
         break;
     case TCellContentType::cctUTF8String:
         CellBuffer += "<v>";
-        CellBuffer += PartText(cell.TextValue,
-                               [&] { return "the formula result of " + CellPlace(*Worksheet, row, col); });
+        CellBuffer += PartText(cell.TextValue, xrElementText,
+                               [&] { return "the formula result of " + CellPlace(sheet, row, col); });
         CellBuffer += "</v>";
         break;
     case TCellContentType::cctBool:
@@ -142,7 +151,7 @@ void TsSpreadOOXMLWriter::EmitFormulaCell(TStream& stream, std::uint32_t row, st
         break;
     case TCellContentType::cctError:
         CellBuffer += "<v>";
-        AppendCleanText(CellBuffer, ErrorValueText(cell.ErrorValue));
+        AppendXMLText(CellBuffer, ErrorValueText(cell.ErrorValue), xrElementText);
         CellBuffer += "</v>";
         break;
     default:
@@ -171,7 +180,7 @@ void TsSpreadOOXMLWriter::EmitTextCell(TStream& stream, std::uint32_t row, std::
     ItemBuffer.assign("<si>");
     if (cell.RichText.empty()) {
         ItemBuffer += TextOpen;
-        clean = AppendCleanText(ItemBuffer, text);
+        clean = AppendXMLText(ItemBuffer, text, xrElementText);
         ItemBuffer += TextClose;
     } else {
         std::string plain(text);
@@ -180,7 +189,7 @@ void TsSpreadOOXMLWriter::EmitTextCell(TStream& stream, std::uint32_t row, std::
         const std::size_t n = runtime::Utf8Length(plain);
         auto piece = [&](std::size_t first, std::size_t count) {
             ItemBuffer += TextOpen;
-            clean = AppendCleanText(ItemBuffer, CodePoints(plain, first, count)) && clean;
+            clean = AppendXMLText(ItemBuffer, CodePoints(plain, first, count), xrElementText) && clean;
             ItemBuffer += TextClose;
         };
         if (runs.front().FirstIndex > 1) {
@@ -202,8 +211,7 @@ void TsSpreadOOXMLWriter::EmitTextCell(TStream& stream, std::uint32_t row, std::
         }
     }
     ItemBuffer += "</si>";
-    if (!clean)
-        Workbook.AddLogMessage(Format("Invalid character(s) in cell %s.", CellAddressText(row, col)));
+    if (!clean) LogInvalidText(CellPlace(SheetOf(cell), row, col));
     SharedStringsScratch->WriteText(ItemBuffer);
     StartCell(CellBuffer, row, col, CellStyleIndex(cell));
     CellBuffer += " t=\"s\"><v>";

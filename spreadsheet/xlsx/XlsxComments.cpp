@@ -13,13 +13,20 @@ using namespace model;
 
 void TsSpreadOOXMLWriter::BuildCommentsPart(TsWorksheet& sheet) {
     if (sheet.Comments.Empty()) return;
+    // A comment past the last row or column is left out here, and so of the
+    // note drawing and the relationships, which ask SheetComments too.
+    for (const TsComment* comment : sheet.Comments.EnumerateAll())
+        if (!OnSheet(comment->Row, comment->Col))
+            LogLeftOut(sheet, "comment at", CellAddressText(comment->Row, comment->Col));
+    const std::vector<const TsComment*> comments = SheetComments(sheet);
+    if (comments.empty()) return;
     TStream& s = NewSheetPart(CommentsStreams, "spsCMNT");
 
     std::string x(XmlHeader);
     x += "<comments xmlns=\"" + std::string(NsSpreadsheetML) + "\">";
     x += "<authors><author /></authors><commentList>";
-    for (const TsComment* comment : sheet.Comments.EnumerateAll()) {
-        const std::string text = PartText(comment->Text, [&] {
+    for (const TsComment* comment : comments) {
+        const std::string text = PartText(comment->Text, xrElementText, [&] {
             return "the comment of " + CellPlace(sheet, comment->Row, comment->Col);
         });
         x += "<comment ref=\"" + CellAddressText(comment->Row, comment->Col) + "\" authorId=\"0\">";

@@ -126,13 +126,13 @@ std::string TsSpreadOOXMLWriter::CFOperandText(const TsCFOperand& operand,
     if (operand.IsNumber()) return GeneralText(operand.Number());
     std::string text = operand.Text();
     if (text.empty()) return text;
-    if (text.front() == '=') return EscapeXMLText(std::string_view(text).substr(1));
+    if (text.front() == '=') return XmlText(std::string_view(text).substr(1), xrElementText);
     std::uint32_t row = 0, col = 0;
     if (ParseCellAddress(text, row, col) && row != RowColNone && col != RowColNone)
         return CellAddressText(row, col, TsAddressFlags{});
     if (operand.IsText() && !(text.size() >= 2 && text.front() == '"' && text.back() == '"'))
         text = '"' + text + '"';
-    return EscapeXMLText(text);
+    return XmlText(text, xrElementText);
 }
 
 std::string TsSpreadOOXMLWriter::EmitCFValueObject(TsCFValueKind kind, double value) const {
@@ -153,24 +153,45 @@ std::string TsSpreadOOXMLWriter::CFColorElement(TsColor colour) {
 }
 
 void TsSpreadOOXMLWriter::EmitConditionalFormats(TStream& stream, TsWorksheet& sheet) {
+    // What is written, decided before the first rule so that the priorities
+    // count the written rules only: each format of the sheet on its part of
+    // the sheet, with the rules that still hold. The rules can have changed
+    // since they were added, and a rule the format cannot hold would make a
+    // package no reader takes.
+    std::vector<TsCFWritten> written;
     int priority = 0;
     for (int i = 0; i < Workbook.ConditionalFormatCount(); ++i) {
         const TsConditionalFormat* format = Workbook.ConditionalFormatAt(i);
-        if (format->Worksheet == &sheet) priority += format->RuleCount();
+        if (format->Worksheet != &sheet) continue;
+        TsCFWritten w{format, format->CellRange, {}};
+        if (!FitRange(w.Range, sheet, "conditional format")) continue;
+        const TsCellRange& r = format->CellRange;
+        for (int k = 0; k < format->RuleCount(); ++k) {
+            const TsCFRule* rule = format->RuleAt(k);
+            if (!rule) continue;
+            if (const std::string fault = CFRuleFault(*rule); !fault.empty()) {
+                Workbook.AddLogMessage(Format(
+                    "The rule %d of the conditional format %s on sheet \"%s\" is not valid and has been "
+                    "left out: %s",
+                    static_cast<std::int64_t>(k) + 1, CellRangeText(r.Row1, r.Col1, r.Row2, r.Col2),
+                    sheet.Name, fault));
+                continue;
+            }
+            w.Rules.push_back(rule);
+        }
+        if (w.Rules.empty()) continue;  // the element needs a rule
+        priority += static_cast<int>(w.Rules.size());
+        written.push_back(std::move(w));
     }
-    for (int i = 0; i < Workbook.ConditionalFormatCount(); ++i) {
-        const TsConditionalFormat* format = Workbook.ConditionalFormatAt(i);
-        if (format->Worksheet == &sheet) EmitConditionalFormat(stream, *format, priority);
-    }
+    for (const TsCFWritten& w : written) EmitConditionalFormat(stream, w, priority);
 }
 
-void TsSpreadOOXMLWriter::EmitConditionalFormat(TStream& stream, const TsConditionalFormat& format,
+void TsSpreadOOXMLWriter::EmitConditionalFormat(TStream& stream, const TsCFWritten& format,
                                                 int& priority) {
-    const TsCellRange& r = format.CellRange;
+    const TsCellRange& r = format.Range;
     stream.WriteText("<conditionalFormatting sqref=\"" +
                      CellRangeText(r.Row1, r.Col1, r.Row2, r.Col2) + "\">");
-    for (int i = 0; i < format.RuleCount(); ++i) {
-        const TsCFRule* rule = format.RuleAt(i);
+    for (const TsCFRule* rule : format.Rules) {
         if (const auto* cell = dynamic_cast<const TsCFCellRule*>(rule))
             EmitCellRule(stream, *cell, priority, r);
         else if (const auto* scale = dynamic_cast<const TsCFColorRangeRule*>(rule))
@@ -205,7 +226,7 @@ void TsSpreadOOXMLWriter::EmitCellRule(TStream& stream, const TsCFCellRule& give
     const std::string op = c.Operator.empty() ? "" : " operator=\"" + std::string(c.Operator) + "\"";
 
     std::string slot1(c.Slot1), slot2(c.Slot2), slot3;
-    const std::string opText = EscapeXMLText(PlainOperandText(rule.Operand1));
+    const std::string opText = XmlText(PlainOperandText(rule.Operand1), xrAttributeValue);
     switch (c.Extra) {
         case TCFExtra::StdDev:
             // Only a number says how many deviations; another operand writes none.
@@ -227,9 +248,9 @@ void TsSpreadOOXMLWriter::EmitCellRule(TStream& stream, const TsCFCellRule& give
     } else if (rule.Condition == cfcExpression) {
         std::string text = rule.Operand1.Text();
         if (!text.empty() && text.front() == '=') text.erase(0, 1);
-        formula1 = "<formula>" + EscapeXMLText(text) + "</formula>";
+        formula1 = "<formula>" + XmlText(text, xrElementText) + "</formula>";
     } else if (!c.Formula.empty()) {
-        const std::string literal = EscapeXMLText(FormulaStringText(PlainOperandText(rule.Operand1)));
+        const std::string literal = XmlText(FormulaStringText(PlainOperandText(rule.Operand1)), xrElementText);
         formula1 = "<formula>" + Format(c.Formula, r1, literal) + "</formula>";
     }
 

@@ -80,7 +80,7 @@ void TsSpreadOOXMLWriter::BuildCorePropsPart(TStream& stream) {
     const auto property = [&](const char* open, const char* name, const std::string& value,
                               const char* close) {
         if (value.empty()) return;
-        AddElement(x, open, PartText(value, [name] { return std::string("the document property ") + name; }),
+        AddElement(x, open, PartText(value, xrElementText, [name] { return std::string("the document property ") + name; }),
                    close);
     };
     property("<dc:title>", "title", meta.Title, "</dc:title>");
@@ -112,8 +112,8 @@ void TsSpreadOOXMLWriter::BuildCustomPropsPart(TStream& stream) {
             return "custom document property " + IntText(static_cast<std::int64_t>(i) + 1);
         };
         x += "<property fmtid=\"{D5CDD505-2E9C-101B-9397-08002B2CF9AE}\" pid=\"" +
-             IntText(static_cast<std::int64_t>(i) + 2) + "\" name=\"" + PartText(name, place) +
-             "\"><vt:lpwstr>" + PartText(value, place) + "</vt:lpwstr></property>";
+             IntText(static_cast<std::int64_t>(i) + 2) + "\" name=\"" + PartText(name, xrAttributeValue, place) +
+             "\"><vt:lpwstr>" + PartText(value, xrElementText, place) + "</vt:lpwstr></property>";
     }
     stream.WriteText(x + "</Properties>");
 }

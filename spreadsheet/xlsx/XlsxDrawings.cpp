@@ -130,7 +130,8 @@ void TsSpreadOOXMLWriter::BuildVmlParts(TsWorksheet& sheet) {
 }
 
 void TsSpreadOOXMLWriter::BuildCommentVmlPart(TsWorksheet& sheet) {
-    if (sheet.Comments.Empty()) return;
+    const std::vector<const TsComment*> comments = SheetComments(sheet);
+    if (comments.empty()) return;
     VmlStreams.push_back(CreatePartStream("spsVMLD" + IntText(static_cast<std::int64_t>(VmlStreams.size()) + 1)));
     std::string x;
     const auto line = [&x](const std::string& item) {
@@ -146,7 +147,7 @@ void TsSpreadOOXMLWriter::BuildCommentVmlPart(TsWorksheet& sheet) {
     line("    <v:path gradientshapeok=\"t\" o:connecttype=\"rect\"/>");
     line("  </v:shapetype>");
     int k = 0;
-    for (const TsComment* comment : sheet.Comments.EnumerateAll()) {
+    for (const TsComment* comment : comments) {
         ++k;
         line("  <v:shape id=\"_x0000_s" + IntText((CurSheetIndex + 1) * 1024 + k) +
              "\" type=\"#_x0000_t202\" ");
@@ -245,7 +246,7 @@ void TsSpreadOOXMLWriter::EmitHeaderFooterImageShape(TStream& stream, int imageI
                (letter == 'H' ? "header" : "footer") + " picture" +
                (Worksheet ? " of " + SheetPlace(*Worksheet) : std::string());
     };
-    x += "   <v:imagedata o:relid=\"rId" + IntText(number) + "\" o:title=\"" + PartText(title, place) +
+    x += "   <v:imagedata o:relid=\"rId" + IntText(number) + "\" o:title=\"" + PartText(title, xrAttributeValue, place) +
          "\"/>";
     x += LineEnd;
     x += "   <o:lock v:ext=\"edit\" rotation=\"t\" />";
@@ -301,12 +302,12 @@ void TsSpreadOOXMLWriter::BuildDrawingPart(TsWorksheet& sheet) {
         const auto place = [&] { return PicturePlace(sheet, i); };
         const std::string properties = "id=\"" + IntText(static_cast<std::int64_t>(i) + 3) +
                                        "\" name=\"Graphic " + IntText(static_cast<std::int64_t>(i) + 2) +
-                                       "\" descr=\"" + PartText(descr, place) + "\"";
+                                       "\" descr=\"" + PartText(descr, xrAttributeValue, place) + "\"";
         std::string nv;
         if (!image.HyperlinkTarget.empty()) {
             std::string link = "<a:hlinkClick " + rNs + " r:id=\"rId" + IntText(rel) + "\" ";
             ++rel;
-            if (!image.Tooltip.empty()) link += "tooltip=\"" + PartText(image.Tooltip, place) + "\" ";
+            if (!image.Tooltip.empty()) link += "tooltip=\"" + PartText(image.Tooltip, xrAttributeValue, place) + "\" ";
             link += "/>";
             nv = "<xdr:cNvPr " + properties + ">" + link + "</xdr:cNvPr>";
         } else {
@@ -351,7 +352,7 @@ void TsSpreadOOXMLWriter::BuildDrawingRelsPart(TsWorksheet& sheet) {
             const std::string target = bookmark.empty() ? external : external + "#" + bookmark;
             x += "  <Relationship Id=\"rId" + IntText(rel) + "\" Type=\"" +
                  std::string(RelTypeHyperlink) + "\" Target=\"" +
-                 PartText(target, [&] { return PicturePlace(sheet, i); }) +
+                 PartText(target, xrAttributeValue, [&] { return PicturePlace(sheet, i); }) +
                  "\" TargetMode=\"External\"/>";
             x += LineEnd;
             ++rel;

@@ -85,7 +85,7 @@ void TsSpreadOOXMLWriter::EmitNumFmts(TStream& stream) {
     for (std::size_t i = static_cast<std::size_t>(FirstNumFormatId); i < NumFormatList.size(); ++i) {
         TsExcelNumFormatParser parser(NumFormatList[i], Workbook.FormatSettings);
         items += "<numFmt numFmtId=\"" + IntText(static_cast<std::int64_t>(i)) + "\" formatCode=\"" +
-                 PartText(parser.ResultFormatString(), [i] { return NumFormatPlace(static_cast<int>(i)); }) +
+                 PartText(parser.ResultFormatString(), xrAttributeValue, [i] { return NumFormatPlace(static_cast<int>(i)); }) +
                  "\" />";
         ++count;
     }
@@ -108,7 +108,7 @@ std::string TsSpreadOOXMLWriter::FontElement(const TsFont& font, bool richTextRu
     if (font.Size > 0) x += "<sz val=\"" + GeneralText(font.Size) + "\" />";
     if (!font.FontName.empty())
         x += std::string(richTextRun ? "<rFont" : "<name") + " val=\"" +
-             PartText(font.FontName, [&] { return "the name of font " + IntText(FontIndexOf(font)); }) +
+             PartText(font.FontName, xrAttributeValue, [&] { return "the name of font " + IntText(FontIndexOf(font)); }) +
              "\" />";
     if (font.Style.Contains(fsbBold)) x += "<b />";
     if (font.Style.Contains(fsbItalic)) x += "<i />";
@@ -255,7 +255,7 @@ void TsSpreadOOXMLWriter::EmitDxf(TStream& stream, const TsCellFormat& format) {
         const int id = NumFormatPosition(text);
         x += "<numFmt " + (id >= 0 ? "numFmtId=\"" + IntText(id) + "\" " : std::string()) +
              "formatCode=\"" +
-             PartText(text, [&] {
+             PartText(text, xrAttributeValue, [&] {
                  return id >= 0 ? NumFormatPlace(id) : std::string("the number format of a conditional format");
              }) +
              "\" />";

@@ -33,22 +33,6 @@ std::string Fixed(double value, int decimals) {
     return std::string(buf, r.ptr);
 }
 
-// What the cleaning does with each ASCII byte: keep it, replace it by the mark,
-// or write one of the entities.
-enum TAsciiKind : std::uint8_t { akKeep, akReplace, akEntity };
-constexpr std::string_view Entities[] = {"&quot;", "&#37;", "&amp;", "&apos;", "&lt;", "&gt;"};
-constexpr std::string_view EntityChars = "\"%&'<>";
-static_assert(std::size(Entities) == EntityChars.size());
-
-constexpr std::array<std::uint8_t, 128> AsciiKinds = [] {
-    std::array<std::uint8_t, 128> kinds{};
-    for (unsigned c = 0; c < 32; ++c)
-        if (c != 9 && c != 10 && c != 13) kinds[c] = akReplace;
-    for (std::size_t k = 0; k < EntityChars.size(); ++k)
-        kinds[static_cast<unsigned char>(EntityChars[k])] = static_cast<std::uint8_t>(akEntity + k);
-    return kinds;
-}();
-
 }  // namespace
 
 std::string IntText(std::int64_t value) { return runtime::IntToStr(value); }
@@ -62,7 +46,15 @@ void AppendInt(std::string& out, std::int64_t value) {
 void AppendGeneral(std::string& out, double value, int digits) {
     if (!std::isfinite(value)) value = 0;  // no spreadsheet value is infinite
     char buf[64];
-    const auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::general, digits);
+    auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::general, digits);
+    // Near the largest double, rounding to fewer digits can pass it (DBL_MAX
+    // to 15 digits is 1.79769313486232E308), and every reader would read
+    // infinity: such a number takes its shortest form that reads back as itself.
+    if (std::fabs(value) > 1e308) {
+        double back = 0;
+        if (std::from_chars(buf, r.ptr, back).ec == std::errc::result_out_of_range)
+            r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::general);
+    }
     AppendExponentForm(out, buf, r.ptr);
 }
 
@@ -83,44 +75,6 @@ std::string GeneralText(float value) {
 std::string Fixed2Text(double value) { return Fixed(value, 2); }
 std::string Fixed0Text(double value) { return Fixed(value, 0); }
 
-bool AppendCleanText(std::string& out, std::string_view text) {
-    bool clean = true;
-    std::size_t run = 0;  // start of the bytes not yet copied
-    std::size_t i = 0;
-    const auto flush = [&] { out.append(text.data() + run, i - run); };
-    while (i < text.size()) {
-        const auto b = static_cast<unsigned char>(text[i]);
-        if (b < 0x80) {
-            const std::uint8_t kind = AsciiKinds[b];
-            if (kind == akKeep) {
-                ++i;
-                continue;
-            }
-            flush();
-            if (kind == akReplace) {
-                out += model::XMLReplacementMark;
-                clean = false;
-            } else {
-                out += Entities[kind - akEntity];
-            }
-            run = ++i;
-            continue;
-        }
-        std::size_t skip;
-        if (const std::size_t length = model::AllowedXmlSequence(text, i, skip)) {
-            i += length;
-            continue;
-        }
-        flush();
-        out += model::XMLReplacementMark;
-        clean = false;
-        i += skip;
-        run = i;
-    }
-    flush();
-    return clean;
-}
-
 std::size_t Utf16Prefix(std::string_view text, std::size_t limit) {
     std::size_t units = 0;
     std::size_t i = 0;
@@ -138,6 +92,12 @@ std::size_t Utf16Prefix(std::string_view text, std::size_t limit) {
         i += step;
     }
     return i;
+}
+
+std::string XmlText(std::string_view text, unsigned form) {
+    std::string out;
+    model::AppendXMLText(out, text, form);
+    return out;
 }
 
 std::string ColorToARGBText(std::uint32_t colour) {

@@ -7,20 +7,17 @@
 //   GeneralText   "%g": at most 17 significant digits, trailing zeros dropped;
 //                 exponent form from 1E17 up and below 1E-4, written "1E20", "1E-7".
 //   AppendGeneral the same form with the given number of significant digits
-//                 (15 is the run-time library's FloatToStr), appended.
+//                 (15 is the run-time library's FloatToStr), appended; a number
+//                 whose rounded form would pass the largest double (DBL_MAX to
+//                 15 digits) is written in its shortest form that reads back.
 //   Fixed2Text    "%.2f"; Fixed0Text "%.0f".
 // A value that is not finite is written as 0.
 //
-// Cell texts (the hot path of a save, so every routine appends to a buffer the
-// caller reuses and allocates nothing once that buffer has grown):
-//   AppendCleanText   appends exactly what SanitizeXMLText(text, true, false)
-//                     makes of the text (control bytes, ill-formed UTF-8 and the
-//                     code points XML forbids become U+2395, then the XML
-//                     escaping), in one pass; false when something was replaced.
-//   Utf16Prefix       the byte length of the longest head of the text that
-//                     holds at most `limit` UTF-16 units and ends on a
-//                     character boundary, counting units as the cleaned text
-//                     has them (a replaced piece is one unit, the mark).
+// Cell texts are cleaned and escaped by the stream utilities' AppendXMLText
+// (the one pass every text of a part takes). Utf16Prefix is the byte length
+// of the longest head of a text that holds at most `limit` UTF-16 units and
+// ends on a character boundary, counting units as the cleaned text has them
+// (a replaced piece is one unit, the mark); it allocates nothing.
 #pragma once
 
 #include <cstdint>
@@ -87,8 +84,10 @@ std::string Fixed0Text(double value);
 void AppendInt(std::string& out, std::int64_t value);
 void AppendGeneral(std::string& out, double value, int digits);
 
-bool AppendCleanText(std::string& out, std::string_view text);
 std::size_t Utf16Prefix(std::string_view text, std::size_t limit);
+// The text in the given form of model::AppendXMLText, for a text its cleaning
+// cannot change (a sheet name the workbook checked, a text cleaned before).
+std::string XmlText(std::string_view text, unsigned form);
 
 // A colour of the model (0x00BBGGRR) as "FF" + red + green + blue in upper-case hex.
 std::string ColorToARGBText(std::uint32_t colour);

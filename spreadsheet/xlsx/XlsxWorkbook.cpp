@@ -10,6 +10,26 @@ namespace spreadsheet::xlsx {
 
 using namespace model;
 
+namespace {
+
+// The schema's base64 (xsd:base64Binary in its canonical form, as hashes and
+// salts are written): groups of four of A-Z a-z 0-9 + /, the last one padded
+// with "=" or "==" after a character whose unused bits are zero.
+bool IsBase64(std::string_view text) {
+    constexpr std::string_view Alphabet =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    if (text.empty() || text.size() % 4 != 0) return false;
+    std::size_t padding = 0;
+    while (padding < 2 && text[text.size() - 1 - padding] == '=') ++padding;
+    const std::string_view body = text.substr(0, text.size() - padding);
+    if (body.find_first_not_of(Alphabet) != std::string_view::npos) return false;
+    if (padding == 2) return std::string_view("AQgw").find(body.back()) != std::string_view::npos;
+    if (padding == 1) return std::string_view("AEIMQUYcgkosw048").find(body.back()) != std::string_view::npos;
+    return true;
+}
+
+}  // namespace
+
 // The protection attributes workbooks and sheets share; prefix is "workbook" or "".
 std::string TsSpreadOOXMLWriter::ProtectionHashAttrs(const TsCryptoInfo& info,
                                                      const std::string& prefix,
@@ -21,15 +41,21 @@ std::string TsSpreadOOXMLWriter::ProtectionHashAttrs(const TsCryptoInfo& info,
     };
     const auto where = [&place] { return place; };
     if (info.Algorithm == caExcel) {
-        AppendAttr(x, name("password", "Password"), PartText(info.PasswordHash, where));
+        AppendAttr(x, name("password", "Password"), PartText(info.PasswordHash, xrAttributeValue, where));
         return x;
     }
-    AppendAttr(x, name("hashValue", "HashValue"), PartText(info.PasswordHash, where));
+    // Readers refuse the whole file for a hash or salt that is not base64, and
+    // the password could not be checked against it anyway.
+    if (!IsBase64(info.PasswordHash) || (!info.SaltValue.empty() && !IsBase64(info.SaltValue))) {
+        Workbook.AddLogMessage(
+            Format("The password hash or salt of %s is not base64; the password has been left out.", place));
+        return x;
+    }
+    AppendAttr(x, name("hashValue", "HashValue"), info.PasswordHash);
     if (info.Algorithm != caUnknown)
         AppendAttr(x, name("algorithmName", "AlgorithmName"),
                    HashAlgorithmName(info.Algorithm, 0));
-    if (!info.SaltValue.empty())
-        AppendAttr(x, name("saltValue", "SaltValue"), PartText(info.SaltValue, where));
+    if (!info.SaltValue.empty()) AppendAttr(x, name("saltValue", "SaltValue"), info.SaltValue);
     if (info.SpinCount != 0) AppendAttr(x, name("spinCount", "SpinCount"), IntText(info.SpinCount));
     return x;
 }
@@ -65,7 +91,7 @@ void TsSpreadOOXMLWriter::EmitSheetEntries(TStream& stream) {
     for (int i = 0; i < Workbook.WorksheetCount(); ++i) {
         const TsWorksheet* sheet = Workbook.WorksheetAt(i);
         const std::string n = IntText(i + 1);
-        x += "<sheet name=\"" + EscapeXMLText(sheet->Name, false) + "\" sheetId=\"" + n +
+        x += "<sheet name=\"" + XmlText(sheet->Name, xrAttributeValue) + "\" sheetId=\"" + n +
              "\" r:id=\"rId" + n + "\"" +
              (sheet->Options.Contains(soHidden) ? " state=\"hidden\"" : "") + " />";
     }
@@ -81,27 +107,30 @@ void TsSpreadOOXMLWriter::EmitDefinedNames(TStream& stream) {
         std::string name = sheet->Name;
         for (std::size_t p = 0; (p = name.find('\'', p)) != std::string::npos; p += 2)
             name.insert(p, 1, '\'');
-        const std::string quoted = "'" + EscapeXMLText(name, false) + "'";
+        const std::string quoted = "'" + XmlText(name, xrElementText) + "'";
         std::string list;
-        for (const TsCellRange& r : layout.PrintRanges) {
+        for (TsCellRange r : layout.PrintRanges) {
+            if (!FitRange(r, *sheet, "print range")) continue;
             list += "," + quoted + "!" + CellRangeText(r.Row1, r.Col1, r.Row2, r.Col2, {}, false);
         }
         if (!list.empty())
             all += "<definedName name=\"_xlnm.Print_Area\" localSheetId=\"" + IntText(i) + "\">" +
                    list.substr(1) + "</definedName>";
         list.clear();
+        // The repeated columns and rows as ranges of the sheet, to be fitted to it.
+        const auto repeated = [](const TsRowColRange& span) {
+            return span.LastIndex == RowColNone ? span.FirstIndex : span.LastIndex;
+        };
         if (layout.RepeatedCols.FirstIndex != RowColNone) {
-            const std::uint32_t first = layout.RepeatedCols.FirstIndex;
-            const std::uint32_t last =
-                layout.RepeatedCols.LastIndex == RowColNone ? first : layout.RepeatedCols.LastIndex;
-            list += "," + quoted + "!$" + ColumnLetters(first) + ":$" + ColumnLetters(last);
+            TsCellRange r{0, layout.RepeatedCols.FirstIndex, 0, repeated(layout.RepeatedCols)};
+            if (FitRange(r, *sheet, "repeated columns of the range"))
+                list += "," + quoted + "!$" + ColumnLetters(r.Col1) + ":$" + ColumnLetters(r.Col2);
         }
         if (layout.RepeatedRows.FirstIndex != RowColNone) {
-            const std::uint32_t first = layout.RepeatedRows.FirstIndex;
-            const std::uint32_t last =
-                layout.RepeatedRows.LastIndex == RowColNone ? first : layout.RepeatedRows.LastIndex;
-            list += "," + quoted + "!$" + IntText(std::int64_t{first} + 1) + ":$" +
-                    IntText(std::int64_t{last} + 1);
+            TsCellRange r{layout.RepeatedRows.FirstIndex, 0, repeated(layout.RepeatedRows), 0};
+            if (FitRange(r, *sheet, "repeated rows of the range"))
+                list += "," + quoted + "!$" + IntText(std::int64_t{r.Row1} + 1) + ":$" +
+                        IntText(std::int64_t{r.Row2} + 1);
         }
         if (!list.empty())
             all += "<definedName name=\"_xlnm.Print_Titles\" localSheetId=\"" + IntText(i) + "\">" +

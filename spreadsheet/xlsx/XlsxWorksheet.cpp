@@ -45,18 +45,83 @@ bool SameValue(double a, double b) {
 
 std::string Address(std::uint32_t row, std::uint32_t col) { return CellAddressText(row, col); }
 
+// Whether a header or footer text names a section ("&L", "&C" or "&R" in
+// either case), pairing each "&" with the character after it as the sections
+// are split, so "&&" names none. Spreadsheet programs show a text without one
+// in the centre section, but a reader that parses the sections refuses it.
+bool HasSectionCode(std::string_view text) {
+    for (std::size_t i = 0; i + 1 < text.size(); ++i) {
+        if (text[i] != '&') continue;
+        const char c = text[++i];
+        if (c == 'L' || c == 'l' || c == 'C' || c == 'c' || c == 'R' || c == 'r') return true;
+    }
+    return false;
+}
+
 }  // namespace
+
+bool TsSpreadOOXMLWriter::OnSheet(std::uint32_t row, std::uint32_t col) const {
+    return row < static_cast<std::uint32_t>(Limits.MaxRows) && col < static_cast<std::uint32_t>(Limits.MaxCols);
+}
+
+void TsSpreadOOXMLWriter::LogLeftOut(const TsWorksheet& sheet, std::string_view what,
+                                     const std::string& reference) const {
+    Workbook.AddLogMessage(Format("The %s %s on sheet \"%s\" lies past the sheet's last row or column "
+                                  "and has been left out.",
+                                  std::string(what), reference, sheet.Name));
+}
+
+void TsSpreadOOXMLWriter::LogCut(const TsWorksheet& sheet, std::string_view what, const std::string& reference,
+                                 const std::string& cutTo) const {
+    Workbook.AddLogMessage(Format("The %s %s on sheet \"%s\" reaches past the sheet's last row or column "
+                                  "and has been cut to %s.",
+                                  std::string(what), reference, sheet.Name, cutTo));
+}
+
+bool TsSpreadOOXMLWriter::FitRange(TsCellRange& range, const TsWorksheet& sheet, std::string_view what,
+                                   bool needsTwoCells) const {
+    const auto text = [](const TsCellRange& r) { return CellRangeText(r.Row1, r.Col1, r.Row2, r.Col2); };
+    if (!OnSheet(range.Row1, range.Col1)) {
+        LogLeftOut(sheet, what, text(range));
+        return false;
+    }
+    if (OnSheet(range.Row2, range.Col2)) return true;
+    TsCellRange cut = range;
+    cut.Row2 = std::min(cut.Row2, static_cast<std::uint32_t>(Limits.MaxRows) - 1);
+    cut.Col2 = std::min(cut.Col2, static_cast<std::uint32_t>(Limits.MaxCols) - 1);
+    if (needsTwoCells && cut.Row1 == cut.Row2 && cut.Col1 == cut.Col2) {
+        LogLeftOut(sheet, what, text(range));
+        return false;
+    }
+    LogCut(sheet, what, text(range), text(cut));
+    range = cut;
+    return true;
+}
+
+std::vector<const TsComment*> TsSpreadOOXMLWriter::SheetComments(const TsWorksheet& sheet) const {
+    std::vector<const TsComment*> result;
+    for (const TsComment* comment : sheet.Comments.EnumerateAll())
+        if (OnSheet(comment->Row, comment->Col)) result.push_back(comment);
+    return result;
+}
+
+std::vector<const TsHyperlink*> TsSpreadOOXMLWriter::SheetHyperlinks(const TsWorksheet& sheet) const {
+    std::vector<const TsHyperlink*> result;
+    for (const TsHyperlink* link : sheet.Hyperlinks.EnumerateAll())
+        if (OnSheet(link->Row, link->Col)) result.push_back(link);
+    return result;
+}
 
 TsSheetRelIds TsSpreadOOXMLWriter::SheetRelIds(TsWorksheet& sheet) const {
     TsSheetRelIds ids;
     int n = 1;
-    if (!sheet.Comments.Empty()) {
+    if (!SheetComments(sheet).empty()) {
         ids.CommentsId = 1;
         n = 3;
     }
     if (!sheet.Images.empty()) ids.DrawingId = n++;
     if (sheet.PageLayout->HasHeaderFooterImages()) ids.HeaderFooterVmlId = n++;
-    if (!sheet.Hyperlinks.Empty()) ids.FirstHyperlinkId = n;
+    if (!SheetHyperlinks(sheet).empty()) ids.FirstHyperlinkId = n;
     return ids;
 }
 
@@ -123,16 +188,30 @@ void TsSpreadOOXMLWriter::EmitSheetViews(TStream& stream, TsWorksheet& sheet) {
     if (sheet.BiDiMode == bdRTL) attrs += " rightToLeft=\"1\"";
 
     std::string active;
-    if (sheet.ActiveCellRow != RowColNone && sheet.ActiveCellCol != RowColNone)
-        active = Address(sheet.ActiveCellRow, sheet.ActiveCellCol);
+    if (sheet.ActiveCellRow != RowColNone && sheet.ActiveCellCol != RowColNone) {
+        if (OnSheet(sheet.ActiveCellRow, sheet.ActiveCellCol))
+            active = Address(sheet.ActiveCellRow, sheet.ActiveCellCol);
+        else
+            LogLeftOut(sheet, "active cell", Address(sheet.ActiveCellRow, sheet.ActiveCellCol));
+    }
     const std::string open = "<sheetViews><sheetView workbookViewId=\"0\"" + attrs + ">";
     const std::string close = "</sheetView></sheetViews>";
     auto selection = [](const std::string& pane, const std::string& cell) {
         return "<selection pane=\"" + pane + "\" activeCell=\"" + cell + "\" sqref=\"" + cell + "\" />";
     };
-    const int x = sheet.FrozenCols;
-    const int y = sheet.FrozenRows;
+    int x = sheet.FrozenCols;
+    int y = sheet.FrozenRows;
     if (sheet.Options.Contains(soHasFrozenPanes) && (x != 0 || y != 0)) {
+        // Panes split past the sheet would name a first cell no sheet has.
+        if (x >= Limits.MaxCols || y >= Limits.MaxRows) {
+            const auto corner = [](int cx, int cy) {
+                return Address(static_cast<std::uint32_t>(std::max(cy, 0)), static_cast<std::uint32_t>(std::max(cx, 0)));
+            };
+            const std::string before = corner(x, y);
+            x = std::min(x, Limits.MaxCols - 1);
+            y = std::min(y, Limits.MaxRows - 1);
+            LogCut(sheet, "split of the frozen panes at", before, corner(x, y));
+        }
         const std::uint32_t ux = static_cast<std::uint32_t>(x);
         const std::uint32_t uy = static_cast<std::uint32_t>(y);
         if (x >= 1 && y >= 1) {
@@ -243,7 +322,8 @@ void TsSpreadOOXMLWriter::EmitSheetData(TStream& stream, TsWorksheet& sheet) {
             if (r == r2) break;  // r2 may be the last index a row can have
         }
     } else if (sheet.OnWriteCellData && sheet.VirtualRowCount != 0 && sheet.VirtualColCount != 0) {
-        const std::string spans = "\" spans=\"1:" + IntText(sheet.VirtualColCount) + "\"";
+        // The columns as UsedRange clamped them, as in the rows' cells.
+        const std::string spans = "\" spans=\"1:" + IntText(std::int64_t{c2} + 1) + "\"";
         for (std::uint32_t r = 0; r <= r2; ++r) {
             stream.WriteText(RowStart(line, sheet, r, spans));
             for (std::uint32_t c = 0; c <= c2; ++c) {
@@ -307,26 +387,36 @@ void TsSpreadOOXMLWriter::EmitSheetProtection(TStream& stream, TsWorksheet& shee
 
 void TsSpreadOOXMLWriter::EmitMergeCells(TStream& stream, TsWorksheet& sheet) {
     if (sheet.MergedCells.Empty()) return;
-    std::string x = "<mergeCells count=\"" + IntText(static_cast<std::int64_t>(sheet.MergedCells.Count())) + "\">";
-    for (const TsCellRange* r : sheet.MergedCells.EnumerateAll())
-        x += "<mergeCell ref=\"" + CellRangeText(r->Row1, r->Col1, r->Row2, r->Col2) + "\" />";
-    stream.WriteText(x + "</mergeCells>");
+    std::string items;
+    std::int64_t count = 0;
+    for (const TsCellRange* merged : sheet.MergedCells.EnumerateAll()) {
+        TsCellRange r = *merged;
+        if (!FitRange(r, sheet, "merged range", true)) continue;
+        items += "<mergeCell ref=\"" + CellRangeText(r.Row1, r.Col1, r.Row2, r.Col2) + "\" />";
+        ++count;
+    }
+    if (count > 0) stream.WriteText("<mergeCells count=\"" + IntText(count) + "\">" + items + "</mergeCells>");
 }
 
 void TsSpreadOOXMLWriter::EmitHyperlinks(TStream& stream, TsWorksheet& sheet, int id) {
     if (sheet.Hyperlinks.Empty()) return;
+    for (const TsHyperlink* link : sheet.Hyperlinks.EnumerateAll())
+        if (!OnSheet(link->Row, link->Col)) LogLeftOut(sheet, "hyperlink at", Address(link->Row, link->Col));
+    const std::vector<const TsHyperlink*> links = SheetHyperlinks(sheet);
+    if (links.empty()) return;
     std::string x = "<hyperlinks>";
-    for (const TsHyperlink* link : sheet.Hyperlinks.EnumerateAll()) {
+    for (const TsHyperlink* link : links) {
         std::string external, location;
         SplitHyperlinkTarget(link->Target, external, location);
         std::string attrs = "ref=\"" + Address(link->Row, link->Col) + "\"";
         if (!external.empty()) attrs += " r:id=\"rId" + IntText(id++) + "\"";
         const auto place = [&] { return "the hyperlink of " + CellPlace(sheet, link->Row, link->Col); };
-        if (!location.empty()) attrs += " location=\"" + PartText(location, place) + "\"";
+        if (!location.empty()) attrs += " location=\"" + PartText(location, xrAttributeValue, place) + "\"";
         const std::string display = sheet.CellTextAt(link->Row, link->Col);
         if (!display.empty() && display != link->Target)
-            attrs += " display=\"" + PartText(display, place) + "\"";
-        if (!link->Tooltip.empty()) attrs += " tooltip=\"" + PartText(link->Tooltip, place) + "\"";
+            attrs += " display=\"" + PartText(display, xrAttributeValue, place) + "\"";
+        if (!link->Tooltip.empty())
+            attrs += " tooltip=\"" + PartText(link->Tooltip, xrAttributeValue, place) + "\"";
         x += "<hyperlink " + attrs + " />";
     }
     stream.WriteText(x + "</hyperlinks>");
@@ -350,12 +440,13 @@ void TsSpreadOOXMLWriter::BuildSheetRelsPart(TsWorksheet& sheet) {
         items += vmlItem(ids.CommentsId);
     }
     int id = ids.FirstHyperlinkId;
-    for (const TsHyperlink* link : sheet.Hyperlinks.EnumerateAll()) {
+    for (const TsHyperlink* link : SheetHyperlinks(sheet)) {
         std::string external, location;
         SplitHyperlinkTarget(link->Target, external, location);
         if (external.empty()) continue;
         items += "  <Relationship Id=\"rId" + IntText(id++) + "\" Target=\"" +
-                 PartText(external, [&] { return "the hyperlink of " + CellPlace(sheet, link->Row, link->Col); }) +
+                 PartText(external, xrAttributeValue,
+                          [&] { return "the hyperlink of " + CellPlace(sheet, link->Row, link->Col); }) +
                  "\" TargetMode=\"External\" Type=\"" +
                  std::string(RelTypeHyperlink) + "\" />";
         items += LineEnd;
@@ -417,13 +508,14 @@ void TsSpreadOOXMLWriter::EmitPageSetup(TStream& stream, TsWorksheet& sheet) {
 
 namespace {
 
-// The manual page breaks of row or column records; index is Row or Col.
-template <class TRecords, class TIndex>
-std::string Breaks(const TRecords& records, TIndex index, std::string_view tag, std::string_view max) {
+// The manual page breaks of row or column records; index is Row or Col, and
+// a break that keep refuses is left out.
+template <class TRecords, class TIndex, class TKeep>
+std::string Breaks(const TRecords& records, TIndex index, TKeep keep, std::string_view tag, std::string_view max) {
     std::string items;
     int count = 0;
     for (const auto* rec : records)
-        if (rec->Options.Contains(rcoPageBreak)) {
+        if (rec->Options.Contains(rcoPageBreak) && keep(index(*rec))) {
             items += "<brk id=\"" + IntText(index(*rec)) + "\" max=\"" + std::string(max) + "\" man=\"1\" />";
             ++count;
         }
@@ -436,11 +528,21 @@ std::string Breaks(const TRecords& records, TIndex index, std::string_view tag, 
 }  // namespace
 
 void TsSpreadOOXMLWriter::EmitRowBreaks(TStream& stream, TsWorksheet& sheet) {
-    stream.WriteText(Breaks(sheet.Rows, [](const TsRowRecord& r) { return r.Row; }, "rowBreaks", "16383"));
+    const auto onSheet = [&](std::uint32_t row) {
+        if (OnSheet(row, 0)) return true;
+        LogLeftOut(sheet, "page break at row", IntText(std::int64_t{row} + 1));
+        return false;
+    };
+    stream.WriteText(Breaks(sheet.Rows, [](const TsRowRecord& r) { return r.Row; }, onSheet, "rowBreaks", "16383"));
 }
 
 void TsSpreadOOXMLWriter::EmitColBreaks(TStream& stream, TsWorksheet& sheet) {
-    stream.WriteText(Breaks(sheet.Cols, [](const TsColRecord& c) { return c.Col; }, "colBreaks", "1048575"));
+    const auto onSheet = [&](std::uint32_t col) {
+        if (OnSheet(0, col)) return true;
+        LogLeftOut(sheet, "page break at column", ColumnLetters(col));
+        return false;
+    };
+    stream.WriteText(Breaks(sheet.Cols, [](const TsColRecord& c) { return c.Col; }, onSheet, "colBreaks", "1048575"));
 }
 
 void TsSpreadOOXMLWriter::EmitHeaderFooter(TStream& stream, TsWorksheet& sheet) {
@@ -454,7 +556,9 @@ void TsSpreadOOXMLWriter::EmitHeaderFooter(TStream& stream, TsWorksheet& sheet) 
     x += ">";
     auto element = [&](const std::string& tag, const std::string& text, bool always) {
         if (always || !text.empty())
-            x += "<" + tag + ">" + PartText(text, [&] { return "the " + tag + " of " + SheetPlace(sheet); }) +
+            x += "<" + tag + ">" +
+                 PartText(HasSectionCode(text) || text.empty() ? text : "&C" + text, xrElementText,
+                          [&] { return "the " + tag + " of " + SheetPlace(sheet); }) +
                  "</" + tag + ">";
     };
     element("oddHeader", l.GetHeaders(1), false);

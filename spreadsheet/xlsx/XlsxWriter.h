@@ -15,15 +15,38 @@
 //   limits) go to the workbook's error log; the save goes on. A picture
 //   anchored or reaching beyond the format's last column or row is drawn up to
 //   that column's right or that row's bottom edge.
-// - Every user text reaches a part through CleanText or PartText: what XML 1.0
+// - Every user text reaches a part through the stream utilities' one pass
+//   (AppendXMLText, through PartText, CleanText or directly): what XML 1.0
 //   cannot hold (control bytes other than tab, line feed and carriage return,
-//   NUL, ill-formed UTF-8) is replaced by U+2395 as in cell texts, so each
-//   part is well-formed in element content and attribute values alike. Each
-//   place whose text had to change is logged once per save as
-//   "Invalid character(s) in %s." with the place named (a cell's formula, a
-//   document property, a picture, ...). Sheet names are not cleaned: the
-//   workbook refuses such names where they are set, and the save refuses a
-//   name that got past it with "\"%s\" is not a valid worksheet name.".
+//   NUL, ill-formed UTF-8) is replaced by U+2395, so each part is well-formed,
+//   and the form of the place keeps line breaks and tabs as stored (element
+//   text writes CR as "&#13;", attribute values TAB, LF and CR as references).
+//   Each place whose text had to change is logged once per save as
+//   "Invalid character(s) in %s." with the place named (cell B2 on sheet
+//   "Data", a cell's formula, a document property, a picture, ...). Sheet names
+//   are not cleaned: the workbook refuses such names where they are set, and
+//   the save refuses a name that got past it with "\"%s\" is not a valid
+//   worksheet name.". A sheet name may hold 31 UTF-16 units, a cell text 32767.
+// - No reference past the last row (1,048,576) or column (16,384) reaches the
+//   package: cells there are left out (VerifySizeLimits logs the count); a
+//   comment, hyperlink, merged range, conditional format, print range,
+//   repeated row or column range, page break or active cell there is left
+//   out, and one that starts on the sheet and reaches past it (frozen panes
+//   too) is cut at its edge, each with one log line: "The <thing> <reference>
+//   on sheet \"<name>\" lies past the sheet's last row or column and has been
+//   left out." or "... reaches past the sheet's last row or column and has
+//   been cut to <reference>.". A merge cut to one cell is left out.
+// - A password hash or salt that is not base64 is never written: the
+//   protection is written without its password attributes, logged once as
+//   "The password hash or salt of <the protection of sheet \"S\" | the
+//   workbook protection> is not base64; the password has been left out.".
+// - A conditional-format rule that no longer holds (changed after it was
+//   added, as model::CFRuleFault finds) is left out with one log line,
+//   "The rule <n> of the conditional format <range> on sheet \"<name>\" is not
+//   valid and has been left out: <the fault>"; the priorities count the rules
+//   written, and a format left without a rule is not written.
+// - A header or footer text with no section code is written behind "&C": the
+//   centre section, where spreadsheet programs show such a text anyway.
 // - A header or footer picture whose section holds no image code is logged
 //   "Incorrect position of %G code in Header" (or Footer), one whose section
 //   holds the code in more than one text "Only one image per Header section
@@ -103,7 +126,10 @@ public:
     int CellStyleIndex(const model::TCell& cell) const;
     // The formula text of the cell at (row, col) of the current sheet without
     // its leading "=", cleaned and escaped.
-    std::string FormulaBody(const std::string& text, std::uint32_t row, std::uint32_t col) const;
+    std::string FormulaBody(const std::string& text, const model::TsWorksheet& sheet, std::uint32_t row,
+                            std::uint32_t col) const;
+    // The sheet a cell belongs to; the current one for a cell without.
+    const model::TsWorksheet& SheetOf(const model::TCell& cell) const;
 
     // The cleaning of user texts (see the contract). place is a callable giving
     // the place's name; it is called only when the text had to change.
@@ -113,17 +139,32 @@ public:
         LogInvalidText(place());
         return false;
     }
-    // CleanText, then escaped for element content and attribute values.
+    // CleanText, then escaped in the form of the place: model::xrElementText
+    // or model::xrAttributeValue.
     template <class TPlace>
-    std::string PartText(std::string_view text, const TPlace& place) const {
+    std::string PartText(std::string_view text, unsigned form, const TPlace& place) const {
         std::string out;
-        if (!AppendCleanText(out, text)) LogInvalidText(place());
+        if (!model::AppendXMLText(out, text, form)) LogInvalidText(place());
         return out;
     }
     void LogInvalidText(const std::string& place) const;
     // Names of places: "sheet \"Data\"", "cell B2 on sheet \"Data\"".
     static std::string SheetPlace(const model::TsWorksheet& sheet);
     static std::string CellPlace(const model::TsWorksheet& sheet, std::uint32_t row, std::uint32_t col);
+    // References past the format's last row or column (see the contract).
+    bool OnSheet(std::uint32_t row, std::uint32_t col) const;
+    // Logs what is left out, what names it: "comment at", "merged range", ...
+    void LogLeftOut(const model::TsWorksheet& sheet, std::string_view what, const std::string& reference) const;
+    void LogCut(const model::TsWorksheet& sheet, std::string_view what, const std::string& reference,
+                const std::string& cutTo) const;
+    // The range cut to the sheet, false when it starts past it; both logged
+    // with what. A range that needs two cells (a merge) and is cut to one is
+    // left out.
+    bool FitRange(model::TsCellRange& range, const model::TsWorksheet& sheet, std::string_view what,
+                  bool needsTwoCells = false) const;
+    // The comments and hyperlinks of the sheet that lie on it, in tree order.
+    std::vector<const model::TsComment*> SheetComments(const model::TsWorksheet& sheet) const;
+    std::vector<const model::TsHyperlink*> SheetHyperlinks(const model::TsWorksheet& sheet) const;
     // The password-hash attributes of a protection element, each with a leading
     // blank; prefix "workbook" gives workbookPassword, workbookHashValue, ...,
     // an empty prefix password, hashValue, .... Nothing without a hash.
@@ -204,8 +245,14 @@ public:
 
     // Conditional formatting (XlsxCondFormats.cpp).
     void EmitConditionalFormats(model::TStream& stream, model::TsWorksheet& sheet);
-    void EmitConditionalFormat(model::TStream& stream, const model::TsConditionalFormat& format,
-                               int& priority);
+    // A conditional format as it is written: its range fitted to the sheet and
+    // the rules that hold.
+    struct TsCFWritten {
+        const model::TsConditionalFormat* Format;
+        model::TsCellRange Range;
+        std::vector<const model::TsCFRule*> Rules;
+    };
+    void EmitConditionalFormat(model::TStream& stream, const TsCFWritten& format, int& priority);
     void EmitCellRule(model::TStream& stream, const model::TsCFCellRule& rule, int priority,
                       const model::TsCellRange& range);
     void EmitColorScaleRule(model::TStream& stream, const model::TsCFColorRangeRule& rule,

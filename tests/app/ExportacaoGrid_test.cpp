@@ -310,7 +310,7 @@ TEST_F(ExportacaoTest, ACellChangedBySavingIsReportedAfterTheSuccess) {
     EXPECT_TRUE(dialogs.Errors.empty());
     ASSERT_EQ(dialogs.Messages.size(), 2u);
     EXPECT_EQ(dialogs.Messages[0], Sucesso("Relatorio_resumoccfop .xlsx"));
-    EXPECT_NE(dialogs.Messages[1].find("Invalid character(s) in cell A2."), std::string::npos) << dialogs.Messages[1];
+    EXPECT_NE(dialogs.Messages[1].find("Invalid character(s) in cell A2 on sheet \"Dados_Exportados\"."), std::string::npos) << dialogs.Messages[1];
     const TPlanilhaLida lida = LerXlsx(Saida / "Relatorio_resumoccfop .xlsx");
     ASSERT_EQ(lida.Linhas.size(), 2u);
     EXPECT_EQ(lida.Linhas[1][0].substr(0, 1), "a");
@@ -329,7 +329,7 @@ TEST_F(ExportacaoTest, OddValuesGiveTheSameBytesAsAWorkbookBuiltCellByCell) {
     form.BGeraExcel->click();
     ASSERT_TRUE(dialogs.Errors.empty()) << dialogs.Errors.front();
     ASSERT_EQ(dialogs.Messages.size(), 2u);
-    EXPECT_NE(dialogs.Messages[1].find("Invalid character(s) in cell D2."), std::string::npos) << dialogs.Messages[1];
+    EXPECT_NE(dialogs.Messages[1].find("Invalid character(s) in cell D2 on sheet \"Dados_Exportados\"."), std::string::npos) << dialogs.Messages[1];
     SalvarPeloModelo(*form.DBGrid1, db.Folder() / "modelo.xlsx");
     EXPECT_EQ(DiferencasDosPacotes(Saida / "Relatorio_resumoccfop .xlsx", db.Folder() / "modelo.xlsx"), "");
 }

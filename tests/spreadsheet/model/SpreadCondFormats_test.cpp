@@ -207,6 +207,8 @@ std::string RefusalOf(const std::function<void()>& add) {
 TEST(SpreadCondFormats, ValuesTheFormatCannotHoldAreRefusedWhenAdded) {
     const TsCellRange range{0, 0, 9, 0};
     const std::string rank = " of a top or bottom rule: the rank must be a whole number from 1.";
+    const std::string percent =
+        " of a top or bottom percent rule: the rank must be a whole number from 1 to 100.";
     const std::string stdDev = " of an average rule: it must be empty or a whole number from 0.";
     const std::string kinds = " has no threshold kind (vkNone); it needs one of vkMin, vkMax, "
                               "vkPercent, vkPercentile or vkValue.";
@@ -216,8 +218,11 @@ TEST(SpreadCondFormats, ValuesTheFormatCannotHoldAreRefusedWhenAdded) {
     } cases[] = {
         {[&](auto& l) { return l.AddCellRule(kSheetA, range, cfcTop, 2.5, 0); }, "Invalid rank \"2.5\"" + rank},
         {[&](auto& l) { return l.AddCellRule(kSheetA, range, cfcBottom, "ten", 0); }, "Invalid rank \"ten\"" + rank},
-        {[&](auto& l) { return l.AddCellRule(kSheetA, range, cfcTopPercent, 0); }, "Invalid rank \"\"" + rank},
-        {[&](auto& l) { return l.AddCellRule(kSheetA, range, cfcBottomPercent, 0, 0); }, "Invalid rank \"0\"" + rank},
+        {[&](auto& l) { return l.AddCellRule(kSheetA, range, cfcTopPercent, 0); }, "Invalid rank \"\"" + percent},
+        {[&](auto& l) { return l.AddCellRule(kSheetA, range, cfcBottomPercent, 0, 0); }, "Invalid rank \"0\"" + percent},
+        {[&](auto& l) { return l.AddCellRule(kSheetA, range, cfcTopPercent, 101, 0); }, "Invalid rank \"101\"" + percent},
+        {[&](auto& l) { return l.AddCellRule(kSheetA, range, cfcBottomPercent, "4294967295", 0); },
+         "Invalid rank \"4294967295\"" + percent},
         {[&](auto& l) { return l.AddCellRule(kSheetA, range, cfcTop, -3, 0); }, "Invalid rank \"-3\"" + rank},
         {[&](auto& l) { return l.AddCellRule(kSheetA, range, cfcTop, 1e10, 0); }, "Invalid rank \"10000000000\"" + rank},
         {[&](auto& l) { return l.AddCellRule(kSheetA, range, cfcAboveAverage, 1.5, 0); },
@@ -240,6 +245,12 @@ TEST(SpreadCondFormats, ValuesTheFormatCannotHoldAreRefusedWhenAdded) {
              return l.AddIconSetRule(kSheetA, range, is4Arrows, vkPercent, 25, vkPercent, 50, vkNone, 75);
          },
          "The icon set's threshold 3" + kinds},
+        {[&](auto& l) {
+             auto icons = std::make_unique<TsCFIconSetRule>();
+             icons->Values.pop_back();
+             return l.AddRule(kSheetA, range, std::move(icons));
+         },
+         "The icon set has 2 threshold kinds but 1 values."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Message);
@@ -255,10 +266,12 @@ TEST(SpreadCondFormats, ValuesTheFormatCannotHoldAreRefusedWhenAdded) {
     TsConditionalFormatList list;
     EXPECT_EQ(list.AddCellRule(kSheetA, range, cfcTop, 1, 0), 0);
     EXPECT_EQ(list.AddCellRule(kSheetA, range, cfcBottomPercent, "25", 0), 0);
+    EXPECT_EQ(list.AddCellRule(kSheetA, range, cfcTopPercent, 100, 0), 0);
+    EXPECT_EQ(list.AddCellRule(kSheetA, range, cfcBottom, 4294967295.0, 0), 0);
     EXPECT_EQ(list.AddCellRule(kSheetA, range, cfcAboveAverage, 0), 0);
     EXPECT_EQ(list.AddCellRule(kSheetA, range, cfcBelowAverage, 2, 0), 0);
     EXPECT_EQ(list.AddColorRangeRule(kSheetA, range, 1, vkMin, 0, 2, vkMax, 0), 0);
-    EXPECT_EQ(list.Items(0)->RuleCount(), 5);
+    EXPECT_EQ(list.Items(0)->RuleCount(), 7);
 }
 
 }  // namespace

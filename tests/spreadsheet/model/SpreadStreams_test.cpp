@@ -312,6 +312,29 @@ TEST(SpreadStreams, SanitizeXMLTextReplacesWhatXMLCannotHold) {
     EXPECT_EQ(lines, "a&#10;b");
 }
 
+// The one pass in the forms of the parts: element text keeps LF and TAB but
+// writes CR as a reference (a reader would read it as LF), attribute values
+// write all three as references (a reader would read blanks); both clean and
+// escape, and both append to what out holds.
+TEST(SpreadStreams, AppendXMLTextInTheFormsOfElementsAndAttributes) {
+    const std::string M = "\xE2\x8E\x95";
+    struct Case { std::string text; unsigned rules; bool clean; std::string expected; };
+    const Case cases[] = {
+        {"a\tb\nc\r\nd", xrElementText, true, "a\tb\nc&#13;\nd"},
+        {"a\tb\nc\r\nd", xrAttributeValue, true, "a&#9;b&#10;c&#13;&#10;d"},
+        {"<&%\"'>", xrAttributeValue, true, "&lt;&amp;&#37;&quot;&apos;&gt;"},
+        {"x\x01\xFFy", xrElementText, false, "x" + M + M + "y"},
+        {"x\x01\xFFy\r", xrEscape, true, "x\x01\xFFy\r"},  // escaping alone cleans nothing
+        {"x\x01<\r", xrClean, false, "x" + M + "<\r"},       // cleaning alone escapes nothing
+        {"", xrAttributeValue, true, ""},
+    };
+    for (const Case& c : cases) {
+        std::string out = "kept";
+        EXPECT_EQ(AppendXMLText(out, c.text, c.rules), c.clean) << c.text;
+        EXPECT_EQ(out, "kept" + c.expected) << c.text;
+    }
+}
+
 TEST(SpreadStreams, HashAlgorithmNames) {
     EXPECT_EQ(HashAlgorithmName(caSHA256, 0), "SHA-256");
     EXPECT_EQ(HashAlgorithmName(caExcel, 0), "EXCEL");

@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <libxml/parser.h>
+#include <libxml/tree.h>
+
 #include <algorithm>
 #include <clocale>
 #include <random>
@@ -89,8 +92,8 @@ TEST(CellRecords, EveryKindAsATable) {
         {"specials", s.SetTextAt(2, 1, "a<b>&\"c\" 'd' 50% &amp; x"),
          "<c r=\"B3\" s=\"0\" t=\"s\"><v>1</v></c>",
          "<si><t xml:space=\"preserve\">a&lt;b&gt;&amp;&quot;c&quot; &apos;d&apos; 50&#37; &amp;amp; x</t></si>"},
-        {"line breaks stay raw", s.SetTextAt(2, 2, "a\r\nb\tc"),
-         "<c r=\"C3\" s=\"0\" t=\"s\"><v>2</v></c>", "<si><t xml:space=\"preserve\">a\r\nb\tc</t></si>"},
+        {"LF and TAB stay raw, CR is a reference", s.SetTextAt(2, 2, "a\r\nb\tc"),
+         "<c r=\"C3\" s=\"0\" t=\"s\"><v>2</v></c>", "<si><t xml:space=\"preserve\">a&#13;\nb\tc</t></si>"},
         {"multi-byte", s.SetTextAt(2, 3, "São Paulo – ação"),
          "<c r=\"D3\" s=\"0\" t=\"s\"><v>3</v></c>", "<si><t xml:space=\"preserve\">São Paulo – ação</t></si>"},
         {"formula", formula, "<c r=\"A6\" s=\"0\"><f>SUM(A1:A3)</f><v>6</v></c>", ""},
@@ -198,17 +201,47 @@ TEST(CellRecords, InvalidCharactersBecomeTheMarkerAndAreLoggedOncePerCell) {
         const auto [record, item] = b.Emit(b.Sheet->SetTextAt(0, static_cast<std::uint32_t>(i), rows[i].Text));
         EXPECT_EQ(item, "<si><t xml:space=\"preserve\">" + rows[i].Written + "</t></si>");
         ASSERT_EQ(b.Book.ErrorLog.size(), 1u);
-        EXPECT_EQ(b.Book.ErrorLog[0], "Invalid character(s) in cell " + std::string(1, char('A' + i)) + "1.");
+        EXPECT_EQ(b.Book.ErrorLog[0],
+                  "Invalid character(s) in cell " + std::string(1, char('A' + i)) + "1 on sheet \"S\".");
     }
 }
 
-// The cell writer cleans and escapes in one pass of its own; it must give what
-// the shared routine gives, byte for byte, for any bytes at all. Short texts
-// drawn from the bytes that matter (controls, the escaped characters, every
-// lead and continuation byte) plus a few whole characters, with a fixed seed.
-TEST(CellTexts, TheOnePassCleaningIsSanitizeXMLTextAndTheCutLandsOnItsSteps) {
+// A cell of another sheet than the one being written (the writer's current
+// sheet is "S"): its formula is its own sheet's, and the log names its sheet.
+TEST(CellRecords, ACellIsWrittenAndLoggedUnderItsOwnSheet) {
+    TCellBench b;
+    b.Sheet->SetFormulaAt(0, 0, "=1+1");
+    TsWorksheet* other = b.Book.NewWorksheet("Other", false);
+    TCell* formula = other->SetFormulaAt(0, 0, "=\"x\x01\"");
+    const auto [record, item] = b.Emit(formula);
+    EXPECT_EQ(record, "<c r=\"A1\" s=\"0\"><f>&quot;x\xE2\x8E\x95&quot;</f></c>");
+    b.Emit(other->SetTextAt(1, 1, "y\x02"));
+    EXPECT_EQ(b.Book.ErrorLog, (std::vector<std::string>{
+                                   "Invalid character(s) in the formula of cell A1 on sheet \"Other\".",
+                                   "Invalid character(s) in cell B2 on sheet \"Other\"."}));
+}
+
+// What an XML reader (libxml2) reads from the one pass: the element form and
+// the attribute form both give back the stored text as cleaning left it, tabs
+// and line breaks included, and the pass reports the cleaning that
+// SanitizeXMLText reports. Short texts drawn from the bytes that matter
+// (controls, the escaped characters, every lead and continuation byte) plus a
+// few whole characters, with a fixed seed.
+std::string ReadBack(const std::string& xml, bool attribute) {
+    xmlDocPtr doc = xmlReadMemory(xml.data(), static_cast<int>(xml.size()), "t.xml", nullptr,
+                                  XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+    if (!doc) return "<not well formed>";
+    xmlNodePtr root = xmlDocGetRootElement(doc);
+    xmlChar* value = attribute ? xmlGetProp(root, BAD_CAST "v") : xmlNodeGetContent(root);
+    std::string result = value ? reinterpret_cast<const char*>(value) : "";
+    xmlFree(value);
+    xmlFreeDoc(doc);
+    return result;
+}
+
+TEST(CellTexts, TheOnePassReadsBackAsStoredAndTheCutLandsOnItsSteps) {
     const std::vector<std::string> pieces = {
-        "a", "\x01", "\x1f", "\t", "\n", "\r", "\x7f", "&", "<", ">", "\"", "'", "%", "&amp;", "\x80", "\xbf",
+        "a", "\x01", "\x1f", "\t", "\n", "\r", "\r\n", "\x7f", "&", "<", ">", "\"", "'", "%", "&amp;", "\x80", "\xbf",
         "\xc0", "\xc2", "\xdf", "\xe0", "\xe0\xa0", "\xed", "\xed\xa0", "\xef\xbf", "\xf0", "\xf0\x90",
         "\xf4", "\xf4\x90", "\xf5", "\xff", "\xc3\xa7", "\xe2\x82\xac", "\xed\x9f\xbf", "\xed\xa0\x80",
         "\xef\xbf\xbd", "\xef\xbf\xbe", "\xef\xbf\xbf", "\xf0\x9f\x98\x80", "\xf4\x8f\xbf\xbf", std::string(1, '\0')};
@@ -223,20 +256,21 @@ TEST(CellTexts, TheOnePassCleaningIsSanitizeXMLTextAndTheCutLandsOnItsSteps) {
         std::string text;
         for (int k = static_cast<int>(random() % 7); k > 0; --k) text += pieces[random() % pieces.size()];
         SCOPED_TRACE(::testing::PrintToString(text));
-        std::string expected = text;
-        const bool expectedClean = SanitizeXMLText(expected, true, false);
-        std::string out = "kept";
-        EXPECT_EQ(AppendCleanText(out, text), expectedClean);
-        EXPECT_EQ(out, "kept" + expected);
+        std::string cleaned = text;
+        const bool expectedClean = SanitizeXMLText(cleaned, false, false);
+        std::string element = "<t>";
+        EXPECT_EQ(AppendXMLText(element, text, xrElementText), expectedClean);
+        EXPECT_EQ(ReadBack(element + "</t>", false), cleaned);
+        std::string attribute = "<t v=\"";
+        EXPECT_EQ(AppendXMLText(attribute, text, xrAttributeValue), expectedClean);
+        EXPECT_EQ(ReadBack(attribute + "\" />", true), cleaned);
 
-        std::string whole = text;
-        SanitizeXMLText(whole, false, false);
         for (std::size_t limit = 0; limit <= text.size(); ++limit) {
             const std::size_t cut = Utf16Prefix(text, limit);
             std::string head = text.substr(0, cut);
             SanitizeXMLText(head, false, false);
             // Whole characters, within the limit, and no shorter than it must be.
-            ASSERT_EQ(whole.compare(0, head.size(), head), 0) << "limit " << limit;
+            ASSERT_EQ(cleaned.compare(0, head.size(), head), 0) << "limit " << limit;
             ASSERT_LE(units(head), limit);
             if (cut < text.size()) {
                 ASSERT_GE(units(head) + 2, limit + 1) << "limit " << limit;

@@ -2,6 +2,7 @@
 // formula patterns, operands, priorities, value objects and icon-set names.
 #include "Spreadsheet.h"
 #include "XlsxPictureSupport.h"
+#include "XlsxTestSupport.h"
 #include "XlsxWriter.h"
 
 #include <gtest/gtest.h>
@@ -161,4 +162,58 @@ TEST(ConditionalFormats, ValueObjectsAndIconSets) {
     EXPECT_NE(stream.Text().find("<iconSet iconSet=\"3Arrows\" reverse=\"1\" showValue=\"0\">"),
               std::string::npos);
     (void)sheet;
+}
+
+// A rule can change after it was added (RuleAt hands it out): the writer asks
+// the rule check again, leaves out each rule that no longer holds with one
+// line, numbers the priorities over the rules it writes, and leaves out a
+// format none of whose rules holds; openpyxl reads the rest without a warning.
+TEST(ConditionalFormats, RulesChangedAfterAddingAreCheckedAgainWhenWritten) {
+    TsWorkbook book;
+    TsWorksheet* sheet = book.NewWorksheet("A", false);
+    const int red = xlsxtest::HighlightFormat(book);
+    TsConditionalFormatList& cf = *book.ConditionalFormats;
+    const TsCellRange range = xlsxtest::Range(0, 0, 3, 0);
+    cf.AddCellRule(sheet, range, cfcTopPercent, TsCFOperand(10), red);
+    cf.AddCellRule(sheet, range, cfcAboveAverage, TsCFOperand(1), red);
+    cf.AddCellRule(sheet, range, cfcDuplicate, red);
+    cf.AddIconSetRule(sheet, range, is3Arrows, vkPercent, 33, vkPercent, 66, false, false);
+    cf.AddDataBarRule(sheet, range, scBlue, vkMin, 0, vkMax, 0);
+    cf.AddCellRule(sheet, range, cfcUnique, red);
+    cf.AddCellRule(sheet, xlsxtest::Range(5, 0, 5, 0), cfcTop, TsCFOperand(2), red);
+    TsConditionalFormat& first = *book.ConditionalFormatAt(0);
+    dynamic_cast<TsCFCellRule&>(*first.RuleAt(0)).Operand1 = TsCFOperand(101);
+    dynamic_cast<TsCFCellRule&>(*first.RuleAt(1)).Operand1 = TsCFOperand(1.5);
+    dynamic_cast<TsCFIconSetRule&>(*first.RuleAt(3)).Values.pop_back();
+    dynamic_cast<TsCFDatabarRule&>(*first.RuleAt(4)).EndValueKind = vkNone;
+    dynamic_cast<TsCFCellRule&>(*book.ConditionalFormatAt(1)->RuleAt(0)).Operand1 = TsCFOperand(0);
+
+    xlsxtest::TTempDir dir;
+    const std::string file = dir.File("rules.xlsx");
+    book.WriteToFile(file, 4, true, {});
+    EXPECT_EQ(book.ErrorLog,
+              (std::vector<std::string>{
+                  "The rule 1 of the conditional format A1:A4 on sheet \"A\" is not valid and has been left out: "
+                  "Invalid rank \"101\" of a top or bottom percent rule: the rank must be a whole number from 1 to 100.",
+                  "The rule 2 of the conditional format A1:A4 on sheet \"A\" is not valid and has been left out: "
+                  "Invalid standard deviation \"1.5\" of an average rule: it must be empty or a whole number from 0.",
+                  "The rule 4 of the conditional format A1:A4 on sheet \"A\" is not valid and has been left out: "
+                  "The icon set has 2 threshold kinds but 1 values.",
+                  "The rule 5 of the conditional format A1:A4 on sheet \"A\" is not valid and has been left out: "
+                  "The end of the data bar has no threshold kind (vkNone); it needs one of vkMin, vkMax, vkPercent, "
+                  "vkPercentile or vkValue.",
+                  "The rule 1 of the conditional format A6 on sheet \"A\" is not valid and has been left out: "
+                  "Invalid rank \"0\" of a top or bottom rule: the rank must be a whole number from 1."}));
+    const std::string part = xlsxtest::FindEntry(xlsxtest::ReadZip(file), "xl/worksheets/sheet1.xml")->Data;
+    const std::size_t start = part.find("<conditionalFormatting");
+    ASSERT_NE(start, std::string::npos);
+    EXPECT_EQ(part.substr(start, part.find("<pageMargins") - start),
+              "<conditionalFormatting sqref=\"A1:A4\">"
+              "<cfRule type=\"duplicateValues\" dxfId=\"0\" priority=\"2\" />"
+              "<cfRule type=\"uniqueValues\" dxfId=\"0\" priority=\"1\" />"
+              "</conditionalFormatting>");
+    const xlsxtest::TRun r = xlsxtest::Run(
+        {xlsxtest::Python(), std::string(NFE_SOURCE_DIR) + "/tests/spreadsheet/xlsx/check_xlsx.py", file});
+    EXPECT_EQ(r.Status, 0) << "openpyxl refused or warned";
+    EXPECT_NE(r.Output.find("\"rules\": 2"), std::string::npos) << r.Output;
 }

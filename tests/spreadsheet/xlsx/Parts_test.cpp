@@ -280,7 +280,7 @@ TEST(WorksheetPart, PageSetupPaperSizesAndHeaderFooter) {
               "<sheetPr><pageSetUpPr fitToPage=\"1\" /></sheetPr>");
     EXPECT_EQ(b.Text([&](auto& w, auto& s) { w.EmitHeaderFooter(s, *b.Sheet); }),
               "<headerFooter differentFirst=\"1\" differentOddEven=\"1\"><oddHeader>&amp;CA &amp; B</oddHeader>"
-              "<evenHeader></evenHeader><evenFooter></evenFooter><firstHeader>first</firstHeader></headerFooter>");
+              "<evenHeader></evenHeader><evenFooter></evenFooter><firstHeader>&amp;Cfirst</firstHeader></headerFooter>");
     b.Sheet->TabColor = scRed;
     EXPECT_EQ(b.Text([&](auto& w, auto& s) { w.EmitSheetPr(s, *b.Sheet); }),
               "<sheetPr><tabColor rgb=\"FFFF0000\" /><pageSetUpPr fitToPage=\"1\" /></sheetPr>");
@@ -297,6 +297,20 @@ TEST(WorksheetPart, PageSetupPaperSizesAndHeaderFooter) {
                         "</colBreaks></worksheet>"),
               std::string::npos)
         << text;
+
+    // Breaks past the last row or column are left out, each with one line.
+    b.Sheet->AddRowPageBreak(1048576);
+    b.Sheet->AddColPageBreak(16384);
+    b.Book.ErrorLog.clear();
+    EXPECT_EQ(b.Text([&](auto& w, auto& s) {
+                  w.EmitRowBreaks(s, *b.Sheet);
+                  w.EmitColBreaks(s, *b.Sheet);
+              }),
+              "<rowBreaks count=\"1\" manualBreakCount=\"1\"><brk id=\"4\" max=\"16383\" man=\"1\" /></rowBreaks>"
+              "<colBreaks count=\"1\" manualBreakCount=\"1\"><brk id=\"2\" max=\"1048575\" man=\"1\" /></colBreaks>");
+    const std::string past = " on sheet \"S\" lies past the sheet's last row or column and has been left out.";
+    EXPECT_EQ(b.Book.ErrorLog, (std::vector<std::string>{"The page break at row 1048577" + past,
+                                                         "The page break at column XFE" + past}));
 }
 
 TEST(WorkbookPart, PrintRangesAndTitlesAsDefinedNames) {

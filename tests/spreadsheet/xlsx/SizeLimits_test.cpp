@@ -1,5 +1,5 @@
 // The .xlsx limits: cells past the last row or column are logged and left
-// out, long sheet names refused, multi-byte names counted in characters.
+// out, long sheet names refused, names counted in UTF-16 units.
 #include "Spreadsheet.h"
 #include "XlsxTestSupport.h"
 #include "XlsxWriter.h"
@@ -53,10 +53,51 @@ TEST(SizeLimits, UsedRangeClampsAndSheetNamesCountCharacters) {
     EXPECT_EQ((std::vector<std::uint32_t>{r1, r2, c1, c2}), (std::vector<std::uint32_t>{0, 1048575, 0, 5}));
     book.Options.Exclude(boVirtualMode);
 
-    std::string name31;
-    for (int i = 0; i < 31; ++i) name31 += "ã";
-    sheet->Rename(name31);
-    EXPECT_NO_THROW(w.VerifySizeLimits());
-    sheet->Rename(name31 + "x");
-    EXPECT_THROW(w.VerifySizeLimits(), runtime::Exception);
+    // The limit counts UTF-16 units, as the cell limit does: a character
+    // outside the Basic Multilingual Plane takes two.
+    auto times = [](const std::string& piece, int n) {
+        std::string text;
+        for (int i = 0; i < n; ++i) text += piece;
+        return text;
+    };
+    const std::string emoji = "\xF0\x9F\x98\x80";
+    const struct {
+        std::string Name;
+        bool Fits;
+    } names[] = {
+        {times("ã", 31), true},
+        {times("ã", 31) + "x", false},
+        {times(emoji, 15) + "a", true},
+        {times(emoji, 16), false},
+        {times(emoji, 15) + "ab", false},
+    };
+    for (const auto& n : names) {
+        SCOPED_TRACE(n.Name);
+        sheet->Rename(n.Name);
+        if (n.Fits) {
+            EXPECT_NO_THROW(w.VerifySizeLimits());
+        } else {
+            EXPECT_THROW(w.VerifySizeLimits(), runtime::Exception);
+        }
+    }
+}
+
+// In virtual mode a sheet wider than the format is written to its last
+// column: the spans of every row stop where its cells stop.
+TEST(SizeLimits, VirtualSheetsWiderThanTheFormatStopAtTheLastColumn) {
+    TsWorkbook book;
+    book.Options.Include(boVirtualMode);
+    TsWorksheet* sheet = book.NewWorksheet("V", false);
+    sheet->VirtualRowCount = 2;
+    sheet->VirtualColCount = 20000;
+    sheet->OnWriteCellData = [](TsWorksheet*, std::uint32_t, std::uint32_t col, TsVirtualCellValue& value, TCell*&) {
+        if (col == 0 || col >= 16383) value = 1.0;
+    };
+    TTempDir dir;
+    const std::string file = dir.File("wide.xlsx");
+    book.WriteToFile(file, 4, true, {});
+    const std::string part = xlsxtest::FindEntry(xlsxtest::ReadZip(file), "xl/worksheets/sheet1.xml")->Data;
+    EXPECT_NE(part.find("<row r=\"1\" spans=\"1:16384\"><c r=\"A1\""), std::string::npos);
+    EXPECT_NE(part.find("<c r=\"XFD2\" s=\"0\" t=\"n\"><v>1</v></c></row></sheetData>"), std::string::npos);
+    EXPECT_EQ(part.find("spans=\"1:20000\""), std::string::npos);
 }

@@ -12,10 +12,15 @@ import warnings
 import openpyxl
 
 
-def main():
+def load_strict(path):
+    """The workbook as openpyxl loads it, any warning raised as an error."""
     with warnings.catch_warnings():
         warnings.simplefilter("error")
-        book = openpyxl.load_workbook(sys.argv[1])
+        return openpyxl.load_workbook(path)
+
+
+def main():
+    book = load_strict(sys.argv[1])
     sheets = []
     for ws in book.worksheets:
         cells = [c for row in ws.iter_rows() for c in row]
