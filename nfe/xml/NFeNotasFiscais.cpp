@@ -217,7 +217,7 @@ static_assert(ClassesNaMarca['a'] == ByteComum && ClassesNaMarca['\''] == ByteAs
 bool EspacoXml(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
 // Whether the attribute whose "=" is at `igual` is a namespace declaration
-// (xmlns or xmlns:prefix); `inicio` is where the tag's text starts.
+// (xmlns or xmlns:prefix); the look back for its name stops at `inicio`.
 bool DeclaraNamespace(const char* inicio, const char* igual) {
     const char* fim = igual;
     while (fim > inicio && EspacoXml(fim[-1]))
@@ -229,6 +229,32 @@ bool DeclaraNamespace(const char* inicio, const char* igual) {
     return n.starts_with("xmlns") && (n.size() == 5 || n[5] == ':');
 }
 
+// Whether no start tag of the text can go beyond the bound, judged from the
+// "=" signs alone: a tag has no more attributes than the "=" between its "<"
+// and the next "<", and no more declarations in force than the text has
+// declarations. The text of an NF-e has an "=" every item or so, found at the
+// speed of memchr, where reading every tag byte by byte would add a good part
+// of a parse; only a text this cannot clear is read tag by tag.
+bool CabeNoLimite(std::string_view texto) {
+    const char* const fim = texto.data() + texto.size();
+    const char* desde = texto.data();  // just past the previous "="
+    int seguidos = 0;
+    int maiorSequencia = 0;
+    int declaracoes = 0;
+    for (const char* igual = static_cast<const char*>(std::memchr(desde, '=', texto.size())); igual;
+         igual = static_cast<const char*>(std::memchr(desde, '=', static_cast<std::size_t>(fim - desde)))) {
+        if (::memrchr(desde, '<', static_cast<std::size_t>(igual - desde)))
+            seguidos = 0;
+        maiorSequencia = std::max(maiorSequencia, ++seguidos);
+        if (DeclaraNamespace(desde, igual))
+            ++declaracoes;
+        if (maiorSequencia + declaracoes > MaximoAtributosPorElemento)
+            return false;
+        desde = igual + 1;
+    }
+    return true;
+}
+
 std::string MensagemAtributosDemais() {
     return "Elemento XML com mais de " + std::to_string(MaximoAtributosPorElemento) +
            " atributos e declarações de namespace excede o limite de um elemento de NF-e";
@@ -237,6 +263,8 @@ std::string MensagemAtributosDemais() {
 }  // namespace
 
 void RecusarAtributosDemais(std::string_view texto) {
+    if (CabeNoLimite(texto))
+        return;
     const char* p = texto.data();
     const char* const fim = p + texto.size();
     // Just past the first `marca` in [de, fim), or nullptr when there is none.

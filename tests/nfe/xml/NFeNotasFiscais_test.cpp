@@ -424,6 +424,11 @@ TEST(RecusarAtributosDemais, CountsTheAttributesLibxml2Reads) {
                                                      std::string(100, '=') + "'/>", false},
         {"\">\" inside a value does not end the tag", "<a v=\">\"" + limite + "/>", true},
         {"a \"<\" inside a value starts a tag", "<r><b v='<a" + alem + "/>'/></r>", true},
+        {"an attribute on each of many tags", "<r>" + [] {
+             std::string itens;
+             for (int i = 0; i < 1000; ++i) itens += "<det nItem=\"" + std::to_string(i) + "\"><v>a=b</v></det>";
+             return itens;
+         }() + "</r>", false},
         {"a tag cut off by the next one", "<r><b" + Atributos(40) + " <a" + Atributos(40) + "/></r>", false},
         {"64 declarations in force and one attribute", "<r>" + declarantes + "<l z=\"\"/>" + fechados + "</r>", true},
         {"the same declarations closed before", "<r>" + declarantes + fechados + "<l z=\"\"/></r>", false},
@@ -431,15 +436,20 @@ TEST(RecusarAtributosDemais, CountsTheAttributesLibxml2Reads) {
         {"declarations written with blanks", "<r><g xmlns:w = 'u'><l" + limite + "/></g></r>", true},
         {"a wrong end tag still closes its element", "<r>" + declarantes + "</x></x><l z=\"\"/></r>", false},
     };
+    // Behind a comment of "=" signs, which the quick judgement by those signs
+    // cannot clear, each case is read tag by tag; alone, most are cleared quickly.
+    const std::string iguais = "<!--" + std::string(100, '=') + "-->";
     for (const Caso& c : casos) {
-        bool recusado = false;
-        try {
-            RecusarAtributosDemais(Declaracao + c.texto);
-        } catch (const ENFeException& e) {
-            recusado = true;
-            EXPECT_EQ(e.Message(), MensagemAtributos) << c.nome;
+        for (const std::string& antes : {std::string(), iguais}) {
+            bool recusado = false;
+            try {
+                RecusarAtributosDemais(Declaracao + antes + c.texto);
+            } catch (const ENFeException& e) {
+                recusado = true;
+                EXPECT_EQ(e.Message(), MensagemAtributos) << c.nome;
+            }
+            EXPECT_EQ(recusado, c.recusado) << c.nome << (antes.empty() ? "" : ", read tag by tag");
         }
-        EXPECT_EQ(recusado, c.recusado) << c.nome;
     }
 }
 
