@@ -351,7 +351,7 @@ TEST_F(Colecao, HostileDocumentTypesAreRefusedWithoutReadingAnything) {
     }
 }
 
-// n attributes a0="" a1="" ... (or, with a prefix, n declarations of it).
+// n attributes a0="u" a1="u" ...; named "xmlns:p", n namespace declarations.
 std::string Atributos(int n, const std::string& nome = "a") {
     std::string r;
     for (int i = 0; i < n; ++i) r += " " + nome + std::to_string(i) + "=\"u\"";
