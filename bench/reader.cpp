@@ -2,6 +2,9 @@
 // files (1 to 200 items each, a few large notes of several MB), loads and reads
 // every file through the document collection, parses the same files with bare
 // libxml2, and prints files/s, items/s, peak memory and the ratio of the two.
+// Then a note with 64,000 attributes on one tag, which libxml2 alone takes
+// seconds over, is refused through the collection, against a bare parse of a
+// good note of the same size.
 //
 //   bench_reader [folder] [files]
 //
@@ -123,6 +126,37 @@ long PicoMemoriaKB() {
 
 double Segundos(std::chrono::steady_clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
+// A note whose ide tag carries 64,000 attributes, and a good note of about its size.
+void GerarRecusa(const fs::path& recusada, const fs::path& boa) {
+    std::mt19937 rng(20240515);
+    std::string nota = Nota(1, 1, false, 0, rng);
+    std::string atributos;
+    for (int i = 0; i < 64000; ++i) atributos += " a" + std::to_string(i) + "=\"\"";
+    nota.insert(nota.find("<ide>") + 4, atributos);
+    std::ofstream(recusada, std::ios::binary) << nota;
+    int itens = 1;
+    std::string parecida = Nota(1, itens, false, 0, rng);
+    while (parecida.size() < nota.size()) parecida = Nota(1, ++itens, false, 0, rng);
+    std::ofstream(boa, std::ios::binary) << parecida;
+}
+
+// Best of five passes of `vezes` calls, in seconds per call.
+template <class F>
+double MelhorPorVez(int vezes, F&& f) {
+    double melhor = 1e300;
+    for (int passo = 0; passo < 5; ++passo) {
+        const auto inicio = std::chrono::steady_clock::now();
+        for (int i = 0; i < vezes; ++i) f();
+        melhor = std::min(melhor, Segundos(std::chrono::steady_clock::now() - inicio) / vezes);
+    }
+    return melhor;
+}
+
+xmlDocPtr ParseNu(const std::string& texto) {
+    return xmlReadMemory(texto.data(), static_cast<int>(texto.size()), nullptr, "UTF-8",
+                         XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -153,9 +187,7 @@ int main(int argc, char** argv) {
     auto passoBare = [&]() -> double {
         const auto inicio = std::chrono::steady_clock::now();
         for (const auto& c : caminhos) {
-            const std::string texto = Ler(c);
-            xmlDocPtr doc = xmlReadMemory(texto.data(), static_cast<int>(texto.size()), nullptr, "UTF-8",
-                                          XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+            xmlDocPtr doc = ParseNu(Ler(c));
             if (!doc) {
                 std::cerr << "libxml2 could not parse " << c << "\n";
                 std::exit(1);
@@ -196,5 +228,34 @@ int main(int argc, char** argv) {
                 memoriaInicial / 1024.0, memoriaBare / 1024.0, memoriaNossa / 1024.0);
 
     if (temporaria) fs::remove_all(pasta);
+
+    const fs::path pastaRecusa = fs::temp_directory_path() / ("nfe-bench-recusa-" + std::to_string(getpid()));
+    fs::create_directories(pastaRecusa);
+    const fs::path recusada = pastaRecusa / "atributos.xml";
+    const fs::path boa = pastaRecusa / "boa.xml";
+    GerarRecusa(recusada, boa);
+    const double recusa = MelhorPorVez(20, [&] {
+        auto& notas = componente.NotasFiscais();
+        notas.Limpar();
+        try {
+            notas.CarregarArquivo(recusada.string());
+            std::cerr << "the note with 64,000 attributes was accepted\n";
+            std::exit(1);
+        } catch (const nfe::xml::ENFeException&) {
+        }
+    });
+    const double parseBoa = MelhorPorVez(20, [&] {
+        xmlDocPtr doc = ParseNu(Ler(boa));
+        if (!doc) {
+            std::cerr << "libxml2 could not parse " << boa << "\n";
+            std::exit(1);
+        }
+        xmlFreeDoc(doc);
+    });
+    std::printf("refused: a note with 64,000 attributes on one tag (%.2f MB) in %.2f ms; bare libxml2 parse of a "
+                "good note of %.2f MB: %.2f ms; ratio %.2f\n",
+                fs::file_size(recusada) / 1048576.0, recusa * 1e3, fs::file_size(boa) / 1048576.0, parseBoa * 1e3,
+                recusa / parseBoa);
+    fs::remove_all(pastaRecusa);
     return 0;
 }

@@ -196,6 +196,173 @@ bool TDivisorNFe::Proximo(TPedacoNFe& pedaco) {
 
 bool ProximoPedacoNFe(const std::string& texto, TPedacoNFe& pedaco) { return TDivisorNFe(texto).Proximo(pedaco); }
 
+// ---- attributes per start tag ----
+
+namespace {
+
+// What a byte means inside a tag; most bytes mean nothing there.
+enum : unsigned char { ByteComum, ByteFimMarca, ByteInicioMarca, ByteAspas, ByteIgual };
+
+constexpr std::array<unsigned char, 256> ClassesNaMarca = [] {
+    std::array<unsigned char, 256> t{};
+    t['>'] = ByteFimMarca;
+    t['<'] = ByteInicioMarca;
+    t['"'] = ByteAspas;
+    t['\''] = ByteAspas;
+    t['='] = ByteIgual;
+    return t;
+}();
+static_assert(ClassesNaMarca['a'] == ByteComum && ClassesNaMarca['\''] == ByteAspas);
+
+bool EspacoXml(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+// Whether the attribute whose "=" is at `igual` is a namespace declaration
+// (xmlns or xmlns:prefix); the look back for its name stops at `inicio`.
+bool DeclaraNamespace(const char* inicio, const char* igual) {
+    const char* fim = igual;
+    while (fim > inicio && EspacoXml(fim[-1]))
+        --fim;
+    const char* nome = fim;
+    while (nome > inicio && !EspacoXml(nome[-1]) && ClassesNaMarca[static_cast<unsigned char>(nome[-1])] == ByteComum)
+        --nome;
+    const std::string_view n(nome, static_cast<std::size_t>(fim - nome));
+    return n.starts_with("xmlns") && (n.size() == 5 || n[5] == ':');
+}
+
+// Whether no start tag of the text can go beyond the bound, judged from the
+// "=" signs alone: a tag has no more attributes than the "=" between its "<"
+// and the next "<", and no more declarations in force than the text has
+// declarations. The text of an NF-e has an "=" every item or so, found at the
+// speed of memchr, where reading every tag byte by byte would add a good part
+// of a parse; only a text this cannot clear is read tag by tag.
+bool CabeNoLimite(std::string_view texto) {
+    const char* const fim = texto.data() + texto.size();
+    const char* desde = texto.data();  // just past the previous "="
+    int seguidos = 0;
+    int maiorSequencia = 0;
+    int declaracoes = 0;
+    for (const char* igual = static_cast<const char*>(std::memchr(desde, '=', texto.size())); igual;
+         igual = static_cast<const char*>(std::memchr(desde, '=', static_cast<std::size_t>(fim - desde)))) {
+        if (::memrchr(desde, '<', static_cast<std::size_t>(igual - desde)))
+            seguidos = 0;
+        maiorSequencia = std::max(maiorSequencia, ++seguidos);
+        if (DeclaraNamespace(desde, igual))
+            ++declaracoes;
+        if (maiorSequencia + declaracoes > MaximoAtributosPorElemento)
+            return false;
+        desde = igual + 1;
+    }
+    return true;
+}
+
+std::string MensagemAtributosDemais() {
+    return "Elemento XML com mais de " + std::to_string(MaximoAtributosPorElemento) +
+           " atributos e declarações de namespace excede o limite de um elemento de NF-e";
+}
+
+}  // namespace
+
+void RecusarAtributosDemais(std::string_view texto) {
+    if (CabeNoLimite(texto))
+        return;
+    const char* p = texto.data();
+    const char* const fim = p + texto.size();
+    // Just past the first `marca` in [de, fim), or nullptr when there is none.
+    auto depois = [fim](const char* de, std::string_view marca) -> const char* {
+        if (de >= fim)
+            return nullptr;
+        const void* q = ::memmem(de, static_cast<std::size_t>(fim - de), marca.data(), marca.size());
+        return q ? static_cast<const char*>(q) + marca.size() : nullptr;
+    };
+
+    // Elements open around the scan, and of them those that declared
+    // namespaces: their level and how many. Past the bound the scan stops, so
+    // this never holds more than the bound's worth of entries.
+    std::size_t abertos = 0;
+    struct TDeclarante {
+        std::size_t Nivel;
+        int Quantas;
+    };
+    std::vector<TDeclarante> declarantes;
+    int emVigor = 0;
+
+    while (p < fim) {
+        p = static_cast<const char*>(std::memchr(p, '<', static_cast<std::size_t>(fim - p)));
+        if (!p)
+            return;
+        ++p;
+        if (p == fim)
+            return;
+        const std::string_view resto(p, static_cast<std::size_t>(fim - p));
+        if (resto.starts_with("!--")) {
+            p = depois(p + 3, "-->");
+        } else if (resto.starts_with("![CDATA[")) {
+            p = depois(p + 8, "]]>");
+        } else if (resto.starts_with('!')) {
+            // Not passed over by libxml2 either; read on after "<!".
+        } else if (resto.starts_with('?')) {
+            // libxml2 passes over a processing instruction only when a name
+            // follows; after a bare "<?" it reads on as markup.
+            const char c = resto.size() > 1 ? resto[1] : '\0';
+            if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == ':')
+                p = depois(p + 1, "?>");
+        } else if (resto.starts_with('/')) {
+            // An end tag closes the innermost element, matching or not, as
+            // libxml2 lets its declarations go; its other bytes are plain text.
+            if (abertos > 0) {
+                if (!declarantes.empty() && declarantes.back().Nivel == abertos) {
+                    emVigor -= declarantes.back().Quantas;
+                    declarantes.pop_back();
+                }
+                --abertos;
+            }
+        } else {
+            // A start tag, up to its ">" outside quoted values or to the next
+            // "<", where libxml2 gives the tag up and reads a new one.
+            const char* const inicio = p;
+            int atributos = 0;
+            int declaracoes = 0;
+            bool vazio = false;
+            for (;;) {
+                if (p == fim)
+                    break;
+                const unsigned char classe = ClassesNaMarca[static_cast<unsigned char>(*p)];
+                if (classe == ByteComum) {
+                    ++p;
+                } else if (classe == ByteFimMarca) {
+                    vazio = p[-1] == '/';
+                    ++p;
+                    break;
+                } else if (classe == ByteInicioMarca) {
+                    break;
+                } else if (classe == ByteAspas) {
+                    const char aspas = *p++;
+                    while (p < fim && *p != aspas && *p != '<')
+                        ++p;
+                    if (p < fim && *p == aspas)
+                        ++p;
+                } else {
+                    if (DeclaraNamespace(inicio, p))
+                        ++declaracoes;
+                    if (++atributos + emVigor > MaximoAtributosPorElemento)
+                        throw ENFeException(MensagemAtributosDemais());
+                    ++p;
+                }
+            }
+            // A tag given up still counts as open: libxml2 may have opened it.
+            if (!vazio) {
+                ++abertos;
+                if (declaracoes > 0) {
+                    declarantes.push_back({abertos, declaracoes});
+                    emVigor += declaracoes;
+                }
+            }
+        }
+        if (!p)
+            return;
+    }
+}
+
 // ---- NotaFiscal ----
 
 NotaFiscal::NotaFiscal(TNotasFiscais& colecao) : Configuracao(colecao.Configuracao) {
@@ -321,6 +488,8 @@ bool TNotasFiscais::CarregarTextoNormalizado(std::string texto, bool comMarcaUtf
     std::size_t inicioDoResto = 0;
     while (divisor.Proximo(pedaco) && ultimoFimNFe != std::string_view::npos && ultimoFimNFe >= inicioDoResto) {
         std::string parteUtf8 = PedacoEmUtf8(resto.substr(pedaco.Inicio, pedaco.Fim - pedaco.Inicio));
+        // The pieces do not overlap, so all their checks make one pass over the text.
+        RecusarAtributosDemais(parteUtf8);
         inicioDoResto = pedaco.Fim;
         NotaFiscal& item = Adicionar();
         item.CarregarXmlUtf8(std::move(parteUtf8));

@@ -376,6 +376,15 @@ const std::vector<TEntradaRuim> EntradasRuins = {
          return Gravar(p, nota);
      },
      "excede o limite de 20 MB"},
+    {"AtributosDemais", "atributos.xml",
+     [](const fs::path& p) {
+         // A readable note but for one tag that libxml2 alone would take seconds over.
+         std::string nota = NFeGerada(82, 1);
+         std::string atributos;
+         for (int i = 0; i < 64000; ++i) atributos += " a" + std::to_string(i) + "=\"\"";
+         return Gravar(p, nota.insert(nota.find("<ide>") + 4, atributos));
+     },
+     "Elemento XML com mais de 64 atributos e declarações de namespace excede o limite de um elemento de NF-e"},
     {"NomeEmWindows1252", "importa\xE7\xE3o.xml", [](const fs::path& p) { return Gravar(p, ""); },
      "List index (0) out of bounds"},
     // Amounts the four-decimal currency cannot hold are refused, not wrapped.

@@ -351,6 +351,108 @@ TEST_F(Colecao, HostileDocumentTypesAreRefusedWithoutReadingAnything) {
     }
 }
 
+// n attributes a0="u" a1="u" ...; named "xmlns:p", n namespace declarations.
+std::string Atributos(int n, const std::string& nome = "a") {
+    std::string r;
+    for (int i = 0; i < n; ++i) r += " " + nome + std::to_string(i) + "=\"u\"";
+    return r;
+}
+
+const std::string MensagemAtributos =
+    "Elemento XML com mais de 64 atributos e declarações de namespace excede o limite de um elemento de NF-e";
+
+// Tags that libxml2 would take seconds or minutes over: the document holding one
+// is refused before it is parsed, and the documents before it stay.
+TEST_F(Colecao, DocumentWithATagBeyondTheAttributeBoundIsRefusedBeforeParsing) {
+    const std::string boa = "<NFe><infNFe Id=\"NFe" + Chave1 + "\" versao=\"4.00\"><ide><nNF>1</nNF></ide></infNFe></NFe>";
+    auto nfe = [](const std::string& dentro) {
+        return "<NFe><infNFe Id=\"NFe" + Chave2 + "\" versao=\"4.00\">" + dentro + "</infNFe></NFe>";
+    };
+    std::string aninhados, fechamentos;
+    for (int nivel = 0; nivel < 250; ++nivel) {
+        aninhados += "<g" + Atributos(8, "xmlns:q" + std::to_string(nivel) + "_") + ">";
+        fechamentos += "</g>";
+    }
+    const std::pair<const char*, std::string> casos[] = {
+        {"64,000 attributes", nfe("<ide" + Atributos(64000) + "/>")},
+        {"64,000 namespace declarations", nfe("<ide" + Atributos(64000, "xmlns:p") + "/>")},
+        {"8 declarations on each of 250 levels, prefixes looked up at the deepest",
+         nfe(aninhados + "<l q0_1:a=\"\"/>" + fechamentos)},
+    };
+    for (const auto& [caso, texto] : casos) {
+        notas.Limpar();
+        try {
+            notas.CarregarTexto(Declaracao + boa + texto + boa);
+            ADD_FAILURE() << caso << ": accepted";
+        } catch (const ENFeException& e) {
+            EXPECT_EQ(e.Message(), MensagemAtributos) << caso;
+        }
+        ASSERT_EQ(notas.Count(), 1) << caso;
+        EXPECT_EQ(Chave(0), Chave1) << caso;
+    }
+}
+
+// The count follows libxml2's reading of the bytes: what it passes over does not
+// count, what it reads on through after an error does.
+TEST(RecusarAtributosDemais, CountsTheAttributesLibxml2Reads) {
+    const std::string limite = Atributos(64);
+    const std::string alem = Atributos(65);
+    std::string declarantes, fechados, vazios;
+    for (int nivel = 0; nivel < 8; ++nivel) {
+        const std::string declaracoes = Atributos(8, "xmlns:q" + std::to_string(nivel) + "_");
+        declarantes += "<g" + declaracoes + ">";
+        fechados += "</g>";
+        vazios += "<g" + declaracoes + "/>";
+    }
+    struct Caso {
+        const char* nome;
+        std::string texto;
+        bool recusado;
+    };
+    const Caso casos[] = {
+        {"at the bound", "<a" + limite + "/>", false},
+        {"one beyond", "<a" + limite + " z=\"\"/>", true},
+        {"blanks around the equals sign", "<a" + limite + " b = 'x'/>", true},
+        {"in a comment", "<r><!-- <a" + alem + "/> --></r>", false},
+        {"in a comment with a double hyphen", "<r><!-- -- <a" + alem + "/> --></r>", false},
+        {"in a CDATA section", "<r><![CDATA[<a" + alem + "/>]]></r>", false},
+        {"in a processing instruction", "<r><?pi <a" + alem + "/> ?></r>", false},
+        {"after a \"<?\" without a name", "<r><? <a" + alem + "/> ?></r>", true},
+        {"after a malformed CDATA opening", "<r><![CDATX[<a" + alem + "/>]]></r>", true},
+        {"in a DOCTYPE inside the element", "<r><!DOCTYPE x [<!ENTITY e '<a" + alem + "/>'>]></r>", true},
+        {"equals signs and \">\" inside values", "<a v=\"" + std::string(100, '=') + ">\" w='" +
+                                                     std::string(100, '=') + "'/>", false},
+        {"\">\" inside a value does not end the tag", "<a v=\">\"" + limite + "/>", true},
+        {"a \"<\" inside a value starts a tag", "<r><b v='<a" + alem + "/>'/></r>", true},
+        {"an attribute on each of many tags", "<r>" + [] {
+             std::string itens;
+             for (int i = 0; i < 1000; ++i) itens += "<det nItem=\"" + std::to_string(i) + "\"><v>a=b</v></det>";
+             return itens;
+         }() + "</r>", false},
+        {"a tag cut off by the next one", "<r><b" + Atributos(40) + " <a" + Atributos(40) + "/></r>", false},
+        {"64 declarations in force and one attribute", "<r>" + declarantes + "<l z=\"\"/>" + fechados + "</r>", true},
+        {"the same declarations closed before", "<r>" + declarantes + fechados + "<l z=\"\"/></r>", false},
+        {"an empty element's declarations end with it", "<r>" + vazios + "<l" + limite + "/></r>", false},
+        {"declarations written with blanks", "<r><g xmlns:w = 'u'><l" + limite + "/></g></r>", true},
+        {"a wrong end tag still closes its element", "<r>" + declarantes + "</x></x><l z=\"\"/></r>", false},
+    };
+    // Behind a comment of "=" signs, which the quick judgement by those signs
+    // cannot clear, each case is read tag by tag; alone, most are cleared quickly.
+    const std::string iguais = "<!--" + std::string(100, '=') + "-->";
+    for (const Caso& c : casos) {
+        for (const std::string& antes : {std::string(), iguais}) {
+            bool recusado = false;
+            try {
+                RecusarAtributosDemais(Declaracao + antes + c.texto);
+            } catch (const ENFeException& e) {
+                recusado = true;
+                EXPECT_EQ(e.Message(), MensagemAtributos) << c.nome;
+            }
+            EXPECT_EQ(recusado, c.recusado) << c.nome << (antes.empty() ? "" : ", read tag by tag");
+        }
+    }
+}
+
 TEST_F(Colecao, MissingFilePassesItsErrorThrough) {
     EXPECT_THROW(notas.CarregarArquivo(Fixture("nao_existe.xml")), runtime::Exception);
     EXPECT_EQ(notas.Count(), 0);
