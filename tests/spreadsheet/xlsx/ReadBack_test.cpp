@@ -82,8 +82,11 @@ TSaved SaveAndRead(const std::function<void(TsWorkbook&, TsWorksheet&)>& fill) {
     const std::string file = dir.File("t.xlsx");
     book.WriteToFile(file, 4, true, {});
     TSaved saved{xlsxtest::ReadZip(file), ReadBack(file), book.ErrorLog};
-    for (const auto& e : saved.Entries)
-        if (!e.Name.starts_with("xl/media/")) EXPECT_TRUE(xlsxtest::WellFormed(e.Data)) << e.Name;
+    for (const auto& e : saved.Entries) {
+        if (!e.Name.starts_with("xl/media/")) {
+            EXPECT_TRUE(xlsxtest::WellFormed(e.Data)) << e.Name;
+        }
+    }
     return saved;
 }
 
@@ -319,9 +322,12 @@ TEST(ReadBack, ReferencesPastTheSheetAreLeftOutOrCutAtItsEdge) {
             if (!line.starts_with("This workbook contains")) lines.push_back(line);
         EXPECT_EQ(lines, std::vector<std::string>{c.Logged});
         c.Check(FirstSheet(saved.Read));
-        for (const auto& e : saved.Entries)
-            if (e.Name.ends_with(".xml") || e.Name.ends_with(".rels"))
-                EXPECT_TRUE(ReferencesPastTheSheet(e.Data).empty()) << e.Name << ": " << ReferencesPastTheSheet(e.Data)[0];
+        for (const auto& e : saved.Entries) {
+            if (e.Name.ends_with(".xml") || e.Name.ends_with(".rels")) {
+                EXPECT_TRUE(ReferencesPastTheSheet(e.Data).empty())
+                    << e.Name << ": " << ReferencesPastTheSheet(e.Data)[0];
+            }
+        }
         EXPECT_EQ(saved.Part("xl/drawings/vmlDrawing1.vml").find("<x:Column>16384</x:Column>"), std::string::npos);
         EXPECT_EQ(saved.Part("xl/drawings/vmlDrawing1.vml").find("<x:Row>1048576</x:Row>"), std::string::npos);
     }
@@ -353,6 +359,8 @@ TEST(ReadBack, TheLargestNumbersReadBackAsThemselves) {
         const std::string ref = "A" + std::to_string(i + 2);
         EXPECT_NE(part.find("<c r=\"" + ref + "\" s=\"0\" t=\"n\"><v>" + cases[i].Written + "</v></c>"),
                   std::string::npos);
-        if (std::fabs(cases[i].Value) > 1e308) EXPECT_EQ(cells[QString::fromStdString(ref)].toArray()[0].toDouble(), cases[i].Value);
+        if (std::fabs(cases[i].Value) > 1e308) {
+            EXPECT_EQ(cells[QString::fromStdString(ref)].toArray()[0].toDouble(), cases[i].Value);
+        }
     }
 }
