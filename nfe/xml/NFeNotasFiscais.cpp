@@ -488,7 +488,7 @@ bool TNotasFiscais::CarregarTextoNormalizado(std::string texto, bool comMarcaUtf
     std::size_t inicioDoResto = 0;
     while (divisor.Proximo(pedaco) && ultimoFimNFe != std::string_view::npos && ultimoFimNFe >= inicioDoResto) {
         std::string parteUtf8 = PedacoEmUtf8(resto.substr(pedaco.Inicio, pedaco.Fim - pedaco.Inicio));
-        // The pieces do not overlap, so all their checks make one pass over the text.
+        // The pieces do not overlap, so their checks together stay linear in the text.
         RecusarAtributosDemais(parteUtf8);
         inicioDoResto = pedaco.Fim;
         NotaFiscal& item = Adicionar();

@@ -137,14 +137,17 @@ constexpr int MaximoAtributosPorElemento = 64;
 // Raises ENFeException "Elemento XML com mais de 64 atributos e declarações de
 // namespace excede o limite de um elemento de NF-e" (the number is
 // MaximoAtributosPorElemento) when a start tag of the text goes beyond that
-// count. One pass over the bytes, reading them as libxml2 does: an attribute is
-// counted by its "=" outside quoted values; comments, CDATA sections and
-// processing instructions ("<?" and a name) are passed over; a "<" ends any tag
-// and value, as in libxml2, which reads on after every error. A "<!" that opens neither a
-// comment nor a CDATA section (a DOCTYPE inside an element) is not passed over
-// either: libxml2 reads on through it, and the tags in it count. Meant for the
-// text the parser gets from the collection, which opens with a declaration and
-// its document's start tag, so no document type declares entities for it.
+// count. Time linear in the text's length: a text whose "=" signs already show
+// that no tag can go beyond the bound is cleared by them alone; any other is
+// read tag by tag in one pass, as libxml2 reads it: an attribute is counted by
+// its "=" outside quoted values; comments, CDATA sections and processing
+// instructions ("<?" and a name) are passed over; a "<" ends any tag and
+// value, as in libxml2, which reads on after every error. A "<!" that opens
+// neither a comment nor a CDATA section (a DOCTYPE inside an element) is not
+// passed over either: libxml2 reads on through it, and the tags in it count.
+// Meant for the text the parser gets from the collection, which opens with a
+// declaration and its document's start tag, so no document type declares
+// entities for it.
 void RecusarAtributosDemais(std::string_view texto);
 
 }  // namespace nfe::xml

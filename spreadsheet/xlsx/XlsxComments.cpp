@@ -15,10 +15,7 @@ void TsSpreadOOXMLWriter::BuildCommentsPart(TsWorksheet& sheet) {
     if (sheet.Comments.Empty()) return;
     // A comment past the last row or column is left out here, and so of the
     // note drawing and the relationships, which ask SheetComments too.
-    for (const TsComment* comment : sheet.Comments.EnumerateAll())
-        if (!OnSheet(comment->Row, comment->Col))
-            LogLeftOut(sheet, "comment at", CellAddressText(comment->Row, comment->Col));
-    const std::vector<const TsComment*> comments = SheetComments(sheet);
+    const std::vector<const TsComment*> comments = SheetComments(sheet, true);
     if (comments.empty()) return;
     TStream& s = NewSheetPart(CommentsStreams, "spsCMNT");
 

@@ -98,18 +98,35 @@ bool TsSpreadOOXMLWriter::FitRange(TsCellRange& range, const TsWorksheet& sheet,
     return true;
 }
 
-std::vector<const TsComment*> TsSpreadOOXMLWriter::SheetComments(const TsWorksheet& sheet) const {
-    std::vector<const TsComment*> result;
-    for (const TsComment* comment : sheet.Comments.EnumerateAll())
-        if (OnSheet(comment->Row, comment->Col)) result.push_back(comment);
+namespace {
+
+// The items of an enumerator that keep accepts, in its order.
+template <class TItem, class TEnumerator, class TKeep>
+std::vector<const TItem*> ItemsKept(TEnumerator items, TKeep keep) {
+    std::vector<const TItem*> result;
+    for (const TItem* item : items)
+        if (keep(*item)) result.push_back(item);
     return result;
 }
 
-std::vector<const TsHyperlink*> TsSpreadOOXMLWriter::SheetHyperlinks(const TsWorksheet& sheet) const {
-    std::vector<const TsHyperlink*> result;
-    for (const TsHyperlink* link : sheet.Hyperlinks.EnumerateAll())
-        if (OnSheet(link->Row, link->Col)) result.push_back(link);
-    return result;
+}  // namespace
+
+std::vector<const TsComment*> TsSpreadOOXMLWriter::SheetComments(const TsWorksheet& sheet,
+                                                                 bool logLeftOut) const {
+    return ItemsKept<TsComment>(sheet.Comments.EnumerateAll(), [&](const TsComment& comment) {
+        if (OnSheet(comment.Row, comment.Col)) return true;
+        if (logLeftOut) LogLeftOut(sheet, "comment at", Address(comment.Row, comment.Col));
+        return false;
+    });
+}
+
+std::vector<const TsHyperlink*> TsSpreadOOXMLWriter::SheetHyperlinks(const TsWorksheet& sheet,
+                                                                     bool logLeftOut) const {
+    return ItemsKept<TsHyperlink>(sheet.Hyperlinks.EnumerateAll(), [&](const TsHyperlink& link) {
+        if (OnSheet(link.Row, link.Col)) return true;
+        if (logLeftOut) LogLeftOut(sheet, "hyperlink at", Address(link.Row, link.Col));
+        return false;
+    });
 }
 
 TsSheetRelIds TsSpreadOOXMLWriter::SheetRelIds(TsWorksheet& sheet) const {
@@ -400,9 +417,7 @@ void TsSpreadOOXMLWriter::EmitMergeCells(TStream& stream, TsWorksheet& sheet) {
 
 void TsSpreadOOXMLWriter::EmitHyperlinks(TStream& stream, TsWorksheet& sheet, int id) {
     if (sheet.Hyperlinks.Empty()) return;
-    for (const TsHyperlink* link : sheet.Hyperlinks.EnumerateAll())
-        if (!OnSheet(link->Row, link->Col)) LogLeftOut(sheet, "hyperlink at", Address(link->Row, link->Col));
-    const std::vector<const TsHyperlink*> links = SheetHyperlinks(sheet);
+    const std::vector<const TsHyperlink*> links = SheetHyperlinks(sheet, true);
     if (links.empty()) return;
     std::string x = "<hyperlinks>";
     for (const TsHyperlink* link : links) {

@@ -162,9 +162,13 @@ public:
     // left out.
     bool FitRange(model::TsCellRange& range, const model::TsWorksheet& sheet, std::string_view what,
                   bool needsTwoCells = false) const;
-    // The comments and hyperlinks of the sheet that lie on it, in tree order.
-    std::vector<const model::TsComment*> SheetComments(const model::TsWorksheet& sheet) const;
-    std::vector<const model::TsHyperlink*> SheetHyperlinks(const model::TsWorksheet& sheet) const;
+    // The comments and hyperlinks of the sheet that lie on it, in tree order;
+    // with logLeftOut, each one past the sheet is logged as left out (once per
+    // save: by the part that writes them).
+    std::vector<const model::TsComment*> SheetComments(const model::TsWorksheet& sheet,
+                                                       bool logLeftOut = false) const;
+    std::vector<const model::TsHyperlink*> SheetHyperlinks(const model::TsWorksheet& sheet,
+                                                           bool logLeftOut = false) const;
     // The password-hash attributes of a protection element, each with a leading
     // blank; prefix "workbook" gives workbookPassword, workbookHashValue, ...,
     // an empty prefix password, hashValue, .... Nothing without a hash.
