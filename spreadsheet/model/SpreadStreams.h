@@ -25,8 +25,9 @@
 //   A temporary file that cannot be made raises EFCreateError "Unable to create
 //   a temporary file: <reason> (temporary folder \"<dir>\")", also when the
 //   folder is missing.
-// - Every XML text goes through AppendXMLText, one pass over the bytes:
-//   EscapeXMLText and SanitizeXMLText are its forms. EscapeXMLText always
+// - AppendXMLText cleans and escapes a text in one pass over its bytes, by
+//   the rules asked; EscapeXMLText and SanitizeXMLText are its forms (the
+//   latter first asks IsXMLText when it need not escape). EscapeXMLText always
 //   escapes "&"; SanitizeXMLText replaces control bytes, ill-formed UTF-8 and
 //   the code points XML 1.0 forbids with U+2395 and reports whether it had to.
 //   The forms for element text and attribute values also write the line

@@ -3,9 +3,10 @@
 // Every record is built in the writer's CellBuffer and every item in its
 // ItemBuffer, both reused from cell to cell, and reaches its stream in one
 // write: once the buffers have grown, a blank, number, date, boolean, error or
-// plain text cell allocates nothing. A formula cell builds its formula text,
-// a rich-text cell copies its text and runs, and a text that is cut or had to
-// be cleaned allocates its log line.
+// plain text cell allocates nothing (CellAllocations_test counts it). A
+// formula cell builds its formula text (an allocation unless it is short), a
+// rich-text cell copies its text and runs, and a text that is cut or had to be
+// cleaned allocates its log line.
 #include "XlsxWriter.h"
 
 #include "CodePage.h"

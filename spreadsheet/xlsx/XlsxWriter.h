@@ -124,8 +124,8 @@ public:
     void EmitNumberCell(model::TStream& stream, std::uint32_t row, std::uint32_t col,
                         double value, model::TCell& cell) override;
     int CellStyleIndex(const model::TCell& cell) const;
-    // The formula text of the cell at (row, col) of the current sheet without
-    // its leading "=", cleaned and escaped.
+    // The formula text of the cell at (row, col) of sheet without its leading
+    // "=", cleaned and escaped; a change is logged under that sheet.
     std::string FormulaBody(const std::string& text, const model::TsWorksheet& sheet, std::uint32_t row,
                             std::uint32_t col) const;
     // The sheet a cell belongs to; the current one for a cell without.
@@ -139,8 +139,8 @@ public:
         LogInvalidText(place());
         return false;
     }
-    // CleanText, then escaped in the form of the place: model::xrElementText
-    // or model::xrAttributeValue.
+    // The text cleaned as CleanText cleans it and escaped in the form of the
+    // place (model::xrElementText or model::xrAttributeValue), in one pass.
     template <class TPlace>
     std::string PartText(std::string_view text, unsigned form, const TPlace& place) const {
         std::string out;
