@@ -147,7 +147,10 @@ public:
         if (!model::AppendXMLText(out, text, form)) LogInvalidText(place());
         return out;
     }
-    void LogInvalidText(const std::string& place) const;
+    // Logs the place once per save. uniquePlace: the place comes up only once in a
+    // save (a cell's own text: every cell is written once), so no record of it
+    // is kept; a save that cleans a million cells keeps only their lines.
+    void LogInvalidText(const std::string& place, bool uniquePlace = false) const;
     // Names of places: "sheet \"Data\"", "cell B2 on sheet \"Data\"".
     static std::string SheetPlace(const model::TsWorksheet& sheet);
     static std::string CellPlace(const model::TsWorksheet& sheet, std::uint32_t row, std::uint32_t col);
@@ -227,6 +230,8 @@ public:
     void EmitRowBreaks(model::TStream& stream, model::TsWorksheet& sheet);
     void EmitColBreaks(model::TStream& stream, model::TsWorksheet& sheet);
     void EmitHeaderFooter(model::TStream& stream, model::TsWorksheet& sheet);
+    // A header or footer text in the form readers parse (see the contract).
+    std::string HeaderFooterText(std::string_view text) const;
     void BuildSheetRelsPart(model::TsWorksheet& sheet);
 
     // Comments, VML drawings, drawings and media (XlsxComments.cpp, XlsxDrawings.cpp).
@@ -252,7 +257,6 @@ public:
     // A conditional format as it is written: its range fitted to the sheet and
     // the rules that hold.
     struct TsCFWritten {
-        const model::TsConditionalFormat* Format;
         model::TsCellRange Range;
         std::vector<const model::TsCFRule*> Rules;
     };
@@ -314,7 +318,8 @@ public:
     std::vector<TPartStream> VmlStreams;
     std::vector<TPartStream> VmlRelsStreams;
     std::int32_t CurSheetIndex = 0;
-    // The places logged by LogInvalidText in the current save.
+    // The places logged by LogInvalidText in the current save, those that
+    // can come up more than once.
     mutable std::set<std::string> LoggedPlaces;
 };
 
