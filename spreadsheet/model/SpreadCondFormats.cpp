@@ -157,12 +157,14 @@ std::string NoneThresholdFault(TsCFValueKind kind, std::string_view where) {
 std::string CFRuleFault(const TsCFRule& rule) {
     if (const auto* cell = dynamic_cast<const TsCFCellRule*>(&rule)) {
         if (cell->Condition <= cfcNotBetween) {
-            const bool two = cell->Condition == cfcBetween || cell->Condition == cfcNotBetween;
-            for (const TsCFOperand* operand : {&cell->Operand1, two ? &cell->Operand2 : &cell->Operand1})
-                if (CellOperandPastTheSheet(*operand))
+            // The comparisons write their first operand, the two between rules both.
+            const TsCFOperand* operands[] = {&cell->Operand1, &cell->Operand2};
+            const int written = cell->Condition == cfcBetween || cell->Condition == cfcNotBetween ? 2 : 1;
+            for (int k = 0; k < written; ++k)
+                if (CellOperandPastTheSheet(*operands[k]))
                     return OperandFault("Invalid cell reference \"%s\" of a comparison rule: the cell lies "
                                         "past the last row (1048576) or column (XFD) of a sheet.",
-                                        *operand);
+                                        *operands[k]);
         }
         switch (cell->Condition) {
         case cfcTop: case cfcBottom:

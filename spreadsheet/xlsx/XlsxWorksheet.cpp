@@ -65,8 +65,7 @@ struct THeaderFooterPiece {
 // the first piece, in the centre.
 std::vector<THeaderFooterPiece> HeaderFooterPieces(std::string_view text) {
     constexpr std::string_view StyleLetters = "BIUESHOYX";
-    std::vector<THeaderFooterPiece> pieces(1);
-    pieces.front().Section = 1;
+    std::vector<THeaderFooterPiece> pieces(1);  // the text before the first section code
     std::size_t start = 0, i = 0;
     unsigned toggled = 0;
     const auto close = [&](std::size_t end) {
@@ -112,17 +111,9 @@ std::vector<THeaderFooterPiece> HeaderFooterPieces(std::string_view text) {
 
 }  // namespace
 
-// Readers that parse the sections take a text only as "&L", "&C" and "&R"
-// each at most once, in this order and each followed by something: one that
-// holds text before its first section code (which belongs to the centre), an
-// empty section, or sections out of order or twice is refused whole or read
-// with its text in the wrong section. Such a text is written in that form:
-// each section's pieces in order, a piece that shows nothing left out where
-// the section has others that do (its codes change nothing that shows), and
-// between two pieces of a section the codes that give the next one the
-// default font again, as the section code did (the style letters switched
-// again, the workbook's default font name and size, black). A text already in
-// that form is written as it is.
+// Readers that parse the sections take a text only in that form: one with
+// text before its first section code, an empty section, or sections out of
+// order or twice is refused whole or read with its text in the wrong section.
 std::string TsSpreadOOXMLWriter::HeaderFooterText(std::string_view text) const {
     const std::vector<THeaderFooterPiece> pieces = HeaderFooterPieces(text);
     bool inForm = pieces.front().Text.empty();
