@@ -1,7 +1,7 @@
 // Export throughput and memory, run by hand in a Release build:
 //
-//   bench_export [ROWS ...]                 (100000 and 1000000 by default)
-//   bench_export --um ROAD ROWS             (one road in this process, for a profiler)
+//   bench_export [--limpas N] [ROWS ...]    (100000 and 1000000 by default)
+//   bench_export --um ROAD ROWS [N]         (one road in this process, for a profiler)
 //
 // Writes a sheet of ROWS rows x 6 invoice-like text columns (a 44-digit access
 // key, a date, a note number, a CNPJ, a company name with accents and "&", an
@@ -12,6 +12,8 @@
 //   modelo      our workbook built cell by cell, then saved;
 //   lxw         libxlsxwriter with its default options;
 //   lxw-cm      libxlsxwriter in its constant-memory mode.
+// With --limpas N (or N after --um), N body cells spread evenly over the sheet
+// end in a control byte, so the writer cleans and logs each of them.
 // Each road runs in a child process of its own, so the peak resident memory
 // reported is that road's alone; the roads alternate, five passes each, and
 // every road keeps its best time and its highest peak.
@@ -45,6 +47,8 @@ using Relogio = std::chrono::steady_clock;
 
 constexpr int Colunas = 6;
 constexpr int Passadas = 5;
+// Every how many body cells one needs cleaning; 0 for none.
+long PassoLimpas = 0;
 const char* const Titulos[Colunas] = {"Chave de acesso", "Emissão", "Número", "CNPJ do emitente",
                                       "Razão social", "Valor (R$)"};
 
@@ -103,6 +107,12 @@ void Celula(std::string& s, int linha, int coluna) {
             Digitos(s, l % 100, 2);
             break;
     }
+    if (PassoLimpas > 0 && ((static_cast<long>(linha) - 1) * Colunas + coluna) % PassoLimpas == 0) s += '\x01';
+}
+
+// The step for n cells to clean among a sheet's body cells.
+void Limpas(long n, int linhas) {
+    PassoLimpas = n > 0 ? std::max(1L, static_cast<long>(linhas) * Colunas / n) : 0;
 }
 
 void Exportacao(const std::string& arquivo, int linhas) {
@@ -216,13 +226,18 @@ TMedida Rodar(const TEstrada& estrada, int linhas, const fs::path& pasta) {
 int main(int argc, char** argv) {
     if (argc > 3 && std::strcmp(argv[1], "--um") == 0) {
         const std::string arquivo = (fs::temp_directory_path() / "nfe-bench-export-um.xlsx").string();
+        if (argc > 4) Limpas(std::atol(argv[4]), std::atoi(argv[3]));
         for (const TEstrada& e : Estradas)
             if (std::strcmp(argv[2], e.Nome) == 0) e.Rodar(arquivo, std::atoi(argv[3]));
         fs::remove(arquivo);
         return 0;
     }
+    long limpas = 0;
     std::vector<int> tamanhos;
-    for (int i = 1; i < argc; ++i) tamanhos.push_back(std::atoi(argv[i]));
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--limpas") == 0 && i + 1 < argc) limpas = std::atol(argv[++i]);
+        else tamanhos.push_back(std::atoi(argv[i]));
+    }
     if (tamanhos.empty()) tamanhos = {100000, 1000000};
     std::string modelo = (fs::temp_directory_path() / "nfe-bench-export-XXXXXX").string();
     if (!mkdtemp(modelo.data())) return 1;
@@ -231,6 +246,7 @@ int main(int argc, char** argv) {
     try {
         std::vector<std::vector<TMedida>> medidas;
         for (int linhas : tamanhos) {
+            Limpas(limpas, linhas);
             std::vector<TMedida> melhor(N);
             for (int p = 0; p < Passadas; ++p)
                 for (std::size_t e = 0; e < N; ++e) {
@@ -239,7 +255,8 @@ int main(int argc, char** argv) {
                     melhor[e].PicoKb = std::max(melhor[e].PicoKb, m.PicoKb);
                 }
             const TMedida& cm = melhor[3];
-            std::printf("%d rows x %d columns, best of %d alternating passes\n", linhas, Colunas, Passadas);
+            std::printf("%d rows x %d columns, %ld cells to clean, best of %d alternating passes\n", linhas,
+                        Colunas, limpas, Passadas);
             std::printf("  %-11s %9s %9s %10s\n", "road", "time", "peak", "time/lxw-cm");
             for (std::size_t e = 0; e < N; ++e)
                 std::printf("  %-11s %8.3fs %6.1f MB %10.2f\n", Estradas[e].Nome, melhor[e].Segundos,

@@ -3,6 +3,7 @@
 #include "RunTime.h"
 #include "SpreadErrors.h"
 #include "SpreadFormat.h"
+#include "SpreadUtils.h"
 
 #include <array>
 #include <cmath>
@@ -125,6 +126,19 @@ std::string OperandFault(std::string_view pattern, const TsCFOperand& operand) {
     return Format(pattern, OperandText(operand));
 }
 
+// The operand of a comparison that the writer writes as a cell reference (a
+// text or formula text that is a cell address, without a leading "=") past
+// the last row or column of an .xlsx sheet; references inside a formula are
+// not looked into.
+bool CellOperandPastTheSheet(const TsCFOperand& operand) {
+    constexpr std::uint32_t MaxRows = 1048576, MaxCols = 16384;
+    const std::string& text = operand.Text();
+    if (operand.IsNumber() || text.empty() || text.front() == '=') return false;
+    std::uint32_t row = 0, col = 0;
+    return ParseCellAddress(text, row, col) && row != RowColNone && col != RowColNone &&
+           (row >= MaxRows || col >= MaxCols);
+}
+
 std::string NoneThresholdFault(TsCFValueKind kind, std::string_view where) {
     if (kind != TsCFValueKind::vkNone) return {};
     return Format("The %s has no threshold kind (vkNone); it needs one of vkMin, "
@@ -134,13 +148,24 @@ std::string NoneThresholdFault(TsCFValueKind kind, std::string_view where) {
 
 }  // namespace
 
-// What the .xlsx format cannot hold of a rule: a rank that is not a whole
-// number from 1 (from 1 to 100 for a percent rank), a number of standard
-// deviations that is not a whole number from 0, and a threshold without kind
-// where the rule needs one. The centre of a two-colour scale is never written,
-// so its kind none is no fault.
+// What the .xlsx format cannot hold of a rule: a cell reference past the
+// sheet, a rank that is not a whole number from 1 (from 1 to 100 for a
+// percent rank), a number of standard deviations that is not a whole number
+// from 0, thresholds that do not match the icons, and a threshold without
+// kind where the rule needs one. The centre of a two-colour scale is never
+// written, so its kind none is no fault.
 std::string CFRuleFault(const TsCFRule& rule) {
     if (const auto* cell = dynamic_cast<const TsCFCellRule*>(&rule)) {
+        if (cell->Condition <= cfcNotBetween) {
+            // The comparisons write their first operand, the two between rules both.
+            const TsCFOperand* operands[] = {&cell->Operand1, &cell->Operand2};
+            const int written = cell->Condition == cfcBetween || cell->Condition == cfcNotBetween ? 2 : 1;
+            for (int k = 0; k < written; ++k)
+                if (CellOperandPastTheSheet(*operands[k]))
+                    return OperandFault("Invalid cell reference \"%s\" of a comparison rule: the cell lies "
+                                        "past the last row (1048576) or column (XFD) of a sheet.",
+                                        *operands[k]);
+        }
         switch (cell->Condition) {
         case cfcTop: case cfcBottom:
             if (!WholeNumberOperand(cell->Operand1, 1, std::numeric_limits<std::uint32_t>::max()))
@@ -179,8 +204,10 @@ std::string CFRuleFault(const TsCFRule& rule) {
         check(bar->StartValueKind, "start of the data bar");
         check(bar->EndValueKind, "end of the data bar");
     } else if (const auto* icons = dynamic_cast<const TsCFIconSetRule*>(&rule)) {
-        if (icons->Values.size() != icons->ValueKinds.size())
-            return Format("The icon set has %d threshold kinds but %d values.",
+        const std::size_t needed = static_cast<std::size_t>(IconCountOf(icons->IconSet)) - 1;
+        if (icons->ValueKinds.size() != needed || icons->Values.size() != needed)
+            return Format("The icon set of %d icons needs %d thresholds but has %d threshold kinds and %d values.",
+                          static_cast<std::int64_t>(needed) + 1, static_cast<std::int64_t>(needed),
                           static_cast<std::int64_t>(icons->ValueKinds.size()),
                           static_cast<std::int64_t>(icons->Values.size()));
         for (int i = 0; i + 1 < icons->IconCount(); ++i)

@@ -23,7 +23,15 @@
 // vkPercentile or vkValue." for the start or end of a colour scale or data bar,
 // the centre of a three-colour scale, or an icon set's threshold N (the centre
 // of a two-colour scale is never written and may stay vkNone);
-// "The icon set has %d threshold kinds but %d values." when its two arrays differ.
+// "The icon set of %d icons needs %d thresholds but has %d threshold kinds and
+// %d values." when either array does not hold one threshold per icon after the
+// first (the set's icon count, not IconCount, which counts the kinds);
+// "Invalid cell reference \"%s\" of a comparison rule: the cell lies past the
+// last row (1048576) or column (XFD) of a sheet." for an operand of a
+// comparison (cfcEqual to cfcNotBetween, the second operand of the two between
+// rules) that the writer writes as a cell reference: a text or formula text
+// that is a cell address without a leading "=". References inside a formula
+// (an operand with "=", an expression rule) are not looked into.
 // Nothing else raises; the icon-set accessors do no range checks. A rule can
 // still change after it was added (RuleAt and Rules hand it out), so a writer
 // asks CFRuleFault again before it writes one.

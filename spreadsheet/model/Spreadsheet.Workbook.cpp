@@ -77,11 +77,47 @@ TsBasicWorkbook::TsBasicWorkbook() { InitWorkbookFormatSettings(FormatSettings);
 
 TsBasicWorkbook::~TsBasicWorkbook() = default;
 
-void TsBasicWorkbook::AddLogMessage(std::string_view text) { ErrorLog.emplace_back(text); }
+void TsErrorLog::push_back(std::string_view line) {
+    constexpr std::size_t FirstBlock = 1024;
+    constexpr std::size_t LargestBlock = 64 * 1024;
+    if (FBlocks.empty() || FBlocks.back().Size - FBlocks.back().Used < line.size()) {
+        const std::size_t grown = FBlocks.empty() ? FirstBlock : std::min(FBlocks.back().Size * 2, LargestBlock);
+        const std::size_t size = std::max(grown, line.size());
+        FBlocks.push_back({std::make_unique_for_overwrite<char[]>(size), size, 0});
+    }
+    TBlock& block = FBlocks.back();
+    std::copy(line.begin(), line.end(), block.Text.get() + block.Used);
+    // A block holds a line longer than the largest block alone, from offset 0.
+    FLines.push_back({static_cast<std::uint32_t>(FBlocks.size() - 1), static_cast<std::uint32_t>(block.Used)});
+    block.Used += line.size();
+}
+
+void TsErrorLog::clear() {
+    FLines.clear();
+    FBlocks.clear();
+}
+
+std::string_view TsErrorLog::operator[](std::size_t i) const {
+    const TLine& line = FLines[i];
+    const TBlock& block = FBlocks[line.Block];
+    // A line ends where the next one of its block starts, or at the block's end.
+    const std::size_t end =
+        i + 1 < FLines.size() && FLines[i + 1].Block == line.Block ? FLines[i + 1].Start : block.Used;
+    return {block.Text.get() + line.Start, end - line.Start};
+}
+
+bool operator==(const TsErrorLog& log, const std::vector<std::string>& lines) {
+    return std::equal(log.begin(), log.end(), lines.begin(), lines.end());
+}
+
+void TsBasicWorkbook::AddLogMessage(std::string_view text) { ErrorLog.push_back(text); }
 
 std::string TsBasicWorkbook::LogText() const {
+    std::size_t size = 0;
+    for (const std::string_view entry : ErrorLog) size += entry.size() + 1;
     std::string text;
-    for (const std::string& entry : ErrorLog) text.append(entry).append("\n");
+    text.reserve(size);
+    for (const std::string_view entry : ErrorLog) text.append(entry).append("\n");
     return text;
 }
 

@@ -40,6 +40,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -221,6 +222,74 @@ void SetFormatFont(TsCellFormat& format, int fontIndex);
 void InitWorkbookFormatSettings(runtime::TFormatSettings& settings);
 
 // ---------------------------------------------------------------------------
+// The workbook's error log: its lines in the order they were added. The lines
+// lie end to end in blocks of text (from 1 KiB, doubling up to 64 KiB, or one
+// line's own length), with the block and offset of each, so a line costs its
+// bytes and eight more rather than a string of its own: a save may log one
+// for each of a million cells. Read as a sequence of std::string_view (size,
+// [], front, back, begin, end; no range checks); a view stays valid until
+// clear(). A log equals a list of strings that holds the same lines.
+class TsErrorLog {
+public:
+    class const_iterator {
+    public:
+        using iterator_category = std::forward_iterator_tag;
+        using value_type = std::string_view;
+        using difference_type = std::ptrdiff_t;
+        using pointer = void;
+        using reference = std::string_view;
+
+        const_iterator() = default;
+        const_iterator(const TsErrorLog* log, std::size_t index) : FLog(log), FIndex(index) {}
+        std::string_view operator*() const { return (*FLog)[FIndex]; }
+        const_iterator& operator++() {
+            ++FIndex;
+            return *this;
+        }
+        const_iterator operator++(int) {
+            const_iterator before = *this;
+            ++FIndex;
+            return before;
+        }
+        friend bool operator==(const const_iterator& a, const const_iterator& b) {
+            return a.FIndex == b.FIndex;
+        }
+
+    private:
+        const TsErrorLog* FLog = nullptr;
+        std::size_t FIndex = 0;
+    };
+    using iterator = const_iterator;
+    using value_type = std::string_view;
+    using size_type = std::size_t;
+
+    void push_back(std::string_view line);
+    void clear();
+    std::size_t size() const { return FLines.size(); }
+    bool empty() const { return FLines.empty(); }
+    std::string_view operator[](std::size_t i) const;
+    std::string_view front() const { return (*this)[0]; }
+    std::string_view back() const { return (*this)[size() - 1]; }
+    const_iterator begin() const { return {this, 0}; }
+    const_iterator end() const { return {this, size()}; }
+
+    friend bool operator==(const TsErrorLog& log, const std::vector<std::string>& lines);
+
+private:
+    struct TBlock {
+        std::unique_ptr<char[]> Text;
+        std::size_t Size;
+        std::size_t Used;
+    };
+    struct TLine {
+        std::uint32_t Block;
+        std::uint32_t Start;
+    };
+    std::vector<TBlock> FBlocks;
+    std::deque<TLine> FLines;
+};
+
+// ---------------------------------------------------------------------------
 // Workbook, base level: what readers, writers and the sheet base need.
 class TsBasicWorkbook {
 public:
@@ -229,7 +298,7 @@ public:
     TsBasicWorkbook(const TsBasicWorkbook&) = delete;
     TsBasicWorkbook& operator=(const TsBasicWorkbook&) = delete;
 
-    std::vector<std::string> ErrorLog;
+    TsErrorLog ErrorLog;
     std::string FileName;
     std::int32_t FormatId = -1;
     TsWorkbookOptions Options{};

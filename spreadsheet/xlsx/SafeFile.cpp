@@ -150,12 +150,20 @@ void TSafeFileStream::LinkToTarget() {
         if (errno == EEXIST) FailExists();
         Fail(errno);
     }
+    // The file as it is under the target's name now: another process may
+    // rename a file of its own over that name before the close fails.
+    struct stat own {};
+    const bool known = fstat(FHandle, &own) == 0;
+    if (testhooks::TargetLinked) testhooks::TargetLinked(FTarget);
     const int handle = FHandle;
     FHandle = -1;
-    if (close(handle) != 0) {
-        // The name is this save's own: the target did not exist a moment ago.
-        const int error = errno;
-        unlink(FTarget.c_str());
+    int error = close(handle) != 0 ? errno : 0;
+    if (error == 0 && testhooks::CloseError) error = testhooks::CloseError();
+    if (error != 0) {
+        // Only this save's own file goes; one that has taken the name stays.
+        struct stat now {};
+        if (known && lstat(FTarget.c_str(), &now) == 0 && now.st_dev == own.st_dev && now.st_ino == own.st_ino)
+            unlink(FTarget.c_str());
         Fail(error);
     }
 }

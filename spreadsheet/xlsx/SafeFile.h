@@ -13,7 +13,10 @@
 //   - Without overwrite, the unnamed file is linked straight to the target's
 //     name: one step that refuses a target that appeared meanwhile
 //     (EFCreateError "File \"%s\" already exists."), and no other name of the
-//     file ever exists. The named file of the other road is renamed without
+//     file ever exists. When the close after that link fails, the target's
+//     name is removed only while it is still this file's (same device and
+//     inode); a file another process has renamed over it stays, and the save
+//     fails all the same. The named file of the other road is renamed without
 //     replacing (or linked and unlinked where such a rename is missing), with
 //     the same refusal. Only where the file system has neither is a plain
 //     rename left: it refuses a target that exists when it looks, but one

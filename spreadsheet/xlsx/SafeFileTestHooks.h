@@ -1,8 +1,7 @@
-// Where the tests step into the last moments of a save to a file and into the
-// zipping of its package. The program defines none of these functions: they
-// are declared weak, so in the program each is a null address and the save
-// runs as it is. The tests link in a definition of their own
-// (tests/support/TestHooks.cpp).
+// Where the tests step into the last moments of a save to a file. The program
+// defines none of these functions: they are declared weak, so in the program
+// each is a null address and the save runs as it is. The tests link in a
+// definition of their own (tests/support/TestHooks.cpp).
 #pragma once
 
 #include <string>
@@ -16,8 +15,11 @@ namespace spreadsheet::xlsx::testhooks {
 // True: the target's file system is taken as one with neither a rename that
 // refuses to replace nor hard links, where only a plain rename works.
 [[gnu::weak]] bool PlainRenameOnly();
-// True: the entry just added to the package is given a compression method
-// libzip does not know, so the package fails inside libzip (XlsxZip.cpp).
-[[gnu::weak]] bool ZipEntryFails();
+// Called without overwrite once the complete unnamed file has been linked
+// under the target's name, just before it is closed.
+[[gnu::weak]] void TargetLinked(const std::string& target);
+// An errno with which that close is taken to have failed (after it closed the
+// file), or 0.
+[[gnu::weak]] int CloseError();
 
 }  // namespace spreadsheet::xlsx::testhooks

@@ -172,9 +172,8 @@ void TsSpreadOOXMLWriter::EmitTextCell(TStream& stream, std::uint32_t row, std::
         const std::size_t cut = Utf16Prefix(text, limit);
         if (cut < text.size()) {
             text = text.substr(0, cut);
-            Workbook.AddLogMessage(
-                Format("Text value exceeds the %d character limit in cell %s and has been truncated.",
-                       Limits.MaxTextCellChars, CellAddressText(row, col)));
+            Workbook.AddLogMessage(Format("Text value exceeds the %d character limit in %s and has been truncated.",
+                                          Limits.MaxTextCellChars, CellPlace(SheetOf(cell), row, col)));
         }
     }
     bool clean = true;
@@ -212,7 +211,7 @@ void TsSpreadOOXMLWriter::EmitTextCell(TStream& stream, std::uint32_t row, std::
         }
     }
     ItemBuffer += "</si>";
-    if (!clean) LogInvalidText(CellPlace(SheetOf(cell), row, col));
+    if (!clean) LogInvalidText(CellPlace(SheetOf(cell), row, col), true);
     SharedStringsScratch->WriteText(ItemBuffer);
     StartCell(CellBuffer, row, col, CellStyleIndex(cell));
     CellBuffer += " t=\"s\"><v>";

@@ -163,7 +163,7 @@ void TsSpreadOOXMLWriter::EmitConditionalFormats(TStream& stream, TsWorksheet& s
     for (int i = 0; i < Workbook.ConditionalFormatCount(); ++i) {
         const TsConditionalFormat* format = Workbook.ConditionalFormatAt(i);
         if (format->Worksheet != &sheet) continue;
-        TsCFWritten w{format, format->CellRange, {}};
+        TsCFWritten w{format->CellRange, {}};
         if (!FitRange(w.Range, sheet, "conditional format")) continue;
         const TsCellRange& r = format->CellRange;
         for (int k = 0; k < format->RuleCount(); ++k) {

@@ -54,9 +54,12 @@ void TsSpreadOOXMLWriter::SetOOXMLSizeLimits() {
     Limits.MaxTextCellChars = 32767;
 }
 
-void TsSpreadOOXMLWriter::LogInvalidText(const std::string& place) const {
-    if (LoggedPlaces.insert(place).second)
-        Workbook.AddLogMessage("Invalid character(s) in " + place + ".");
+void TsSpreadOOXMLWriter::LogInvalidText(const std::string& place, bool uniquePlace) const {
+    if (!uniquePlace && !LoggedPlaces.insert(place).second) return;
+    std::string line;
+    line.reserve(place.size() + 25);
+    line.append("Invalid character(s) in ").append(place).append(".");
+    Workbook.AddLogMessage(line);
 }
 
 std::string TsSpreadOOXMLWriter::SheetPlace(const TsWorksheet& sheet) {

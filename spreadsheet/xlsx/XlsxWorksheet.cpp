@@ -6,6 +6,7 @@
 #include "SpreadPageLayout.h"
 #include "XlsxText.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace spreadsheet::xlsx {
@@ -45,20 +46,108 @@ bool SameValue(double a, double b) {
 
 std::string Address(std::uint32_t row, std::uint32_t col) { return CellAddressText(row, col); }
 
-// Whether a header or footer text names a section ("&L", "&C" or "&R" in
-// either case), pairing each "&" with the character after it as the sections
-// are split, so "&&" names none. Spreadsheet programs show a text without one
-// in the centre section, but a reader that parses the sections refuses it.
-bool HasSectionCode(std::string_view text) {
-    for (std::size_t i = 0; i + 1 < text.size(); ++i) {
-        if (text[i] != '&') continue;
-        const char c = text[++i];
-        if (c == 'L' || c == 'l' || c == 'C' || c == 'c' || c == 'R' || c == 'r') return true;
+// One stretch of a header or footer text between section codes, with what
+// its codes do: whether it shows anything (a character, "&&", a field, a line
+// break), which style letters it switches an odd number of times and whether
+// it sets a font name, size or colour. The section's font is the default one
+// again at each section code.
+struct THeaderFooterPiece {
+    int Section = 1;  // 0 left, 1 centre, 2 right
+    std::string_view Text;
+    bool Shows = false;
+    std::string Styles;  // the style letters switched an odd number of times, in "BIUESHOYX" order
+    bool Name = false, Size = false, Colour = false;
+};
+
+// The pieces of a text as the header and footer parser splits it: "&" is
+// paired with the character after it, a font name runs to its closing quote,
+// and the codes are upper case; the text before the first section code is
+// the first piece, in the centre.
+std::vector<THeaderFooterPiece> HeaderFooterPieces(std::string_view text) {
+    constexpr std::string_view StyleLetters = "BIUESHOYX";
+    std::vector<THeaderFooterPiece> pieces(1);  // the text before the first section code
+    std::size_t start = 0, i = 0;
+    unsigned toggled = 0;
+    const auto close = [&](std::size_t end) {
+        THeaderFooterPiece& piece = pieces.back();
+        piece.Text = text.substr(start, end - start);
+        for (std::size_t b = 0; b < StyleLetters.size(); ++b)
+            if (toggled & (1u << b)) piece.Styles += StyleLetters[b];
+        toggled = 0;
+    };
+    while (i < text.size()) {
+        THeaderFooterPiece& piece = pieces.back();
+        if (text[i] != '&') {
+            piece.Shows = true;
+            ++i;
+            continue;
+        }
+        if (i + 1 == text.size()) break;  // a lone "&" at the end: no code
+        const char c = text[i + 1];
+        i += 2;
+        if (const std::size_t section = std::string_view("LCR").find(c); section != std::string_view::npos) {
+            close(i - 2);
+            pieces.emplace_back().Section = static_cast<int>(section);
+            start = i;
+        } else if (c == '&' || std::string_view("AZFDTPNG").find(c) != std::string_view::npos) {
+            piece.Shows = true;
+        } else if (c == '"') {
+            piece.Name = true;
+            const std::size_t quote = text.find('"', i);
+            i = quote == std::string_view::npos ? text.size() : quote + 1;
+        } else if ((c >= '0' && c <= '9') || c == '.') {
+            piece.Size = true;
+            while (i < text.size() && ((text[i] >= '0' && text[i] <= '9') || text[i] == '.')) ++i;
+        } else if (c == 'K') {
+            piece.Colour = true;
+            while (i < text.size() && ((text[i] >= '0' && text[i] <= '9') || (text[i] >= 'A' && text[i] <= 'F'))) ++i;
+        } else if (const std::size_t style = StyleLetters.find(c); style != std::string_view::npos) {
+            toggled ^= 1u << style;
+        }
     }
-    return false;
+    close(text.size());
+    return pieces;
 }
 
 }  // namespace
+
+// Readers that parse the sections take a text only in that form: one with
+// text before its first section code, an empty section, or sections out of
+// order or twice is refused whole or read with its text in the wrong section.
+std::string TsSpreadOOXMLWriter::HeaderFooterText(std::string_view text) const {
+    const std::vector<THeaderFooterPiece> pieces = HeaderFooterPieces(text);
+    bool inForm = pieces.front().Text.empty();
+    for (std::size_t k = 1; k < pieces.size() && inForm; ++k)
+        inForm = !pieces[k].Text.empty() && (k == 1 || pieces[k - 1].Section < pieces[k].Section);
+    if (inForm) return std::string(text);
+    const TsFont* font = Workbook.DefaultFont();
+    std::string result;
+    for (int section = 0; section < 3; ++section) {
+        std::vector<const THeaderFooterPiece*> kept;
+        for (const THeaderFooterPiece& piece : pieces)
+            if (piece.Section == section && !piece.Text.empty()) kept.push_back(&piece);
+        if (kept.empty()) continue;
+        if (std::any_of(kept.begin(), kept.end(), [](const auto* p) { return p->Shows; }))
+            std::erase_if(kept, [](const auto* p) { return !p->Shows; });
+        else
+            kept.erase(kept.begin(), kept.end() - 1);
+        result += '&';
+        result += "LCR"[section];
+        for (std::size_t k = 0; k < kept.size(); ++k) {
+            if (k > 0) {
+                // The font is the default one again, as after a section code.
+                const THeaderFooterPiece& before = *kept[k - 1];
+                for (const char letter : before.Styles) result.append("&").append(1, letter);
+                if (before.Name && font->FontName.find('"') == std::string::npos)
+                    result += "&\"" + font->FontName + "\"";
+                if (before.Size) result += "&" + GeneralText(font->Size);
+                if (before.Colour) result += "&K000000";
+            }
+            result += kept[k]->Text;
+        }
+    }
+    return result;
+}
 
 bool TsSpreadOOXMLWriter::OnSheet(std::uint32_t row, std::uint32_t col) const {
     return row < static_cast<std::uint32_t>(Limits.MaxRows) && col < static_cast<std::uint32_t>(Limits.MaxCols);
@@ -572,7 +661,7 @@ void TsSpreadOOXMLWriter::EmitHeaderFooter(TStream& stream, TsWorksheet& sheet) 
     auto element = [&](const std::string& tag, const std::string& text, bool always) {
         if (always || !text.empty())
             x += "<" + tag + ">" +
-                 PartText(HasSectionCode(text) || text.empty() ? text : "&C" + text, xrElementText,
+                 PartText(HeaderFooterText(text), xrElementText,
                           [&] { return "the " + tag + " of " + SheetPlace(sheet); }) +
                  "</" + tag + ">";
     };

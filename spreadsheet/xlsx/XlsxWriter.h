@@ -12,7 +12,10 @@
 //   Every part stream and temporary file is gone when SaveToStream returns or
 //   raises.
 // - Cell problems (text too long, invalid characters, cells past the format's
-//   limits) go to the workbook's error log; the save goes on. A picture
+//   limits) go to the workbook's error log; the save goes on. The line of a
+//   cut text names its cell and sheet as the invalid-character line does:
+//   "Text value exceeds the 32767 character limit in cell B2 on sheet
+//   \"Data\" and has been truncated." A picture
 //   anchored or reaching beyond the format's last column or row is drawn up to
 //   that column's right or that row's bottom edge.
 // - Every user text reaches a part through the stream utilities' one pass
@@ -35,7 +38,11 @@
 //   too) is cut at its edge, each with one log line: "The <thing> <reference>
 //   on sheet \"<name>\" lies past the sheet's last row or column and has been
 //   left out." or "... reaches past the sheet's last row or column and has
-//   been cut to <reference>.". A merge cut to one cell is left out.
+//   been cut to <reference>.". A merge cut to one cell is left out. A
+//   conditional-format operand written as a cell reference (a text or formula
+//   text that is a cell address, without "=") past the sheet makes its rule
+//   one that does not hold (below); references inside a formula operand or an
+//   expression rule are not looked into.
 // - A password hash or salt that is not base64 is never written: the
 //   protection is written without its password attributes, logged once as
 //   "The password hash or salt of <the protection of sheet \"S\" | the
@@ -45,8 +52,16 @@
 //   "The rule <n> of the conditional format <range> on sheet \"<name>\" is not
 //   valid and has been left out: <the fault>"; the priorities count the rules
 //   written, and a format left without a rule is not written.
-// - A header or footer text with no section code is written behind "&C": the
-//   centre section, where spreadsheet programs show such a text anyway.
+// - A header or footer text is written as readers parse it: "&L", "&C" and
+//   "&R" each at most once, in that order, none of them empty. The text
+//   before the first section code (a whole text without one too) belongs to
+//   the centre section, as spreadsheet programs show it; the pieces of a
+//   section are joined in order, one that shows nothing left out beside one
+//   that does, with the codes between them that give the next piece the
+//   default font again as a section code does (the style letters switched
+//   back, the workbook's default font name and size, black). Section codes are upper
+//   case, as the header and footer parser reads them. A text already in that
+//   form is written as it is.
 // - A header or footer picture whose section holds no image code is logged
 //   "Incorrect position of %G code in Header" (or Footer), one whose section
 //   holds the code in more than one text "Only one image per Header section
@@ -147,7 +162,10 @@ public:
         if (!model::AppendXMLText(out, text, form)) LogInvalidText(place());
         return out;
     }
-    void LogInvalidText(const std::string& place) const;
+    // Logs the place once per save. uniquePlace: the place comes up only once in a
+    // save (a cell's own text: every cell is written once), so no record of it
+    // is kept; a save that cleans a million cells keeps only their lines.
+    void LogInvalidText(const std::string& place, bool uniquePlace = false) const;
     // Names of places: "sheet \"Data\"", "cell B2 on sheet \"Data\"".
     static std::string SheetPlace(const model::TsWorksheet& sheet);
     static std::string CellPlace(const model::TsWorksheet& sheet, std::uint32_t row, std::uint32_t col);
@@ -227,6 +245,8 @@ public:
     void EmitRowBreaks(model::TStream& stream, model::TsWorksheet& sheet);
     void EmitColBreaks(model::TStream& stream, model::TsWorksheet& sheet);
     void EmitHeaderFooter(model::TStream& stream, model::TsWorksheet& sheet);
+    // A header or footer text in the form readers parse (see the contract).
+    std::string HeaderFooterText(std::string_view text) const;
     void BuildSheetRelsPart(model::TsWorksheet& sheet);
 
     // Comments, VML drawings, drawings and media (XlsxComments.cpp, XlsxDrawings.cpp).
@@ -252,7 +272,6 @@ public:
     // A conditional format as it is written: its range fitted to the sheet and
     // the rules that hold.
     struct TsCFWritten {
-        const model::TsConditionalFormat* Format;
         model::TsCellRange Range;
         std::vector<const model::TsCFRule*> Rules;
     };
@@ -314,7 +333,8 @@ public:
     std::vector<TPartStream> VmlStreams;
     std::vector<TPartStream> VmlRelsStreams;
     std::int32_t CurSheetIndex = 0;
-    // The places logged by LogInvalidText in the current save.
+    // The places logged by LogInvalidText in the current save, those that
+    // can come up more than once.
     mutable std::set<std::string> LoggedPlaces;
 };
 

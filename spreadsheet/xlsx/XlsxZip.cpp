@@ -1,8 +1,8 @@
 #include "XlsxZip.h"
 
-#include "SafeFileTestHooks.h"
 #include "SpreadErrors.h"
 #include "SpreadStreams.h"
+#include "XlsxZipTestHooks.h"
 
 #include <zip.h>
 

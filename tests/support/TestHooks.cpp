@@ -1,9 +1,10 @@
-// The definitions that turn the weak hooks of the temporary files and the save
-// on in the test programs; see TestHooks.h.
+// The definitions that turn the weak hooks of the temporary files, the save
+// and the zip on in the test programs; see TestHooks.h.
 #include "TestHooks.h"
 
 #include "SafeFileTestHooks.h"
 #include "SpreadStreamsTestHooks.h"
+#include "XlsxZipTestHooks.h"
 
 #include <utility>
 
@@ -29,6 +30,10 @@ void TempNameComplete(const std::string& tempName) {
     if (const auto& action = nfe::test::TestHooks().TempNameComplete) action(tempName);
 }
 bool PlainRenameOnly() { return nfe::test::TestHooks().PlainRenameOnly; }
+void TargetLinked(const std::string& target) {
+    if (const auto& action = nfe::test::TestHooks().TargetLinked) action(target);
+}
+int CloseError() { return nfe::test::TestHooks().CloseError; }
 bool ZipEntryFails() { return std::exchange(nfe::test::TestHooks().ZipEntryFails, false); }
 
 }  // namespace spreadsheet::xlsx::testhooks

@@ -212,6 +212,8 @@ TEST(SpreadCondFormats, ValuesTheFormatCannotHoldAreRefusedWhenAdded) {
     const std::string stdDev = " of an average rule: it must be empty or a whole number from 0.";
     const std::string kinds = " has no threshold kind (vkNone); it needs one of vkMin, vkMax, "
                               "vkPercent, vkPercentile or vkValue.";
+    const std::string past =
+        " of a comparison rule: the cell lies past the last row (1048576) or column (XFD) of a sheet.";
     const struct {
         std::function<int(TsConditionalFormatList&)> Add;
         std::string Message;
@@ -250,7 +252,26 @@ TEST(SpreadCondFormats, ValuesTheFormatCannotHoldAreRefusedWhenAdded) {
              icons->Values.pop_back();
              return l.AddRule(kSheetA, range, std::move(icons));
          },
-         "The icon set has 2 threshold kinds but 1 values."},
+         "The icon set of 3 icons needs 2 thresholds but has 2 threshold kinds and 1 values."},
+        {[&](auto& l) {
+             auto icons = std::make_unique<TsCFIconSetRule>();
+             icons->ValueKinds.clear();
+             icons->Values.clear();
+             return l.AddRule(kSheetA, range, std::move(icons));
+         },
+         "The icon set of 3 icons needs 2 thresholds but has 0 threshold kinds and 0 values."},
+        {[&](auto& l) {
+             auto icons = std::make_unique<TsCFIconSetRule>();
+             icons->IconSet = is5Arrows;  // the thresholds of three icons stay
+             return l.AddRule(kSheetA, range, std::move(icons));
+         },
+         "The icon set of 5 icons needs 4 thresholds but has 2 threshold kinds and 2 values."},
+        {[&](auto& l) { return l.AddCellRule(kSheetA, range, cfcEqual, "XFE5", 0); },
+         "Invalid cell reference \"XFE5\"" + past},
+        {[&](auto& l) { return l.AddCellRule(kSheetA, range, cfcNotBetween, 1, "$A$1048577", 0); },
+         "Invalid cell reference \"$A$1048577\"" + past},
+        {[&](auto& l) { return l.AddCellRule(kSheetA, range, cfcLessThan, TsCFOperand::Formula("XFE1"), 0); },
+         "Invalid cell reference \"XFE1\"" + past},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Message);
@@ -271,7 +292,14 @@ TEST(SpreadCondFormats, ValuesTheFormatCannotHoldAreRefusedWhenAdded) {
     EXPECT_EQ(list.AddCellRule(kSheetA, range, cfcAboveAverage, 0), 0);
     EXPECT_EQ(list.AddCellRule(kSheetA, range, cfcBelowAverage, 2, 0), 0);
     EXPECT_EQ(list.AddColorRangeRule(kSheetA, range, 1, vkMin, 0, 2, vkMax, 0), 0);
-    EXPECT_EQ(list.Items(0)->RuleCount(), 7);
+    // The last cell of a sheet; what is not written as a reference: a formula
+    // (not looked into), the text of a text rule, a second operand of a rule
+    // with one.
+    EXPECT_EQ(list.AddCellRule(kSheetA, range, cfcEqual, "XFD1048576", 0), 0);
+    EXPECT_EQ(list.AddCellRule(kSheetA, range, cfcEqual, TsCFOperand::Formula("=XFE5"), 0), 0);
+    EXPECT_EQ(list.AddCellRule(kSheetA, range, cfcBeginsWith, "XFE5", 0), 0);
+    EXPECT_EQ(list.AddCellRule(kSheetA, range, cfcGreaterThan, 1, "XFE5", 0), 0);
+    EXPECT_EQ(list.Items(0)->RuleCount(), 11);
 }
 
 }  // namespace

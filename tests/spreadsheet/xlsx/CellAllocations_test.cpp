@@ -1,13 +1,17 @@
 // What writing a cell allocates, counted from outside: this test program's
-// operator new counts while a save runs. A sheet ten times larger may cost a
-// few more allocations for its growing part streams, not one more per cell,
-// for the kinds of cell the writer's contract says allocate nothing; a formula
-// cell builds its formula text, which allocates once it is longer than a short
-// string holds.
+// operator new counts while a save runs, and keeps the bytes held and their
+// peak. A sheet ten times larger may cost a few more allocations for its
+// growing part streams, not one more per cell, for the kinds of cell the
+// writer's contract says allocate nothing; a formula cell builds its formula
+// text, which allocates once it is longer than a short string holds; a cell
+// whose text had to be cleaned costs its log line and a few bytes more.
 #include "Spreadsheet.h"
 
 #include <gtest/gtest.h>
 
+#include <malloc.h>
+
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <functional>
@@ -17,16 +21,29 @@ namespace {
 
 std::atomic<bool> Counting{false};
 std::atomic<long> Allocations{0};
+// Bytes held through operator new (as malloc sized the blocks), and their peak.
+std::atomic<long> Held{0};
+std::atomic<long> PeakHeld{0};
 
 }  // namespace
 
 void* operator new(std::size_t size) {
     if (Counting.load(std::memory_order_relaxed)) Allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
+    if (void* p = std::malloc(size == 0 ? 1 : size)) {
+        const long held = Held.fetch_add(static_cast<long>(malloc_usable_size(p))) +
+                          static_cast<long>(malloc_usable_size(p));
+        long peak = PeakHeld.load();
+        while (held > peak && !PeakHeld.compare_exchange_weak(peak, held)) {
+        }
+        return p;
+    }
     throw std::bad_alloc();
 }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p) noexcept {
+    if (p) Held.fetch_sub(static_cast<long>(malloc_usable_size(p)));
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept { operator delete(p); }
 
 namespace {
 
@@ -66,6 +83,34 @@ TEST(CellAllocations, PlainCellsAllocateNothingFormulaCellsDo) {
     // A formula text longer than a short string holds.
     const auto formula = [](TsWorksheet& s, std::uint32_t r) { s.SetFormulaAt(r, 0, "=1+2+3+4+5+6+7+8+9"); };
     EXPECT_GT(AllocationsOfSave(20000, formula) - AllocationsOfSave(2000, formula), 18000);
+}
+
+// A text that has to be cleaned ("x" and a control byte) and one that needs
+// no cleaning but is written the same ("x" and the mark the control byte
+// becomes): what the first costs more at the save's peak is what its cells'
+// log lines and their records take. Each costs its line and a few bytes, not
+// a string of its own or a record of its place.
+TEST(CellAllocations, ACleanedCellCostsItsLogLine) {
+    constexpr std::uint32_t Rows = 20000;
+    const auto peakOfSave = [](const std::string& text, TsWorkbook& book) {
+        TsWorksheet* sheet = book.NewWorksheet("S", false);
+        for (std::uint32_t r = 0; r < Rows; ++r) sheet->SetTextAt(r, 0, text);
+        TMemoryStream stream;
+        const long before = Held.load();
+        PeakHeld = before;
+        book.WriteToStream(stream, sfOOXML);
+        return PeakHeld.load() - before;
+    };
+    TsWorkbook clean, cleaned;
+    const long cleanPeak = peakOfSave("x\xE2\x8E\x95", clean);
+    const long cleanedPeak = peakOfSave("x\x01", cleaned);
+    ASSERT_TRUE(clean.ErrorLog.empty());
+    ASSERT_EQ(cleaned.ErrorLog.size(), Rows);
+    EXPECT_EQ(cleaned.ErrorLog[Rows - 1], "Invalid character(s) in cell A20000 on sheet \"S\".");
+    long lineBytes = 0;
+    for (const std::string_view line : cleaned.ErrorLog) lineBytes += static_cast<long>(line.size());
+    EXPECT_LE(cleanedPeak - cleanPeak, lineBytes + 16L * Rows)
+        << (cleanedPeak - cleanPeak) / Rows << " bytes per cleaned cell for lines of " << lineBytes / Rows;
 }
 
 }  // namespace

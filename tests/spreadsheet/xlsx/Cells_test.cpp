@@ -123,7 +123,7 @@ TEST(CellRecords, LongTextsAreCutAtTheLimitAndLogged) {
     const auto [r1, ascii] = b.Emit(b.Sheet->SetTextAt(0, 0, std::string(40000, 'x')));
     EXPECT_EQ(ascii, "<si><t xml:space=\"preserve\">" + std::string(32767, 'x') + "</t></si>");
     ASSERT_EQ(b.Book.ErrorLog.size(), 1u);
-    EXPECT_EQ(b.Book.ErrorLog[0], "Text value exceeds the 32767 character limit in cell A1 and has been truncated.");
+    EXPECT_EQ(b.Book.ErrorLog[0], "Text value exceeds the 32767 character limit in cell A1 on sheet \"S\" and has been truncated.");
 
     std::string twoByte;
     for (int i = 0; i < 20000; ++i) twoByte += "ç";
@@ -134,7 +134,7 @@ TEST(CellRecords, LongTextsAreCutAtTheLimitAndLogged) {
     const auto [r3, cut] = b.Emit(b.Sheet->SetTextAt(2, 1, over));
     EXPECT_EQ(cut, "<si><t xml:space=\"preserve\">" + over.substr(0, 2 * 32767) + "</t></si>");
     ASSERT_EQ(b.Book.ErrorLog.size(), 2u);
-    EXPECT_EQ(b.Book.ErrorLog[1], "Text value exceeds the 32767 character limit in cell B3 and has been truncated.");
+    EXPECT_EQ(b.Book.ErrorLog[1], "Text value exceeds the 32767 character limit in cell B3 on sheet \"S\" and has been truncated.");
 }
 
 // The format's limit counts UTF-16 units: a character outside the Basic
@@ -168,7 +168,7 @@ TEST(CellRecords, TheLimitCountsUtf16UnitsAndTheCutKeepsWholeCharacters) {
         const auto [record, item] = b.Emit(b.Sheet->SetTextAt(0, 0, row.Text));
         EXPECT_EQ(item, "<si><t xml:space=\"preserve\">" + row.Written + "</t></si>");
         const std::string limitLine =
-            "Text value exceeds the 32767 character limit in cell A1 and has been truncated.";
+            "Text value exceeds the 32767 character limit in cell A1 on sheet \"S\" and has been truncated.";
         EXPECT_EQ(std::count(b.Book.ErrorLog.begin(), b.Book.ErrorLog.end(), limitLine), row.Cut ? 1 : 0);
     }
 
@@ -207,7 +207,7 @@ TEST(CellRecords, InvalidCharactersBecomeTheMarkerAndAreLoggedOncePerCell) {
 }
 
 // A cell of another sheet than the one being written (the writer's current
-// sheet is "S"): its formula is its own sheet's, and the log names its sheet.
+// sheet is "S"): its formula is its own sheet's, and the log lines name its sheet.
 TEST(CellRecords, ACellIsWrittenAndLoggedUnderItsOwnSheet) {
     TCellBench b;
     b.Sheet->SetFormulaAt(0, 0, "=1+1");
@@ -216,9 +216,12 @@ TEST(CellRecords, ACellIsWrittenAndLoggedUnderItsOwnSheet) {
     const auto [record, item] = b.Emit(formula);
     EXPECT_EQ(record, "<c r=\"A1\" s=\"0\"><f>&quot;x\xE2\x8E\x95&quot;</f></c>");
     b.Emit(other->SetTextAt(1, 1, "y\x02"));
+    b.Emit(other->SetTextAt(2, 2, std::string(32768, 'z')));
     EXPECT_EQ(b.Book.ErrorLog, (std::vector<std::string>{
                                    "Invalid character(s) in the formula of cell A1 on sheet \"Other\".",
-                                   "Invalid character(s) in cell B2 on sheet \"Other\"."}));
+                                   "Invalid character(s) in cell B2 on sheet \"Other\".",
+                                   "Text value exceeds the 32767 character limit in cell C3 on sheet \"Other\" and "
+                                   "has been truncated."}));
 }
 
 // What an XML reader (libxml2) reads from the one pass: the element form and

@@ -180,12 +180,20 @@ TEST(ConditionalFormats, RulesChangedAfterAddingAreCheckedAgainWhenWritten) {
     cf.AddIconSetRule(sheet, range, is3Arrows, vkPercent, 33, vkPercent, 66, false, false);
     cf.AddDataBarRule(sheet, range, scBlue, vkMin, 0, vkMax, 0);
     cf.AddCellRule(sheet, range, cfcUnique, red);
+    cf.AddIconSetRule(sheet, range, is3Arrows, vkPercent, 33, vkPercent, 66, false, false);
+    cf.AddIconSetRule(sheet, range, is3Arrows, vkPercent, 33, vkPercent, 66, false, false);
+    cf.AddCellRule(sheet, range, cfcEqual, TsCFOperand("B3"), red);
     cf.AddCellRule(sheet, xlsxtest::Range(5, 0, 5, 0), cfcTop, TsCFOperand(2), red);
     TsConditionalFormat& first = *book.ConditionalFormatAt(0);
     dynamic_cast<TsCFCellRule&>(*first.RuleAt(0)).Operand1 = TsCFOperand(101);
     dynamic_cast<TsCFCellRule&>(*first.RuleAt(1)).Operand1 = TsCFOperand(1.5);
     dynamic_cast<TsCFIconSetRule&>(*first.RuleAt(3)).Values.pop_back();
     dynamic_cast<TsCFDatabarRule&>(*first.RuleAt(4)).EndValueKind = vkNone;
+    auto& cleared = dynamic_cast<TsCFIconSetRule&>(*first.RuleAt(6));
+    cleared.ValueKinds.clear();
+    cleared.Values.clear();
+    dynamic_cast<TsCFIconSetRule&>(*first.RuleAt(7)).IconSet = is5Arrows;
+    dynamic_cast<TsCFCellRule&>(*first.RuleAt(8)).Operand1 = TsCFOperand("XFE5");
     dynamic_cast<TsCFCellRule&>(*book.ConditionalFormatAt(1)->RuleAt(0)).Operand1 = TsCFOperand(0);
 
     xlsxtest::TTempDir dir;
@@ -198,10 +206,17 @@ TEST(ConditionalFormats, RulesChangedAfterAddingAreCheckedAgainWhenWritten) {
                   "The rule 2 of the conditional format A1:A4 on sheet \"A\" is not valid and has been left out: "
                   "Invalid standard deviation \"1.5\" of an average rule: it must be empty or a whole number from 0.",
                   "The rule 4 of the conditional format A1:A4 on sheet \"A\" is not valid and has been left out: "
-                  "The icon set has 2 threshold kinds but 1 values.",
+                  "The icon set of 3 icons needs 2 thresholds but has 2 threshold kinds and 1 values.",
                   "The rule 5 of the conditional format A1:A4 on sheet \"A\" is not valid and has been left out: "
                   "The end of the data bar has no threshold kind (vkNone); it needs one of vkMin, vkMax, vkPercent, "
                   "vkPercentile or vkValue.",
+                  "The rule 7 of the conditional format A1:A4 on sheet \"A\" is not valid and has been left out: "
+                  "The icon set of 3 icons needs 2 thresholds but has 0 threshold kinds and 0 values.",
+                  "The rule 8 of the conditional format A1:A4 on sheet \"A\" is not valid and has been left out: "
+                  "The icon set of 5 icons needs 4 thresholds but has 2 threshold kinds and 2 values.",
+                  "The rule 9 of the conditional format A1:A4 on sheet \"A\" is not valid and has been left out: "
+                  "Invalid cell reference \"XFE5\" of a comparison rule: the cell lies past the last row (1048576) "
+                  "or column (XFD) of a sheet.",
                   "The rule 1 of the conditional format A6 on sheet \"A\" is not valid and has been left out: "
                   "Invalid rank \"0\" of a top or bottom rule: the rank must be a whole number from 1."}));
     const std::string part = xlsxtest::FindEntry(xlsxtest::ReadZip(file), "xl/worksheets/sheet1.xml")->Data;

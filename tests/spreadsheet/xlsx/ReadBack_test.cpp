@@ -81,7 +81,7 @@ TSaved SaveAndRead(const std::function<void(TsWorkbook&, TsWorksheet&)>& fill) {
     fill(book, *sheet);
     const std::string file = dir.File("t.xlsx");
     book.WriteToFile(file, 4, true, {});
-    TSaved saved{xlsxtest::ReadZip(file), ReadBack(file), book.ErrorLog};
+    TSaved saved{xlsxtest::ReadZip(file), ReadBack(file), {book.ErrorLog.begin(), book.ErrorLog.end()}};
     for (const auto& e : saved.Entries) {
         if (!e.Name.starts_with("xl/media/")) {
             EXPECT_TRUE(xlsxtest::WellFormed(e.Data)) << e.Name;
@@ -134,22 +134,42 @@ TEST(ReadBack, LineBreaksAndTabsComeBackAsStored) {
     EXPECT_NE(saved.Part("docProps/custom.xml").find("value&#13;with CR"), std::string::npos);
 }
 
-// A header or footer text without a section code is the centre section for
-// spreadsheet programs; written behind "&C" every reader takes it. A text
-// with a section code is written as it is.
-TEST(ReadBack, HeadersWithoutASectionCodeAreTheCentreSection) {
+// A header or footer text is written as readers parse it: "&L", "&C" and
+// "&R" each at most once, in that order, none empty. The text before the
+// first section code belongs to the centre section (also a whole text without
+// one); a piece that shows nothing is left out beside one that does, and
+// pieces of one section are joined with the font set back between them, as
+// the section code did. openpyxl then reads each text in the section where it
+// shows; a text already in that form is written as it is.
+TEST(ReadBack, HeadersAreWrittenWithEachSectionOnceInOrder) {
+    const QJsonValue none = QJsonValue::Null;
     const struct {
         std::string Text;
         std::string Written;
+        QJsonArray Sections;  // left, centre, right as openpyxl reads them; empty: not compared
     } cases[] = {
-        {"x", "&amp;Cx"},
-        {"a&&b", "&amp;Ca&amp;&amp;b"},
-        {"&12", "&amp;C&amp;12"},
-        {"&T&D", "&amp;C&amp;T&amp;D"},
-        {"&\"Arial,Bold\"x", "&amp;C&amp;&quot;Arial,Bold&quot;x"},
-        {"&Kff0000x", "&amp;C&amp;Kff0000x"},
-        {"x&", "&amp;Cx&amp;"},
-        {"&Lx&Cy&Rz", "&amp;Lx&amp;Cy&amp;Rz"},
+        {"x", "&amp;Cx", {none, "x", none}},
+        {"a&&b", "&amp;Ca&amp;&amp;b", {none, "a&&b", none}},
+        {"&12", "&amp;C&amp;12", {none, "", none}},
+        {"&T&D", "&amp;C&amp;T&amp;D", {none, "&T&D", none}},
+        {"&\"Arial,Bold\"x", "&amp;C&amp;&quot;Arial,Bold&quot;x", {none, "x", none}},
+        {"&Kff0000x", "&amp;C&amp;Kff0000x", {none, "&Kff0000x", none}},
+        {"x&", "&amp;Cx&amp;", {none, "x&", none}},
+        {"&lx", "&amp;C&amp;lx", {none, "&lx", none}},
+        {"&Lx&Cy&Rz", "&amp;Lx&amp;Cy&amp;Rz", {"x", "y", "z"}},
+        {"&Lxx&C&\"Arial\"", "&amp;Lxx&amp;C&amp;&quot;Arial&quot;", {"xx", "", none}},
+        {"xx&R", "&amp;Cxx", {none, "xx", none}},
+        {"&\"Arial\"&Lxx", "&amp;Lxx&amp;C&amp;&quot;Arial&quot;", {"xx", "", none}},
+        {" &Lx", "&amp;Lx&amp;C ", {"x", " ", none}},
+        {"&B&Cx", "&amp;Cx", {none, "x", none}},
+        {"&L&Cx&R", "&amp;Cx", {none, "x", none}},
+        {"&Rz&Lx", "&amp;Lx&amp;Rz", {"x", none, "z"}},
+        {"&Ca&Lx&Cb", "&amp;Lx&amp;Cab", {"x", "ab", none}},
+        {"&B&Ia&Cb", "&amp;C&amp;B&amp;Ia&amp;B&amp;Ib", {none, "&B&Ia&B&Ib", none}},
+        {"&14&K00FF00a&Cb", "&amp;C&amp;14&amp;K00FF00a&amp;10&amp;K000000b", {none, "ab", none}},
+        // openpyxl reads a second font name of a section into the first.
+        {"&\"Courier\"a&Cb", "&amp;C&amp;&quot;Courier&quot;a&amp;&quot;Arial&quot;b", {}},
+        {"&\"A&Lx\"y", "&amp;C&amp;&quot;A&amp;Lx&quot;y", {none, "y", none}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Text);
@@ -161,10 +181,11 @@ TEST(ReadBack, HeadersWithoutASectionCodeAreTheCentreSection) {
         EXPECT_NE(part.find("<oddHeader>" + c.Written + "</oddHeader><oddFooter>" + c.Written + "</oddFooter>"),
                   std::string::npos)
             << part;
-        EXPECT_FALSE(FirstSheet(saved.Read)["header"].isNull());
+        if (!c.Sections.isEmpty()) {
+            EXPECT_EQ(FirstSheet(saved.Read)["header"].toArray(), c.Sections);
+            EXPECT_EQ(FirstSheet(saved.Read)["footer"].toArray(), c.Sections);
+        }
     }
-    const TSaved saved = SaveAndRead([](TsWorkbook&, TsWorksheet& sheet) { sheet.PageLayout->SetHeaders(1, "&Lx&Cy&Rz"); });
-    EXPECT_EQ(FirstSheet(saved.Read)["header"].toArray(), (QJsonArray{"x", "y", "z"}));
 }
 
 // A password hash or salt that is not base64 is never written: the protection
@@ -181,6 +202,8 @@ TEST(ReadBack, PasswordsThatAreNotBase64AreLeftOut) {
         {"salt not base64", "q83v7w==", "!", false},
         {"unused bits set before the padding", "AB==", "", false},
         {"blank inside", "q83v 7w=", "", false},
+        {"padding inside the hash", "AB=C", "", false},
+        {"padding inside the salt", "q83v7w==", "q8=v7w==", false},
         {"hash and salt in base64", "q83v7w==", "AAECAw==", true},
     };
     for (const auto& c : cases) {
@@ -268,6 +291,17 @@ TEST(ReadBack, ReferencesPastTheSheetAreLeftOutOrCutAtItsEdge) {
          [](const QJsonObject& s) {
              EXPECT_EQ(s["formats"].toArray(), (QJsonArray{QJsonArray{"A1048575:A1048576", 1}}));
          }},
+        {"conditional-format operand past the last column",
+         [](TsWorkbook& b, TsWorksheet& s) {
+             b.ConditionalFormats->AddCellRule(&s, xlsxtest::Range(0, 0, 0, 0), cfcEqual, TsCFOperand("B3"),
+                                              xlsxtest::HighlightFormat(b));
+             // Refused when added, so changed after.
+             dynamic_cast<TsCFCellRule&>(*b.ConditionalFormatAt(0)->RuleAt(0)).Operand1 = TsCFOperand("XFE5");
+         },
+         "The rule 1 of the conditional format A1 on sheet \"S\" is not valid and has been left out: Invalid cell "
+         "reference \"XFE5\" of a comparison rule: the cell lies past the last row (1048576) or column (XFD) of a "
+         "sheet.",
+         [](const QJsonObject& s) { EXPECT_TRUE(s["formats"].toArray().isEmpty()); }},
         {"hyperlink past the last column before one on the sheet",
          [](TsWorkbook&, TsWorksheet& s) {
              s.Hyperlinks.AddHyperlink(0, 16384, "https://example.com/gone", "");

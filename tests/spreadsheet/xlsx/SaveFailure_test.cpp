@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstring>
 #include <functional>
 #include <optional>
 
@@ -374,6 +375,42 @@ TEST(SaveFailure, ATargetCreatedDuringTheSaveIsNotOverwritten) {
     }
 }
 
+// Without overwrite the unnamed file is linked under the target's name and
+// then closed. When that close fails, the save fails and the name is removed
+// only while it is still this save's file: one another process has renamed
+// over it meanwhile stays as it is.
+TEST(SaveFailure, AFailedLastCloseRemovesOnlyTheSavesOwnFile) {
+    const struct {
+        const char* Name;
+        bool RenamedOver;
+    } cases[] = {{"the save's own file", false}, {"a file renamed over it", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TTempDir dir;
+        const std::string target = dir.File("t.xlsx");
+        bool linked = false;
+        const nfe::test::TOnTargetLinked at([&](const std::string& name) {
+            linked = true;
+            EXPECT_EQ(name, target);
+            EXPECT_EQ(xlsxtest::ReadZip(target).size(), 8u);
+            if (!c.RenamedOver) return;
+            xlsxtest::WriteFile(dir.File("other"), "someone else's");
+            std::filesystem::rename(dir.File("other"), target);
+        });
+        const nfe::test::TCloseFails fails(EIO);
+        const TOutcome o = SaveXlsx(*SmallBook(), target, false);
+        if (!linked) GTEST_SKIP() << "this file system refuses unnamed files: the save takes the named road";
+        EXPECT_EQ(o.Kind, "ESpreadsheetWriter");
+        EXPECT_EQ(o.Message, Replace("Cannot create file \"%s\". ", target) + std::strerror(EIO));
+        if (c.RenamedOver) {
+            EXPECT_EQ(xlsxtest::ReadFile(target), "someone else's");
+            EXPECT_EQ(dir.Names(), std::vector<std::string>{"t.xlsx"});
+        } else {
+            EXPECT_TRUE(dir.Names().empty());
+        }
+    }
+}
+
 namespace {
 
 // A tmpfs of 2 MiB mounted on a folder while it lives; root only.
@@ -434,29 +471,35 @@ void ExpectFullTemporaryFolder(TTempDir& dir, const std::string& tmp, TsWorkbook
 // The user must learn that the temporary folder is full, not their own. The
 // tests' hook makes every write to a temporary file fail as a full folder
 // would: on the export's road (memory buffers that spill) and with every part
-// in a temporary file of its own. Where a small file system can be mounted
-// (as root), a real one runs full too, and all its blocks must come back.
+// in a temporary file of its own.
 TEST(SaveFailure, AFullTemporaryFolderIsNamedAndNothingIsLeft) {
     OnEachRoad([](TTempDir& dir, const std::string& tmp) {
+        const nfe::test::TTempFileWritesFail full(ENOSPC);
         {
-            const nfe::test::TTempFileWritesFail full(ENOSPC);
-            {
-                SCOPED_TRACE("export's road");
-                ExpectFullTemporaryFolder(dir, tmp, *SpillingBook());
-            }
-            {
-                SCOPED_TRACE("file part streams");
-                auto book = SmallBook();
-                book->Options.Include(boFileStream);
-                ExpectFullTemporaryFolder(dir, tmp, *book);
-            }
+            SCOPED_TRACE("export's road");
+            ExpectFullTemporaryFolder(dir, tmp, *SpillingBook());
         }
+        {
+            SCOPED_TRACE("file part streams");
+            auto book = SmallBook();
+            book->Options.Include(boFileStream);
+            ExpectFullTemporaryFolder(dir, tmp, *book);
+        }
+    });
+}
+
+// A real small file system as the temporary folder runs full the same way,
+// and all its blocks come back. Mounting one needs root; elsewhere the test
+// reports itself skipped.
+TEST(SaveFailure, AFullSmallFileSystemIsNamedAndGivesBackItsBlocks) {
+    {
+        const TTempDir probe;
+        if (!TSmallFileSystem(probe.File("fs")).Mounted())
+            GTEST_SKIP() << "a small file system cannot be mounted here (needs root)";
+    }
+    OnEachRoad([](TTempDir& dir, const std::string& tmp) {
         const TSmallFileSystem small(tmp);
-        if (!small.Mounted()) {
-            testing::Test::RecordProperty("small_file_system", "not mounted (needs root)");
-            return;
-        }
-        SCOPED_TRACE("a full file system");
+        ASSERT_TRUE(small.Mounted());
         const std::uint64_t freeBefore = small.FreeBlocks();
         // About 6 MB of shared strings and 3 MB of sheet: more than the folder holds.
         auto book = SmallBook();

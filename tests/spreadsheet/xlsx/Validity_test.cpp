@@ -377,7 +377,7 @@ TEST(Validity, EveryPlaceOfUserTextIsCleanedAndLogged) {
             EXPECT_NE(part->Data.find("x" + Mark + "y"), std::string::npos) << part->Data;
             const std::string line = std::string("Invalid character(s) in ") + place.Logged;
             EXPECT_EQ(std::count_if(book.ErrorLog.begin(), book.ErrorLog.end(),
-                                    [&](const std::string& l) { return l.starts_with(line) && l.ends_with("."); }),
+                                    [&](std::string_view l) { return l.starts_with(line) && l.ends_with("."); }),
                       1)
                 << book.LogText();
         }
