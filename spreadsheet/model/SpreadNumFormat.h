@@ -245,10 +245,13 @@ double ISO8601TextToDateTime(std::string_view text);
 // The general float text with 15 significant digits under the settings.
 std::string GeneralNumberText(const runtime::TFormatSettings& settings, double value);
 // The text a cell shows for value under params (general without params); NaN
-// gives an empty text. A value the format cannot show (a date beyond the
-// calendar, a fraction whose numerator no 64-bit integer holds) shows in the
-// general form; the time of the calendar's last day rounds down rather than
-// into a day beyond it. A 12-hour marker shows the morning or afternoon text by the
+// gives an empty text. A date shows the day the value stands for as the
+// unformatted cell does: before 30 December 1899 the day of its whole part
+// towards zero, at the time of its fraction's magnitude ("yyyy" gives four
+// digits, also before the year 1000). A value the format cannot show (a date
+// before 1 January 0001 or after 31 December 9999, a fraction whose numerator
+// no 64-bit integer holds) shows in the general form; the time of the
+// calendar's first and last day rounds down rather than into a day beyond it. A 12-hour marker shows the morning or afternoon text by the
 // value's fraction of the day, also without hour, minute or second letters.
 std::string FormatNumberText(const TsNumFormatParams* params, const runtime::TFormatSettings& settings,
                              double value);

@@ -116,6 +116,17 @@ const TDisplayCase DisplayCases[] = {
     {"dd/mm/yyyy hh:mm:ss", 2958465.9999999, "31/12/9999 23:59:59", "31/12/9999 23:59:59"},
     {"dd/mm/yyyy hh:mm:ss.000", 2958465.999999996, "31/12/9999 23:59:59.999", "31/12/9999 23:59:59,999"},
     {"dd/mm/yyyy hh:mm:ss", 2958464.9999999, "31/12/9999 00:00:00", "31/12/9999 00:00:00"},
+    // Before 30 December 1899: the day of the whole part towards zero, the
+    // time of the fraction's magnitude; before 1 January 0001 the general form.
+    {"dd/mm/yyyy", -1.5, "29/12/1899", "29/12/1899"},
+    {"dddd dd/mm/yyyy hh:mm", -1.5, "Friday 29/12/1899 12:00", "sexta-feira 29/12/1899 12:00"},
+    {"dd/mm/yyyy;dd/mm/yyyy \"ago\"", -2.25, "28/12/1899 ago", "28/12/1899 ago"},
+    {"dd/mm/yyyy hh:mm", -0.25, "30/12/1899 06:00", "30/12/1899 06:00"},
+    {"dd/mm/yyyy hh:mm:ss", -693593.9999999, "01/01/0001 23:59:59", "01/01/0001 23:59:59"},
+    {"d/m/yyyy", -657434, "1/1/0100", "1/1/0100"},
+    {"dd/mm/yyyy", -693594, "-693594", "-693594"},
+    {"dd/mm/yyyy", -1e300, "-1E300", "-1E300"},
+    {"[h]:mm", -1.5, "36:00", "36:00"},
     {"hh:mm", 0.75, "18:00", "18:00"},
     {"h:mm", 0.25 + 1.0 / 1440, "6:01", "6:01"},
     {"hh:mm:ss", 0.5 + 0.4 / 86400, "12:00:00", "12:00:00"},
@@ -170,6 +181,17 @@ TEST(FormatNumberText, NoFormatNaNAndValuesNoCalendarHolds) {
     EXPECT_EQ(FormatNumberText(&date, fs, 2958466), "2958466");  // 1 January 10000
     auto huge = ParamsOf("0.00", fs);
     EXPECT_EQ(FormatNumberText(&huge, fs, 1e20), "100000000000000000000,00");
+}
+
+// A date format shows a value before 30 December 1899 as the cell without a
+// format does: its day and time as the run-time formatting decodes them.
+TEST(FormatNumberText, NegativeDateTimesShowAsTheUnformattedCell) {
+    const auto fs = PointSettings();
+    auto params = ParamsOf("dd/mm/yyyy hh:mm:ss", fs);
+    for (double value : {-1.5, -0.25, -1e-9, -1.75, -36525.75, -657434.5, -693593.5, -693593.9999999}) {
+        SCOPED_TRACE(value);
+        EXPECT_EQ(FormatNumberText(&params, fs, value), runtime::FormatDateTime("dd/mm/yyyy hh:nn:ss", value, fs));
+    }
 }
 
 // A plain fraction whose numerator no 64-bit integer holds shows the general
