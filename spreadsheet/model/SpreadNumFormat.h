@@ -126,23 +126,23 @@ private:
     void ClassifySection(TsNumFormatSection& section);
 };
 
-// The Excel dialect: the base text with a 12-hour "ampm" of a date or time
-// format written "AM/PM".
+// The Excel dialect. The base already writes Excel's text: a 12-hour marker
+// "ampm" as "AM/PM", while a literal text keeps the letters it holds (a quoted
+// "ampm" stays "ampm"), so the written form shows what the format shows.
 class TsExcelNumFormatParser : public TsNumFormatParser {
 public:
     TsExcelNumFormatParser(std::string_view formatText, const runtime::TFormatSettings& settings);
-
-protected:
-    std::string AssembleFormatString() const override;
 };
 
 // The written-back text of one section and of a whole format; it parses again
 // to the same elements. Literal texts are quoted, except that a double quote and
 // a single-character currency symbol are written backslash-escaped, a digit
-// stands bare before any fraction bar and an empty literal is written "\"\"".
-// Not kept: a locale ("[$-409]"), a run-time "ampm" (written "AM/PM"), a date's
-// "," or "-" right before a date separator and a 12-hour marker right before an
-// "m", which read back as other elements.
+// stands bare before any fraction bar, a date's "," or "-" stands bare where the
+// date-time scan must go on for what follows (a separator, fractional seconds)
+// and an empty literal is written "\"\"". Not kept: a locale ("[$-409]"), which
+// the parser reads as standing at the end of its section (a bracket without a
+// symbol stands for nothing: "#,[$]##" reads as "#,##"), and a run-time "ampm"
+// (written "AM/PM").
 std::string SectionFormatString(const TsNumFormatSection& section);
 std::string SectionsFormatString(const TsNumFormatSections& sections);
 
