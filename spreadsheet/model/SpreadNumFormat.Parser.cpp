@@ -68,8 +68,8 @@ struct TSilentLocale {
 // symbol ("[$-409]") stand for nothing a format shows or writes, so the text
 // is read as it is written back, without them, and a number, a run of letters
 // or a 12-hour marker on both sides of one is one. Quoted texts, other
-// brackets and the character after a backslash, "*" or "_" are taken as they stand,
-// as the scanner takes them. The locales are handed back.
+// brackets and the character after a backslash, "*" or "_" are taken as they
+// stand, as the scanner takes them. The locales are handed back.
 std::string WithoutSilentBrackets(std::string_view text, std::vector<TSilentLocale>& locales) {
     std::string clean;
     std::size_t section = 0;
@@ -578,8 +578,10 @@ void Advance(TWriteContext& context, const TsNumFormatElement& e, std::string_vi
 // them as a decimal point, a fraction bar or text.
 bool KeepsDateTimeScan(const TsNumFormatElements& els, std::size_t i) {
     std::size_t k = i + 1;
-    while (k < els.size() && els[k].Token == Tk::tkText && (els[k].TextValue == "," || els[k].TextValue == "-"))
-        ++k;
+    const auto dateText = [&](std::size_t j) {
+        return els[j].Token == Tk::tkText && (els[j].TextValue == "," || els[j].TextValue == "-");
+    };
+    while (k < els.size() && dateText(k)) ++k;
     if (k >= els.size()) return false;
     const Tk t = els[k].Token;
     return t == Tk::tkDateTimeSep || t == Tk::tkEscaped ||

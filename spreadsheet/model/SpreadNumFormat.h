@@ -251,8 +251,9 @@ std::string GeneralNumberText(const runtime::TFormatSettings& settings, double v
 // digits, also before the year 1000). A value the format cannot show (a date
 // before 1 January 0001 or after 31 December 9999, a fraction whose numerator
 // no 64-bit integer holds) shows in the general form; the time of the
-// calendar's first and last day rounds down rather than into a day beyond it. A 12-hour marker shows the morning or afternoon text by the
-// value's fraction of the day, also without hour, minute or second letters.
+// calendar's first and last day rounds down rather than into a day beyond it.
+// A 12-hour marker shows the morning or afternoon text by the value's fraction
+// of the day, also without hour, minute or second letters.
 std::string FormatNumberText(const TsNumFormatParams* params, const runtime::TFormatSettings& settings,
                              double value);
 

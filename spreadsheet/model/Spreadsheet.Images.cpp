@@ -112,8 +112,8 @@ int TsWorksheet::PlaceImage(std::uint32_t row, std::uint32_t col, double offsetX
     // object the picture has no size; its scales need only be such factors.
     const TsEmbeddedObj* obj = Workbook->EmbeddedObjAt(embeddedObjIndex);
     const auto holds = [&](double length) {
-        return length >= 0 &&
-               Workbook->ConvertLength(length, Workbook->Units, TsSizeUnits::suMillimeters) <= ImageLargestLength;
+        return length >= 0 && Workbook->ConvertLength(length, Workbook->Units, TsSizeUnits::suMillimeters) <=
+                                  ImageLargestLength;
     };
     const auto factor = [](double scale) { return scale >= 0 && std::isfinite(scale); };
     if (!holds(offsetX) || !holds(offsetY) ||

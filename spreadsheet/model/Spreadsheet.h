@@ -704,11 +704,12 @@ public:
     // of default-sized columns and rows at once, so their time grows with the
     // records (and rows holding cells) crossed, not with the distance, and
     // whatever a record's offsets and scales have become. Their walks stop at
-    // the end of the largest sheet a package holds: a picture (a point) beyond
-    // its last column (row) ends (lies) in column ImageSheetCols (row
-    // ImageSheetRows), the offset there being the part beyond the sheet's
-    // edge; one anchored past the sheet ends where it starts; the absolute left
-    // (top) edge counts no column (row) past the sheet.
+    // the end of the largest sheet a package holds (ImageSheetCols columns,
+    // ImageSheetRows rows): a picture reaching past it ends, and a point past
+    // it lies, in the column (row) just beyond, the offset there being the
+    // part beyond the sheet's edge; a picture anchored past the sheet ends
+    // where it starts, and its absolute left (top) edge counts no column (row)
+    // past the sheet.
     int PlaceImage(std::uint32_t row, std::uint32_t col, double offsetX, double offsetY,
                    double scaleX, double scaleY, int embeddedObjIndex);
     int ImageCount() const { return static_cast<int>(Images.size()); }

@@ -229,7 +229,7 @@ TEST(FormatNumberText, WrittenFormsShowWhatTheFormatShows) {
     std::vector<std::string> formats;
     for (const auto& c : cases) formats.emplace_back(c.Format);
     for (const auto& c : DisplayCases) formats.emplace_back(c.Format);
-    for (const char* f : {"#,", "#,\"x\"", "0,\"\"0", "?,?", "0.0?,,", "# ?/?", "??/??", "[Red]-0.0;[Blue]0",
+    for (const char* f : {"#,", "#,\"x\"", "0,\"\"0", "?,?", "0.0?,,", "# ?/?", "?\?/?\?", "[Red]-0.0;[Blue]0",
                           "dd/mm/yyyy hh:mm:ss.00", "mm:ss.0", "[ss].00", "d-m", "d-/m", "hh:mm:ss a/p",
                           "\"ampm\" hh", "y\\y", "h-.00", "0[$-409]0", "[$-409]h:mm AM/PM", "[$€-407]0.00"})
         formats.emplace_back(f);
@@ -247,7 +247,8 @@ TEST(FormatNumberText, WrittenFormsShowWhatTheFormatShows) {
                 ASSERT_EQ(again.Status(), psOK);
                 EXPECT_EQ(again.ResultFormatString(), written);
                 const auto reread = ParamsOf(written, fs);
-                for (double v : values) EXPECT_EQ(FormatNumberText(&reread, fs, v), FormatNumberText(&shown, fs, v)) << v;
+                for (double v : values)
+                    EXPECT_EQ(FormatNumberText(&reread, fs, v), FormatNumberText(&shown, fs, v)) << v;
             }
         }
     }
@@ -260,7 +261,8 @@ TEST(FormatNumberText, NegativeDateTimesShowAsTheUnformattedCell) {
     auto params = ParamsOf("dd/mm/yyyy hh:mm:ss", fs);
     for (double value : {-1.5, -0.25, -1e-9, -1.75, -36525.75, -657434.5, -693593.5, -693593.9999999}) {
         SCOPED_TRACE(value);
-        EXPECT_EQ(FormatNumberText(&params, fs, value), runtime::FormatDateTime("dd/mm/yyyy hh:nn:ss", value, fs));
+        EXPECT_EQ(FormatNumberText(&params, fs, value),
+                  runtime::FormatDateTime("dd/mm/yyyy hh:nn:ss", value, fs));
     }
 }
 

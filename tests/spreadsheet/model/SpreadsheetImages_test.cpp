@@ -195,7 +195,8 @@ TEST_F(SpreadsheetImageExtent, HugePicturesEndAtTheSheetsEndAtOnce) {
         std::uint32_t endRow, endCol;
     } cases[] = {
         {0, 0, largest, ImageSheetRows, ImageSheetCols},       // 757 km across
-        {ImageSheetRows - 2, ImageSheetCols - 2, 3, ImageSheetRows, ImageSheetCols},  // three inches from the corner
+        // three inches from the corner
+        {ImageSheetRows - 2, ImageSheetCols - 2, 3, ImageSheetRows, ImageSheetCols},
         {ImageSheetRows - 1, ImageSheetCols - 1, 0.001, ImageSheetRows - 1, ImageSheetCols - 1},
         {5, 10000000, 0.3, 5, 10000000},                       // anchored past the sheet: ends there
         {10000000, 5, 0.3, 10000000, 5},
@@ -231,7 +232,8 @@ TEST_F(SpreadsheetImageExtent, HugePicturesEndAtTheSheetsEndAtOnce) {
         {7, 3, 1e300, 1e300, 1e300, 1e300},
     };
     for (const auto& c : changed) {
-        SCOPED_TRACE(testing::Message() << c.offsetX << " " << c.offsetY << " " << c.scaleX << " " << c.scaleY);
+        SCOPED_TRACE(testing::Message() << c.offsetX << " " << c.offsetY << " " << c.scaleX << " "
+                                        << c.scaleY);
         sheet->DropAllImages();
         ASSERT_EQ(sheet->PlaceImage(c.row, c.col, 0, 0, 1, 1, 0), 0);
         TsImage& image = *sheet->ImageRecordAt(0);
