@@ -562,26 +562,33 @@ struct TWriteContext {
 bool IsDateTimeLetter(char c) { return std::string_view("dhmnsyDHMNSY").find(c) != std::string_view::npos; }
 
 // A date-time scan starts at a date or time letter and goes on over the
-// characters it reads.
+// characters it reads, the digits of fractional seconds among them.
 void Advance(TWriteContext& context, const TsNumFormatElement& e, std::string_view written) {
     if (e.Token == Tk::tkFractionBar) context.FractionWritten = true;
-    if (written.empty()) return;
+    if (written.empty() || e.Token == Tk::tkMilliSec) return;
     const char c = written.front();
     context.InDateTimeScan = IsDateTimeLetter(c) || (context.InDateTimeScan &&
                                                      std::string_view(",-/:.Aa[\\").find(c) != std::string_view::npos);
 }
 
 // Whether what follows the element at i reads back as it stands only inside a
-// date-time scan: past "," and "-" texts (which the scan reads bare), a date or
-// time separator, an escaped character or the point of fractional seconds. A
-// quoted text would end the scan, and the number or section scan would read
-// them as a decimal point, a fraction bar or text.
+// date-time scan: past "," and "-" texts (which the scan reads bare) and what
+// every scan reads alike and goes on after (a 12-hour marker, a bracket), a
+// date or time separator, an escaped character or the point of fractional
+// seconds. A quoted text would end the scan, and the number or section scan
+// would read them as a decimal point, a fraction bar or text.
 bool KeepsDateTimeScan(const TsNumFormatElements& els, std::size_t i) {
-    std::size_t k = i + 1;
-    const auto dateText = [&](std::size_t j) {
-        return els[j].Token == Tk::tkText && (els[j].TextValue == "," || els[j].TextValue == "-");
+    const auto passed = [&](std::size_t j) {
+        switch (els[j].Token) {
+            case Tk::tkText: return els[j].TextValue == "," || els[j].TextValue == "-";
+            case Tk::tkAmPm: case Tk::tkColor: case Tk::tkCondition: case Tk::tkCurrency: case Tk::tkLocale:
+                return true;
+            case Tk::tkHour: case Tk::tkMinute: case Tk::tkSecond: return els[j].IntValue < 0;  // "[h]"
+            default: return false;
+        }
     };
-    while (k < els.size() && dateText(k)) ++k;
+    std::size_t k = i + 1;
+    while (k < els.size() && passed(k)) ++k;
     if (k >= els.size()) return false;
     const Tk t = els[k].Token;
     return t == Tk::tkDateTimeSep || t == Tk::tkEscaped ||
@@ -701,6 +708,17 @@ std::string SectionFormatString(const TsNumFormatSection& section) {
     for (std::size_t i = 0; i < els.size(); ++i) {
         context.KeepScan = KeepsDateTimeScan(els, i);
         const std::string written = ElementFormatString(els[i], context);
+        // An empty literal stands between elements that would run together
+        // otherwise. A 12-hour marker reads on over "/", "A", "M", "P" (either
+        // case), so a minute or month ("m", read from "n") right after it
+        // would become part of it. A currency read from a quoted symbol ended
+        // a date-time scan that its bracket would go on with.
+        if ((i > 0 && els[i - 1].Token == Tk::tkAmPm && !written.empty() &&
+             std::string_view("/AMPamp").find(written.front()) != std::string_view::npos) ||
+            (els[i].Token == Tk::tkCurrency && context.InDateTimeScan && !context.KeepScan)) {
+            text += "\"\"";
+            context.InDateTimeScan = false;
+        }
         Advance(context, els[i], written);
         text += written;
     }

@@ -142,7 +142,10 @@ public:
 // and an empty literal is written "\"\"". Not kept: a locale ("[$-409]"), which
 // the parser reads as standing at the end of its section (a bracket without a
 // symbol stands for nothing: "#,[$]##" reads as "#,##"), and a run-time "ampm"
-// (written "AM/PM").
+// (written "AM/PM"); an empty literal is added between a 12-hour marker and a
+// minute or month read from "n" ("An" gives "A\"\"m") and before a currency
+// read from a quoted symbol that ended a date-time scan ("mm\"USD\".0" gives
+// "mm\"\"[$USD].0"). These read back as other elements but show the same text.
 std::string SectionFormatString(const TsNumFormatSection& section);
 std::string SectionsFormatString(const TsNumFormatSections& sections);
 

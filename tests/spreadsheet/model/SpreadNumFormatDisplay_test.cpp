@@ -214,6 +214,12 @@ TEST(FormatNumberText, WrittenFormsShowWhatTheFormatShows) {
         {"h,\\h", "h,\\h", 0.75, "18,h"},
         {"h\",\"0", "h\",\"0", 0.75, "18,1"},
         {"yyyy-mm-dd", "yyyy\"-\"mm\"-\"dd", 45322, "2024-01-31"},
+        {"ss.0-.0", "ss.0-.0", 0.500015, "01.3-.3"},
+        {"s,A.00", "s,A.00", 1.75, "0,PM.00"},
+        {"m,[$€-407]A.@", "m,[$€]A.@", 1, "12,€AM.1"},
+        // An empty literal keeps apart what would run together.
+        {"hh:mm An", "hh:mm A\"\"m", 0.75, "06:00 PM12"},
+        {"mm\"USD\".0", "mm\"\"[$USD].0", 1, "12USD1.0"},
     };
     const auto point = PointSettings();
     for (const auto& c : cases) {
