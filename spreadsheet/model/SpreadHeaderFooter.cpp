@@ -30,10 +30,14 @@ bool SameTextAscii(std::string_view a, std::string_view b) {
                       [](char x, char y) { return AsciiLower(x) == AsciiLower(y); });
 }
 
-// Equal within the run-time library's default relative tolerance for doubles.
+// Equal within the run-time library's default relative tolerance for doubles,
+// but never sizes a hundredth of a point apart: sizes that size codes write
+// apart (whole points) read back apart, however large. The rebuild decides by
+// the same comparison whether a size code is due.
 bool SameSize(double a, double b) {
     constexpr double resolution = 1e-12;
-    const double epsilon = std::max(std::min(std::fabs(a), std::fabs(b)) * resolution, resolution);
+    const double epsilon =
+        std::min(std::max(std::min(std::fabs(a), std::fabs(b)) * resolution, resolution), 0.01);
     return std::fabs(a - b) <= epsilon;
 }
 
@@ -222,7 +226,8 @@ std::string TsHeaderFooterParser::BuildHeaderFooterText() const {
                 // rounding differs: sizes either side of a rounding boundary
                 // (10.5 and 10.49) are close but are written 11 and 10.
                 const bool sizeChanged =
-                    writtenPoints ? SizeCodePoints(font.FontSize) != *writtenPoints
+                    writtenPoints ? !SameSize(static_cast<double>(SizeCodePoints(font.FontSize)),
+                                              static_cast<double>(*writtenPoints))
                                   : !(std::fabs(font.FontSize - reference.FontSize) <= 0.01);
                 if (sizeChanged) {
                     writtenPoints = SizeCodePoints(font.FontSize);

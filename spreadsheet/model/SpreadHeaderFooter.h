@@ -9,8 +9,11 @@
 // and composes a text from them again. Created on the text alone (plain mode)
 // it tracks no font and every element's font index is -1; created with a font
 // list and a default font it gives each element the index of its font in that
-// list, appending the fonts it meets. The list and the default font belong to
-// the caller and must outlive the parser.
+// list, appending the fonts it meets (a font in the list is met again when its
+// name, ignoring ASCII case, style and colour are equal and its size lies
+// within a relative 1e-12 of it, never more than 0.01 points, so sizes a
+// point apart are two fonts however large). The list and the default font
+// belong to the caller and must outlive the parser.
 //
 // Errors (all thrown by the constructors, which parse at once):
 // - ESpreadsheet "[TsHeaderFooterParser.Create] FontList must not be nil." and

@@ -329,14 +329,20 @@ private:
     }
 
     // Splits FX into date and time fields, rounded to the shown fraction of a
-    // second; false when the value is no date the calendar holds. A 12-hour
-    // marker without date or time letters needs only the time of day, which
-    // every value has.
+    // second; false when the value is no date the calendar holds. A value
+    // before 30 December 1899 stands for the day of its whole part towards
+    // zero at the time of its fraction's magnitude, as the unformatted cell
+    // shows it: the days of the magnitude counted back. A 12-hour marker
+    // without date or time letters needs only the time of day, which every
+    // value has.
     bool PrepareDateTime() {
-        constexpr std::int64_t LastDay = 2958465;  // 31 December 9999
+        constexpr std::int64_t FirstDay = -693593;  // 1 January 0001
+        constexpr std::int64_t LastDay = 2958465;   // 31 December 9999
         const bool calendar = IsDateOrTimeSection(FSection);
         const bool date = FSection.Kind.Has(Kf::nfkDate);
-        if (calendar && !(FX < (date ? static_cast<double>(LastDay + 1) : 1e9))) return false;
+        const bool before = FValue < 0;
+        const std::int64_t lastDay = before ? -FirstDay : LastDay;  // in days of the magnitude
+        if (calendar && !(FX < (date ? static_cast<double>(lastDay + 1) : 1e9))) return false;
         int msDigits = 0;
         for (const auto& e : FEls)
             if (e.Token == Tk::tkMilliSec) msDigits = std::clamp(e.IntValue, 0, 3);
@@ -345,8 +351,8 @@ private:
         std::int64_t days = calendar ? static_cast<std::int64_t>(whole) : 0;
         std::int64_t ms = std::llround((FX - whole) * 86400000.0 / static_cast<double>(unit)) * unit;
         if (ms >= 86400000) {
-            if (date && days == LastDay) {
-                // No day follows the calendar's last: its time stops at the last unit shown.
+            if (date && days == lastDay) {
+                // No day lies beyond the calendar's ends: the time stops at the last unit shown.
                 ms = 86400000 - unit;
             } else {
                 ms -= 86400000;
@@ -360,8 +366,9 @@ private:
         FMinute = static_cast<int>(ms / 60000 % 60);
         FHour = static_cast<int>(ms / 3600000);
         if (date) {
-            runtime::DecodeDate(static_cast<double>(days), FYear, FMonth, FDay);
-            FWeekDay = runtime::DayOfWeek(static_cast<double>(days));
+            const auto day = static_cast<double>(before ? -days : days);
+            runtime::DecodeDate(day, FYear, FMonth, FDay);
+            FWeekDay = runtime::DayOfWeek(day);
         }
         return true;
     }
@@ -383,7 +390,7 @@ private:
             case Tk::tkDecimalPoint: return std::string(1, FSettings.DecimalSeparator);
             case Tk::tkYear:
                 if (n == 1 || n == 2) return TwoDigits(FYear % 100, true);
-                return n == 4 ? Format("%d", FYear) : std::string();
+                return n == 4 ? Format("%.4d", FYear) : std::string();  // years before 1000 too
             case Tk::tkMonth:
                 if (n == 1 || n == 2) return TwoDigits(FMonth, n == 2);
                 if (n == 3) return FSettings.ShortMonthNames[static_cast<std::size_t>(FMonth - 1)];

@@ -57,6 +57,50 @@ std::uint8_t ClampByte(std::int32_t n) {
     return static_cast<std::uint8_t>(std::clamp<std::int32_t>(n, 0, 255));
 }
 
+// A locale of a bracket that stands for nothing else, and the index of the
+// section it stood in.
+struct TSilentLocale {
+    std::size_t Section;
+    std::string Text;
+};
+
+// The format text without its silent brackets: "[$]" and a locale without a
+// symbol ("[$-409]") stand for nothing a format shows or writes, so the text
+// is read as it is written back, without them, and a number, a run of letters
+// or a 12-hour marker on both sides of one is one. Quoted texts, other
+// brackets and the character after a backslash, "*" or "_" are taken as they
+// stand, as the scanner takes them. The locales are handed back.
+std::string WithoutSilentBrackets(std::string_view text, std::vector<TSilentLocale>& locales) {
+    std::string clean;
+    std::size_t section = 0;
+    for (std::size_t i = 0; i < text.size();) {
+        const char c = text[i];
+        std::size_t end = i + 1;
+        if (c == '"') {
+            const std::size_t close = text.find('"', i + 1);
+            end = close == std::string_view::npos ? text.size() : close + 1;
+        } else if (c == '\\' || c == '*' || c == '_') {
+            if (end < text.size())
+                end = std::min(text.size(), end + Utf8Length(static_cast<unsigned char>(text[end])));
+        } else if (c == '[') {
+            const std::size_t close = text.find(']', i + 1);
+            end = close == std::string_view::npos ? text.size() : close + 1;
+            const std::string_view content = text.substr(i + 1, end - i - 2);
+            if (close != std::string_view::npos && content.starts_with('$') &&
+                (content.size() == 1 || content[1] == '-')) {
+                if (content.size() > 2) locales.push_back({section, std::string(content.substr(2))});
+                i = end;
+                continue;
+            }
+        } else if (c == ';') {
+            ++section;
+        }
+        clean.append(text.substr(i, end - i));
+        i = end;
+    }
+    return clean;
+}
+
 // Scans a format text into sections; stops at the first error.
 class TFormatScanner {
 public:
@@ -508,6 +552,9 @@ std::string Repeat(char c, std::int32_t n) { return std::string(static_cast<std:
 struct TWriteContext {
     // Inside a date-time scan: a backslash gives tkEscaped.
     bool InDateTimeScan = false;
+    // The elements after the one being written read back as they stand only
+    // while the date-time scan goes on (see KeepsDateTimeScan).
+    bool KeepScan = false;
     // After a fraction bar: digits 1 to 9 in a number are a fixed denominator.
     bool FractionWritten = false;
 };
@@ -515,13 +562,37 @@ struct TWriteContext {
 bool IsDateTimeLetter(char c) { return std::string_view("dhmnsyDHMNSY").find(c) != std::string_view::npos; }
 
 // A date-time scan starts at a date or time letter and goes on over the
-// characters it reads.
+// characters it reads, the digits of fractional seconds among them.
 void Advance(TWriteContext& context, const TsNumFormatElement& e, std::string_view written) {
     if (e.Token == Tk::tkFractionBar) context.FractionWritten = true;
-    if (written.empty()) return;
+    if (written.empty() || e.Token == Tk::tkMilliSec) return;
     const char c = written.front();
     context.InDateTimeScan = IsDateTimeLetter(c) || (context.InDateTimeScan &&
                                                      std::string_view(",-/:.Aa[\\").find(c) != std::string_view::npos);
+}
+
+// Whether what follows the element at i reads back as it stands only inside a
+// date-time scan: past "," and "-" texts (which the scan reads bare) and what
+// every scan reads alike and goes on after (a 12-hour marker, a bracket), a
+// date or time separator, an escaped character or the point of fractional
+// seconds. A quoted text would end the scan, and the number or section scan
+// would read them as a decimal point, a fraction bar or text.
+bool KeepsDateTimeScan(const TsNumFormatElements& els, std::size_t i) {
+    const auto passed = [&](std::size_t j) {
+        switch (els[j].Token) {
+            case Tk::tkText: return els[j].TextValue == "," || els[j].TextValue == "-";
+            case Tk::tkAmPm: case Tk::tkColor: case Tk::tkCondition: case Tk::tkCurrency: case Tk::tkLocale:
+                return true;
+            case Tk::tkHour: case Tk::tkMinute: case Tk::tkSecond: return els[j].IntValue < 0;  // "[h]"
+            default: return false;
+        }
+    };
+    std::size_t k = i + 1;
+    while (k < els.size() && passed(k)) ++k;
+    if (k >= els.size()) return false;
+    const Tk t = els[k].Token;
+    return t == Tk::tkDateTimeSep || t == Tk::tkEscaped ||
+           (t == Tk::tkDecimalPoint && k + 1 < els.size() && els[k + 1].Token == Tk::tkMilliSec);
 }
 
 // A character that every scan reads as literal text: no letter or digit and
@@ -544,9 +615,12 @@ bool IsPlainTextChar(std::string_view c) {
 //   it a denominator (quoted, it would end a number scan: a sign after it
 //   would read back as text);
 // - an empty text (a trailing backslash) is an empty quoted text: left out, a
-//   format of it alone would read back as General.
+//   format of it alone would read back as General;
+// - a "," or "-" inside a date-time scan stands bare where the scan must go on
+//   for what follows it (KeepsDateTimeScan).
 std::string TextFormatString(std::string_view text, const TWriteContext& context) {
     if (text.empty()) return "\"\"";
+    if (context.InDateTimeScan && context.KeepScan && (text == "," || text == "-")) return std::string(text);
     if (text.size() == 1) {
         const char c = text.front();
         if (c >= '1' && c <= '9' && !context.FractionWritten) return std::string(text);
@@ -630,9 +704,22 @@ std::string ElementFormatString(const TsNumFormatElement& e, const TWriteContext
 std::string SectionFormatString(const TsNumFormatSection& section) {
     std::string text;
     TWriteContext context;
-    for (const auto& e : section.Elements) {
-        const std::string written = ElementFormatString(e, context);
-        Advance(context, e, written);
+    const TsNumFormatElements& els = section.Elements;
+    for (std::size_t i = 0; i < els.size(); ++i) {
+        context.KeepScan = KeepsDateTimeScan(els, i);
+        const std::string written = ElementFormatString(els[i], context);
+        // An empty literal stands between elements that would run together
+        // otherwise. A 12-hour marker reads on over "/", "A", "M", "P" (either
+        // case), so a minute or month ("m", read from "n") right after it
+        // would become part of it. A currency read from a quoted symbol ended
+        // a date-time scan that its bracket would go on with.
+        if ((i > 0 && els[i - 1].Token == Tk::tkAmPm && !written.empty() &&
+             std::string_view("/AMPamp").find(written.front()) != std::string_view::npos) ||
+            (els[i].Token == Tk::tkCurrency && context.InDateTimeScan && !context.KeepScan)) {
+            text += "\"\"";
+            context.InDateTimeScan = false;
+        }
+        Advance(context, els[i], written);
         text += written;
     }
     return text;
@@ -657,7 +744,16 @@ TsNumFormatParser::TsNumFormatParser(std::string_view formatText, const runtime:
 void TsNumFormatParser::Parse(std::string_view formatText) {
     FSections.clear();
     FStatus = psOK;
-    TFormatScanner(formatText, FFormatSettings, FSections, FStatus).Run();
+    std::vector<TSilentLocale> locales;
+    const std::string text = WithoutSilentBrackets(formatText, locales);
+    TFormatScanner(text, FFormatSettings, FSections, FStatus).Run();
+    // A silent bracket's locale ends its section: it keeps formats of other
+    // locales apart and is written as nothing.
+    if (FStatus == psOK)
+        for (TSilentLocale& locale : locales)
+            if (locale.Section < FSections.size())
+                FSections[locale.Section].Elements.push_back(
+                    TsNumFormatElement{Tk::tkLocale, 0, 0.0, std::move(locale.Text)});
     Analyse();
 }
 
@@ -755,16 +851,6 @@ TsExcelNumFormatParser::TsExcelNumFormatParser(std::string_view formatText,
                                                const runtime::TFormatSettings& settings)
     : TsNumFormatParser(settings) {
     Parse(formatText);
-}
-
-// A 12-hour marker left as "ampm" (inside literal text, say) becomes Excel's
-// "AM/PM"; what follows it stays.
-std::string TsExcelNumFormatParser::AssembleFormatString() const {
-    std::string text = TsNumFormatParser::AssembleFormatString();
-    if (!IsDateTimeFormat()) return text;
-    std::size_t p = LowerAscii(text).find("ampm");
-    if (p != std::string::npos) text.replace(p, 4, "AM/PM");
-    return text;
 }
 
 }  // namespace spreadsheet::model

@@ -126,23 +126,26 @@ private:
     void ClassifySection(TsNumFormatSection& section);
 };
 
-// The Excel dialect: the base text with a 12-hour "ampm" of a date or time
-// format written "AM/PM".
+// The Excel dialect. The base already writes Excel's text: a 12-hour marker
+// "ampm" as "AM/PM", while a literal text keeps the letters it holds (a quoted
+// "ampm" stays "ampm"), so the written form shows what the format shows.
 class TsExcelNumFormatParser : public TsNumFormatParser {
 public:
     TsExcelNumFormatParser(std::string_view formatText, const runtime::TFormatSettings& settings);
-
-protected:
-    std::string AssembleFormatString() const override;
 };
 
 // The written-back text of one section and of a whole format; it parses again
 // to the same elements. Literal texts are quoted, except that a double quote and
 // a single-character currency symbol are written backslash-escaped, a digit
-// stands bare before any fraction bar and an empty literal is written "\"\"".
-// Not kept: a locale ("[$-409]"), a run-time "ampm" (written "AM/PM"), a date's
-// "," or "-" right before a date separator and a 12-hour marker right before an
-// "m", which read back as other elements.
+// stands bare before any fraction bar, a date's "," or "-" stands bare where the
+// date-time scan must go on for what follows (a separator, fractional seconds)
+// and an empty literal is written "\"\"". Not kept: a locale ("[$-409]"), which
+// the parser reads as standing at the end of its section (a bracket without a
+// symbol stands for nothing: "#,[$]##" reads as "#,##"), and a run-time "ampm"
+// (written "AM/PM"); an empty literal is added between a 12-hour marker and a
+// minute or month read from "n" ("An" gives "A\"\"m") and before a currency
+// read from a quoted symbol that ended a date-time scan ("mm\"USD\".0" gives
+// "mm\"\"[$USD].0"). These read back as other elements but show the same text.
 std::string SectionFormatString(const TsNumFormatSection& section);
 std::string SectionsFormatString(const TsNumFormatSections& sections);
 
@@ -245,11 +248,15 @@ double ISO8601TextToDateTime(std::string_view text);
 // The general float text with 15 significant digits under the settings.
 std::string GeneralNumberText(const runtime::TFormatSettings& settings, double value);
 // The text a cell shows for value under params (general without params); NaN
-// gives an empty text. A value the format cannot show (a date beyond the
-// calendar, a fraction whose numerator no 64-bit integer holds) shows in the
-// general form; the time of the calendar's last day rounds down rather than
-// into a day beyond it. A 12-hour marker shows the morning or afternoon text by the
-// value's fraction of the day, also without hour, minute or second letters.
+// gives an empty text. A date shows the day the value stands for as the
+// unformatted cell does: before 30 December 1899 the day of its whole part
+// towards zero, at the time of its fraction's magnitude ("yyyy" gives four
+// digits, also before the year 1000). A value the format cannot show (a date
+// before 1 January 0001 or after 31 December 9999, a fraction whose numerator
+// no 64-bit integer holds) shows in the general form; the time of the
+// calendar's first and last day rounds down rather than into a day beyond it.
+// A 12-hour marker shows the morning or afternoon text by the value's fraction
+// of the day, also without hour, minute or second letters.
 std::string FormatNumberText(const TsNumFormatParams* params, const runtime::TFormatSettings& settings,
                              double value);
 

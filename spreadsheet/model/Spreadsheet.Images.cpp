@@ -10,8 +10,6 @@ namespace spreadsheet::model {
 
 namespace {
 
-constexpr std::uint32_t LastIndex = RowColNone - 1;
-
 // The columns (rows) whose length may differ from the sheet's default: those
 // with a record and, for rows, those holding cells (their fonts set the
 // height). Every other one has the default length, so a run of them is
@@ -45,34 +43,37 @@ private:
 // edge of column `first`, ends, and the rest of the length inside it. With
 // passEdge a length ending exactly on a right edge belongs to the next cell,
 // else to the cell it closes. `size` gives a cell's length; a zero-length cell
-// without a record (an all-zero default) stops the walk, and so does the
-// sheet's last index. Of a run of default cells all but the last few that fit
-// are crossed at once, the rest added one by one like every other cell, so the
-// time a picture of any size takes grows with the records, not the distance.
+// without a record (an all-zero default) stops the walk, and so does `stop`,
+// the first index past the sheet: a length reaching beyond the sheet ends
+// there, its rest being the part beyond the sheet's edge. Of a run of default
+// cells all but the last few that fit are crossed at once, the rest added one
+// by one like every other cell, so the time a picture of any size takes grows
+// with the records, not the distance.
 template <typename SizeOf, typename HasRecord, typename NonDefault>
-void WalkTo(double length, std::uint32_t first, double start, bool passEdge, SizeOf size,
-            HasRecord hasRecord, NonDefault& nonDefault, std::uint32_t& endIndex,
+void WalkTo(double length, std::uint32_t first, double start, bool passEdge, std::uint32_t stop,
+            SizeOf size, HasRecord hasRecord, NonDefault& nonDefault, std::uint32_t& endIndex,
             double& endOffset) {
     std::uint32_t index = first;
     double edge = start;
     std::uint32_t next = nonDefault.From(index);
     // A length that is no number ends nowhere: it stays in the first cell.
-    while (!std::isnan(length)) {
+    while (!std::isnan(length) && index < stop) {
         if (index > next) next = nonDefault.From(index);
         double cell = size(index);
         if (index < next && cell > 0) {
             // Two cells short of what fits, so rounding cannot carry the edge past the end.
             const double fits = std::floor((length - edge) / cell) - 2;
-            const double room = static_cast<double>(std::min(next, LastIndex) - index);
+            const double room = static_cast<double>(std::min(next, stop) - index);
             if (fits >= 1) {
                 const auto jump = static_cast<std::uint32_t>(std::min(fits, room));
                 edge += jump * cell;
                 index += jump;
+                if (index == stop) break;
                 if (index == next) cell = size(index);
             }
         }
         const bool inside = passEdge ? edge + cell > length : edge + cell >= length;
-        if (inside || (cell <= 0 && !hasRecord(index)) || index == LastIndex) break;
+        if (inside || (cell <= 0 && !hasRecord(index))) break;
         edge += cell;
         ++index;
     }
@@ -80,9 +81,11 @@ void WalkTo(double length, std::uint32_t first, double start, bool passEdge, Siz
     endOffset = length - edge;
 }
 
-// The length of the cells before `end`, a run of default cells at a time.
+// The length of the cells before `end`, a run of default cells at a time;
+// cells past the sheet (from `stop` on) do not count.
 template <typename SizeOf, typename NonDefault>
-double LengthBefore(std::uint32_t end, SizeOf size, NonDefault& nonDefault) {
+double LengthBefore(std::uint32_t end, std::uint32_t stop, SizeOf size, NonDefault& nonDefault) {
+    end = std::min(end, stop);
     double total = 0;
     for (std::uint32_t index = 0; index < end;) {
         const std::uint32_t next = std::min(nonDefault.From(index), end);
@@ -104,13 +107,18 @@ double LengthBefore(std::uint32_t end, SizeOf size, NonDefault& nonDefault) {
 
 int TsWorksheet::PlaceImage(std::uint32_t row, std::uint32_t col, double offsetX, double offsetY,
                             double scaleX, double scaleY, int embeddedObjIndex) {
-    // A picture whose edges are no finite lengths has no place on the sheet
-    // nor in a drawing. Without its embedded object the scales alone tell.
+    // Offsets and sizes are lengths a drawing can hold: not negative and not
+    // beyond its largest coordinate (NaN is neither). Without its embedded
+    // object the picture has no size; its scales need only be such factors.
     const TsEmbeddedObj* obj = Workbook->EmbeddedObjAt(embeddedObjIndex);
-    const double width = obj ? scaleX * obj->ImageWidth : scaleX;
-    const double height = obj ? scaleY * obj->ImageHeight : scaleY;
-    if (!std::isfinite(offsetX) || !std::isfinite(offsetY) || !std::isfinite(width) ||
-        !std::isfinite(height)) {
+    const auto holds = [&](double length) {
+        return length >= 0 && Workbook->ConvertLength(length, Workbook->Units, TsSizeUnits::suMillimeters) <=
+                                  ImageLargestLength;
+    };
+    const auto factor = [](double scale) { return scale >= 0 && std::isfinite(scale); };
+    if (!holds(offsetX) || !holds(offsetY) ||
+        !(obj ? holds(scaleX * obj->ImageWidth) && holds(scaleY * obj->ImageHeight)
+              : factor(scaleX) && factor(scaleY))) {
         Workbook->AddLogMessage("Image size not supported.");
         return -1;
     }
@@ -151,10 +159,10 @@ void TsWorksheet::ImageAnchorFor(int embeddedObjIndex, double x, double y, doubl
     const TsSizeUnits units = Workbook->Units;
     TNonDefaultIndexes colsAhead(Cols, nullptr);
     TNonDefaultIndexes rowsAhead(Rows, &Cells);
-    WalkTo(x, 0, 0, false, [&](std::uint32_t c) { return ColWidthIn(c, units); },
+    WalkTo(x, 0, 0, false, ImageSheetCols, [&](std::uint32_t c) { return ColWidthIn(c, units); },
            [&](std::uint32_t c) { return LookupColRecord(c) != nullptr; }, colsAhead, col,
            colOffset);
-    WalkTo(y, 0, 0, false, [&](std::uint32_t r) { return RowHeightOrAuto(r); },
+    WalkTo(y, 0, 0, false, ImageSheetRows, [&](std::uint32_t r) { return RowHeightOrAuto(r); },
            [&](std::uint32_t r) { return LookupRowRecord(r) != nullptr; }, rowsAhead, row,
            rowOffset);
     // A picture without a size (or none at all) keeps its scale at 1 rather
@@ -185,8 +193,8 @@ TsImageExtent TsWorksheet::ComputeImageExtent(int position, bool pixelRounding) 
     // anchor, then those the picture covers.
     TNonDefaultIndexes cols(Cols, nullptr);
     TNonDefaultIndexes rows(Rows, &Cells);
-    extent.Left = image->OffsetX + LengthBefore(image->Col, colWidth, cols);
-    extent.Top = image->OffsetY + LengthBefore(image->Row, rowHeight, rows);
+    extent.Left = image->OffsetX + LengthBefore(image->Col, ImageSheetCols, colWidth, cols);
+    extent.Top = image->OffsetY + LengthBefore(image->Row, ImageSheetRows, rowHeight, rows);
 
     if (pixelRounding) {
         const auto px = [&](double length) {
@@ -197,18 +205,18 @@ TsImageExtent TsWorksheet::ComputeImageExtent(int position, bool pixelRounding) 
             return Workbook->ConvertLength(PxToPts(pixels, ScreenPixelsPerInch), TsSizeUnits::suPoints,
                                            units);
         };
-        WalkTo(px(extent.Width), image->Col, -px(image->OffsetX), true,
+        WalkTo(px(extent.Width), image->Col, -px(image->OffsetX), true, ImageSheetCols,
                [&](std::uint32_t c) { return px(colWidth(c)); }, colRecord, cols, extent.EndCol,
                extent.EndOffsetX);
-        WalkTo(px(extent.Height), image->Row, -px(image->OffsetY), true,
+        WalkTo(px(extent.Height), image->Row, -px(image->OffsetY), true, ImageSheetRows,
                [&](std::uint32_t r) { return px(rowHeight(r)); }, rowRecord, rows, extent.EndRow,
                extent.EndOffsetY);
         extent.EndOffsetX = back(extent.EndOffsetX);
         extent.EndOffsetY = back(extent.EndOffsetY);
     } else {
-        WalkTo(extent.Width, image->Col, -image->OffsetX, true, colWidth, colRecord, cols,
+        WalkTo(extent.Width, image->Col, -image->OffsetX, true, ImageSheetCols, colWidth, colRecord, cols,
                extent.EndCol, extent.EndOffsetX);
-        WalkTo(extent.Height, image->Row, -image->OffsetY, true, rowHeight, rowRecord, rows,
+        WalkTo(extent.Height, image->Row, -image->OffsetY, true, ImageSheetRows, rowHeight, rowRecord, rows,
                extent.EndRow, extent.EndOffsetY);
     }
     return extent;

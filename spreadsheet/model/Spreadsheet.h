@@ -767,11 +767,18 @@ public:
     // the workbook's units; a position outside the image list is ignored.
     // PlaceImage answers the new record's position, or -1 with "Image size not
     // supported." in the error log when an offset or the scaled width or height
-    // (the scale alone without the embedded object) is not a finite number.
-    // ComputeImageExtent and ImageAnchorFor take runs of default-sized columns
-    // and rows at once, so their time grows with the records (and rows holding
-    // cells) crossed, not with the distance; an end beyond the sheet's last row
-    // or column stops there.
+    // is negative, no number or longer than a drawing's largest coordinate
+    // (ImageLargestLength); without the embedded object the scales must be
+    // finite and not negative. ComputeImageExtent and ImageAnchorFor take runs
+    // of default-sized columns and rows at once, so their time grows with the
+    // records (and rows holding cells) crossed, not with the distance, and
+    // whatever a record's offsets and scales have become. Their walks stop at
+    // the end of the largest sheet a package holds (ImageSheetCols columns,
+    // ImageSheetRows rows): a picture reaching past it ends, and a point past
+    // it lies, in the column (row) just beyond, the offset there being the
+    // part beyond the sheet's edge; a picture anchored past the sheet ends
+    // where it starts, and its absolute left (top) edge counts no column (row)
+    // past the sheet.
     int PlaceImage(std::uint32_t row, std::uint32_t col, double offsetX, double offsetY,
                    double scaleX, double scaleY, int embeddedObjIndex);
     int ImageCount() const { return static_cast<int>(Images.size()); }

@@ -89,24 +89,52 @@ std::string PicturePlace(const TsWorksheet& sheet, std::size_t i) {
            TsSpreadOOXMLWriter::SheetPlace(sheet);
 }
 
-// The package's sheet ends at the format's last column and row: an anchor cell
-// beyond them becomes that edge, the last column's right or the last row's
-// bottom edge.
-void KeepAnchorOnSheet(const TsWorksheet& sheet, const TsFormatLimits& limits,
-                       TsImageExtent& extent) {
+// The package's sheet ends at the format's last column and row. A picture
+// anchored past them (or past the far edge of the last one) is moved to that
+// edge, the last column's right or the last row's bottom edge; one that starts
+// on the sheet and reaches past it is cut there. Each is logged, as every other
+// item past the sheet is.
+void KeepPictureOnSheet(const TsWorksheet& sheet, const TsFormatLimits& limits, std::size_t i,
+                        TsImageExtent& extent) {
     const auto lastCol = static_cast<std::uint32_t>(limits.MaxCols - 1);
     const auto lastRow = static_cast<std::uint32_t>(limits.MaxRows - 1);
-    const auto keep = [](std::uint32_t& index, double& offset, std::uint32_t last, double edge) {
-        if (index <= last) return;
-        index = last;
-        offset = edge;
-    };
     const double right = sheet.ColWidthIn(lastCol, sheet.Workbook->Units);
     const double bottom = sheet.RowHeightOrAuto(lastRow);
+    const auto startsPast = [](std::uint32_t index, double offset, std::uint32_t last, double edge) {
+        return index > last || (index == last && offset > edge);
+    };
+    // An end on the left edge of the column after the last one is the sheet's edge.
+    const auto endsPast = [&](std::uint32_t index, double offset, std::uint32_t last, double edge) {
+        return index > last + 1 || (index == last + 1 && offset > 0) || startsPast(index, offset, last, edge);
+    };
+    const bool moved = startsPast(extent.Col, extent.OffsetX, lastCol, right) ||
+                       startsPast(extent.Row, extent.OffsetY, lastRow, bottom);
+    const bool cut = !moved && (endsPast(extent.EndCol, extent.EndOffsetX, lastCol, right) ||
+                                endsPast(extent.EndRow, extent.EndOffsetY, lastRow, bottom));
+    const std::string anchor = CellAddressText(extent.Row, extent.Col);
+    const auto keep = [](std::uint32_t& index, double& offset, std::uint32_t last, double edge) {
+        if (index > last) {
+            index = last;
+            offset = edge;
+        } else if (index == last) {
+            offset = std::min(offset, edge);
+        }
+    };
     keep(extent.Col, extent.OffsetX, lastCol, right);
     keep(extent.EndCol, extent.EndOffsetX, lastCol, right);
     keep(extent.Row, extent.OffsetY, lastRow, bottom);
     keep(extent.EndRow, extent.EndOffsetY, lastRow, bottom);
+    const auto number = static_cast<std::int64_t>(i) + 1;
+    if (moved)
+        sheet.Workbook->AddLogMessageFmt(
+            "The picture %d at %s on sheet \"%s\" lies past the sheet's last row or column and has been "
+            "moved to %s.",
+            number, anchor, sheet.Name, CellAddressText(extent.Row, extent.Col));
+    else if (cut)
+        sheet.Workbook->AddLogMessageFmt(
+            "The picture %d at %s on sheet \"%s\" reaches past the sheet's last row or column and has been "
+            "cut to %s.",
+            number, anchor, sheet.Name, CellRangeText(extent.Row, extent.Col, extent.EndRow, extent.EndCol));
 }
 
 std::string RelationshipsHead(std::string_view declaration) {
@@ -296,7 +324,7 @@ void TsSpreadOOXMLWriter::BuildDrawingPart(TsWorksheet& sheet) {
         const TsEmbeddedObj* obj = Workbook.EmbeddedObjAt(image.Index);
         if (!obj) continue;
         TsImageExtent e = sheet.ComputeImageExtent(static_cast<int>(i), true);
-        KeepAnchorOnSheet(sheet, Limits, e);
+        KeepPictureOnSheet(sheet, Limits, i, e);
         std::string descr = NamePart(obj->FileName);
         if (descr.empty()) descr = "image";
         const auto place = [&] { return PicturePlace(sheet, i); };

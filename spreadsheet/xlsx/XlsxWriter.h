@@ -17,7 +17,11 @@
 //   "Text value exceeds the 32767 character limit in cell B2 on sheet
 //   \"Data\" and has been truncated." A picture
 //   anchored or reaching beyond the format's last column or row is drawn up to
-//   that column's right or that row's bottom edge.
+//   that column's right or that row's bottom edge, logged once as "The picture
+//   <n> at <anchor> on sheet \"<name>\" lies past the sheet's last row or
+//   column and has been moved to <cell>." or "... reaches past the sheet's
+//   last row or column and has been cut to <range>." (n counts the sheet's
+//   pictures from 1).
 // - Every user text reaches a part through the stream utilities' one pass
 //   (AppendXMLText, through PartText, CleanText or directly): what XML 1.0
 //   cannot hold (control bytes other than tab, line feed and carriage return,

@@ -185,6 +185,13 @@ TEST(SpreadHeaderFooter, RebuiltSizesReadBackAtTheirOwnRounding) {
         {"&C&12.5a&13.4&P&12.49c", "&C&13a&P&12c", {13, 13, 12}},
         {"&R&10.004a&12b&10.004c", "&Ra&12b&10c", {10, 12, 10}},
         {"&L&10.5a&10.49&B&B5", "&L&11a&10&B&B5", {11, 10}},
+        // Sizes a point apart stay apart however large; within the relative
+        // tolerance they are one font.
+        {"&6666696600001x&6666696600000&\"\"y", "&C&6666696600001x&6666696600000y",
+         {6666696600001, 6666696600000}},
+        {"&C&9007199254740994x&9007199254740992y", "&C&9007199254740994x&9007199254740992y",
+         {9007199254740994, 9007199254740992}},
+        {"&C&12x&12.000000000001y", "&C&12xy", {12}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

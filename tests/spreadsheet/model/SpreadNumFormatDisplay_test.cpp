@@ -70,6 +70,8 @@ const TDisplayCase DisplayCases[] = {
     {"0,0", 5, "05", "05"},
     {"#,##0,000", 5, "0,005", "0.005"},
     {"0,0.00,", 1234567, "1,234.57", "1.234,57"},
+    {"??,", 1234567, "1235", "1235"},
+    {"0.0?,", 1234567, "1234.57", "1234,57"},
     // Exponents.
     {"0.00E+00", 12345, "1.23E+04", "1,23E+04"},
     {"0.00E+00", 0.00012345, "1.23E-04", "1,23E-04"},
@@ -116,6 +118,17 @@ const TDisplayCase DisplayCases[] = {
     {"dd/mm/yyyy hh:mm:ss", 2958465.9999999, "31/12/9999 23:59:59", "31/12/9999 23:59:59"},
     {"dd/mm/yyyy hh:mm:ss.000", 2958465.999999996, "31/12/9999 23:59:59.999", "31/12/9999 23:59:59,999"},
     {"dd/mm/yyyy hh:mm:ss", 2958464.9999999, "31/12/9999 00:00:00", "31/12/9999 00:00:00"},
+    // Before 30 December 1899: the day of the whole part towards zero, the
+    // time of the fraction's magnitude; before 1 January 0001 the general form.
+    {"dd/mm/yyyy", -1.5, "29/12/1899", "29/12/1899"},
+    {"dddd dd/mm/yyyy hh:mm", -1.5, "Friday 29/12/1899 12:00", "sexta-feira 29/12/1899 12:00"},
+    {"dd/mm/yyyy;dd/mm/yyyy \"ago\"", -2.25, "28/12/1899 ago", "28/12/1899 ago"},
+    {"dd/mm/yyyy hh:mm", -0.25, "30/12/1899 06:00", "30/12/1899 06:00"},
+    {"dd/mm/yyyy hh:mm:ss", -693593.9999999, "01/01/0001 23:59:59", "01/01/0001 23:59:59"},
+    {"d/m/yyyy", -657434, "1/1/0100", "1/1/0100"},
+    {"dd/mm/yyyy", -693594, "-693594", "-693594"},
+    {"dd/mm/yyyy", -1e300, "-1E300", "-1E300"},
+    {"[h]:mm", -1.5, "36:00", "36:00"},
     {"hh:mm", 0.75, "18:00", "18:00"},
     {"h:mm", 0.25 + 1.0 / 1440, "6:01", "6:01"},
     {"hh:mm:ss", 0.5 + 0.4 / 86400, "12:00:00", "12:00:00"},
@@ -170,6 +183,93 @@ TEST(FormatNumberText, NoFormatNaNAndValuesNoCalendarHolds) {
     EXPECT_EQ(FormatNumberText(&date, fs, 2958466), "2958466");  // 1 January 10000
     auto huge = ParamsOf("0.00", fs);
     EXPECT_EQ(FormatNumberText(&huge, fs, 1e20), "100000000000000000000,00");
+}
+
+// What a format shows, its written form (base and Excel dialect) shows again:
+// the written form parses with the same status and shows the same text, under
+// both settings. Where the model's reading and the written form could not
+// agree, the model reads the format as the written text reads: a bracket
+// without a symbol stands for nothing ("#,[$]##" groups as "#,##" does).
+TEST(FormatNumberText, WrittenFormsShowWhatTheFormatShows) {
+    const struct {
+        const char* Format;
+        const char* Written;  // both dialects
+        double Value;
+        const char* Shown;    // under "." decimals and "," thousands
+    } cases[] = {
+        {"hh \"ampm\"", "hh \"ampm\"", 1, "00 ampm"},
+        {"hh:mm ampm", "hh:mm AM/PM", 0.75, "06:00 PM"},
+        {"#,[$]##", "#,##", 1234567, "1,234,567"},
+        {"0,[$]0.0", "0,0.0", 1234567, "1,234,567.0"},
+        {"#,[$-409]##", "#,##", 1234567, "1,234,567"},
+        {"0[$],", "0,", 1234567, "1235"},
+        {"0.0[$]?,", "0.0?,", 1234567, "1234.57"},
+        {"yy[$]yy", "yyyy", 45322, "2024"},
+        {"h:mm a[$]m", "h:mm am", 0.75, "6:00 PM"},
+        {"[$]", "General", 1.5, "1.5"},
+        {"h,.0", "h,.0", 1, "0,.0"},
+        {"s,./", "s,./", 1, "0,./"},
+        {",/n,./", ",/m,./", 1, ",/12,./"},
+        {"h-:mm", "h-:mm", 0.75, "18-:00"},
+        {"h,\\h", "h,\\h", 0.75, "18,h"},
+        {"h\",\"0", "h\",\"0", 0.75, "18,1"},
+        {"yyyy-mm-dd", "yyyy\"-\"mm\"-\"dd", 45322, "2024-01-31"},
+        {"ss.0-.0", "ss.0-.0", 0.500015, "01.3-.3"},
+        {"s,A.00", "s,A.00", 1.75, "0,PM.00"},
+        {"m,[$€-407]A.@", "m,[$€]A.@", 1, "12,€AM.1"},
+        // An empty literal keeps apart what would run together.
+        {"hh:mm An", "hh:mm A\"\"m", 0.75, "06:00 PM12"},
+        {"mm\"USD\".0", "mm\"\"[$USD].0", 1, "12USD1.0"},
+    };
+    const auto point = PointSettings();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Format);
+        const TsNumFormatParser parser(c.Format, point);
+        ASSERT_EQ(parser.Status(), psOK);
+        EXPECT_EQ(parser.ResultFormatString(), c.Written);
+        EXPECT_EQ(TsExcelNumFormatParser(c.Format, point).ResultFormatString(), c.Written);
+        auto params = ParamsOf(c.Format, point);
+        EXPECT_EQ(FormatNumberText(&params, point, c.Value), c.Shown);
+    }
+
+    std::vector<std::string> formats;
+    for (const auto& c : cases) formats.emplace_back(c.Format);
+    for (const auto& c : DisplayCases) formats.emplace_back(c.Format);
+    for (const char* f : {"#,", "#,\"x\"", "0,\"\"0", "?,?", "0.0?,,", "# ?/?", "?\?/?\?", "[Red]-0.0;[Blue]0",
+                          "dd/mm/yyyy hh:mm:ss.00", "mm:ss.0", "[ss].00", "d-m", "d-/m", "hh:mm:ss a/p",
+                          "\"ampm\" hh", "y\\y", "h-.00", "0[$-409]0", "[$-409]h:mm AM/PM", "[$€-407]0.00"})
+        formats.emplace_back(f);
+    const double values[] = {0, 1, -1.5, 0.75, 1234.567, 1234567, 45322.5125, -0.001};
+    for (const auto& fs : {point, CommaSettings()}) {
+        for (const std::string& format : formats) {
+            SCOPED_TRACE(format);
+            const TsNumFormatParser first(format, fs);
+            ASSERT_EQ(first.Status(), psOK);
+            const auto shown = ParamsOf(format, fs);
+            for (const std::string& written :
+                 {first.ResultFormatString(), TsExcelNumFormatParser(format, fs).ResultFormatString()}) {
+                SCOPED_TRACE(written);
+                const TsNumFormatParser again(written, fs);
+                ASSERT_EQ(again.Status(), psOK);
+                EXPECT_EQ(again.ResultFormatString(), written);
+                const auto reread = ParamsOf(written, fs);
+                for (double v : values)
+                    EXPECT_EQ(FormatNumberText(&reread, fs, v), FormatNumberText(&shown, fs, v)) << v;
+            }
+        }
+    }
+}
+
+// A date format shows a value before 30 December 1899 as the cell without a
+// format does: its day and time as the run-time formatting decodes them.
+TEST(FormatNumberText, NegativeDateTimesShowAsTheUnformattedCell) {
+    const auto fs = PointSettings();
+    auto params = ParamsOf("dd/mm/yyyy hh:mm:ss", fs);
+    for (double value : {-1.5, -0.25, -1e-9, -1.75, -36525.75, -657434.5, -693593.5, -693593.9999999}) {
+        SCOPED_TRACE(value);
+        EXPECT_EQ(FormatNumberText(&params, fs, value),
+                  runtime::FormatDateTime("dd/mm/yyyy hh:nn:ss", value, fs));
+    }
 }
 
 // A plain fraction whose numerator no 64-bit integer holds shows the general

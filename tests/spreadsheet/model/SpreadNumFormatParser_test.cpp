@@ -100,9 +100,9 @@ const TParseCase ParseCases[] = {
     {"0.0\"2\"+", psOK, Nf::nfCustom, 1, "0.02\"+\"", nullptr},
     {"0\\", psOK, Nf::nfCustom, 0, "0\"\"", nullptr},
     {"\\", psOK, Nf::nfCustom, 0, "\"\"", nullptr},
-    // The Excel dialect turns an "ampm" left in the text of a time format into
-    // "AM/PM" and keeps what follows it.
-    {"hh:mm \"ampm\" ss", psOK, Nf::nfCustom, 0, "hh:mm \"ampm\" ss", "hh:mm \"AM/PM\" ss"},
+    // A quoted "ampm" is text in both dialects; only a 12-hour marker becomes "AM/PM".
+    {"hh:mm \"ampm\" ss", psOK, Nf::nfCustom, 0, "hh:mm \"ampm\" ss", nullptr},
+    {"hh:mm ampm", psOK, Nf::nfShortTimeAM, 0, "hh:mm AM/PM", nullptr},
     // Errors.
     {"[Color]0", psErrNoValidColorIndex, Nf::nfGeneral, 0, nullptr, nullptr},
     {"[Colorx]0", psErrNoValidColorIndex, Nf::nfGeneral, 0, nullptr, nullptr},

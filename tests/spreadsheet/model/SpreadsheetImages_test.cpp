@@ -47,13 +47,15 @@ TEST_F(SpreadsheetImages, PicturesOfImpossibleSizeAreNotSupported) {
     EXPECT_EQ(book.LoadEmbeddedObject(svg, "ok.svg"), 0);
 }
 
-// Offsets and scaled sizes must be finite lengths, or the picture has no place
-// to end; without its embedded object the scales alone count.
-TEST_F(SpreadsheetImages, PicturesWithoutAFiniteExtentAreRefusedWhenPlaced) {
-    TMemoryStream gif = GifStream(96, 48);
+// Offsets and scaled sizes must be lengths a drawing can hold: not negative,
+// numbers, and no longer than its largest coordinate; without its embedded
+// object the scales must be finite factors, not negative.
+TEST_F(SpreadsheetImages, PicturesNoDrawingCanHoldAreRefusedWhenPlaced) {
+    TMemoryStream gif = GifStream(96, 48);  // 25.4 by 12.7 mm
     ASSERT_EQ(book.LoadEmbeddedObject(gif, "p.gif"), 0);
     constexpr double inf = std::numeric_limits<double>::infinity();
     constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+    const double largestScale = ImageLargestLength / 25.4;
     const struct {
         double offsetX, offsetY, scaleX, scaleY;
         int index;
@@ -62,6 +64,11 @@ TEST_F(SpreadsheetImages, PicturesWithoutAFiniteExtentAreRefusedWhenPlaced) {
         {inf, 0, 1, 1, 0},   {0, nan, 1, 1, 0},
         {0, 0, 1e308, 1, 0},  // a finite scale whose width is not
         {0, 0, inf, 1, 7},    // no such picture
+        {0, 0, -1, 1, 7},
+        {0, 0, -5, 1, 0},     {0, 0, 1, -1e-9, 0}, {-1, 0, 1, 1, 0}, {0, -1e-300, 1, 1, 0},
+        {1e19, 0, -1e19, 1, 0}, {-1e19, 0, 1e19, 1, 0}, {0, 1e19, 1, -1e19, 0}, {0, -1e19, 1, 1e19, 0},
+        {ImageLargestLength * 1.000001, 0, 1, 1, 0}, {0, 0, largestScale * 1.000001, 1, 0},
+        {0, 0, 1, 2 * largestScale * 1.000001, 0},
     };
     for (const auto& c : refused) {
         SCOPED_TRACE(testing::Message() << c.offsetX << " " << c.offsetY << " " << c.scaleX << " "
@@ -72,8 +79,12 @@ TEST_F(SpreadsheetImages, PicturesWithoutAFiniteExtentAreRefusedWhenPlaced) {
         EXPECT_EQ(book.LogText(), "Image size not supported.\n");
     }
     book.ErrorLog.clear();
-    EXPECT_EQ(sheet->PlaceImage(0, 0, 0, 0, 1e9, 1e9, 0), 0);
-    EXPECT_EQ(sheet->PlaceImage(0, 0, 0, 0, 1e300, 1, 7), 1);
+    EXPECT_EQ(sheet->PlaceImage(0, 0, 0, 0, 1e7, 1e7, 0), 0);
+    EXPECT_EQ(sheet->PlaceImage(0, 0, 0, 0, 1e300, 0, 7), 1);
+    EXPECT_EQ(sheet->PlaceImage(0, 0, ImageLargestLength, ImageLargestLength, largestScale * 0.999999,
+                                2 * largestScale * 0.999999, 0),
+              2);
+    EXPECT_EQ(sheet->PlaceImage(0, 0, 0, -0.0, 0, 0, 0), 3);
     EXPECT_TRUE(book.ErrorLog.empty()) << book.LogText();
 }
 
@@ -169,20 +180,25 @@ TEST_F(SpreadsheetImageExtent, AnchorForAPoint) {
     EXPECT_EQ(sy, 1);
 }
 
-// Pictures far out or of enormous size end at the sheet's last column and row
-// at once, instead of after a walk over billions of columns.
-TEST_F(SpreadsheetImageExtent, HugePicturesEndAtTheSheetsLastColumnAndRowAtOnce) {
-    constexpr std::uint32_t Last = RowColNone - 1;
+// Pictures far out or of enormous size end at once at the end of the largest
+// sheet a package holds, column 16384 and row 1048576, the rest of their
+// length beyond its edge, instead of after a walk over billions of columns.
+// So do records whose offsets and scales were changed after placing them to
+// lengths no picture may be placed with.
+TEST_F(SpreadsheetImageExtent, HugePicturesEndAtTheSheetsEndAtOnce) {
     const double column = sheet->DefaultColWidthIn(book.Units);
+    const double sheetWidth = 50 + (ImageSheetCols - 2.0) * column;  // columns 0 and 1: 20 and 30 mm
+    const double largest = ImageLargestLength / 25.4 * 0.999;
     const struct {
         std::uint32_t row, col;
         double scale;
         std::uint32_t endRow, endCol;
     } cases[] = {
-        {0, 0, 1e10, Last, Last},            // ten billion inches across
-        {0, 0, 1e300, Last, Last},
-        {Last - 1, Last - 1, 3, Last, Last},  // three inches from the corner
-        {5, 10000000, 0.3, 5, 10000000},      // a third of an inch at column ten million
+        {0, 0, largest, ImageSheetRows, ImageSheetCols},       // 757 km across
+        // three inches from the corner
+        {ImageSheetRows - 2, ImageSheetCols - 2, 3, ImageSheetRows, ImageSheetCols},
+        {ImageSheetRows - 1, ImageSheetCols - 1, 0.001, ImageSheetRows - 1, ImageSheetCols - 1},
+        {5, 10000000, 0.3, 5, 10000000},                       // anchored past the sheet: ends there
         {10000000, 5, 0.3, 10000000, 5},
     };
     const auto started = std::chrono::steady_clock::now();
@@ -195,26 +211,50 @@ TEST_F(SpreadsheetImageExtent, HugePicturesEndAtTheSheetsLastColumnAndRowAtOnce)
             EXPECT_EQ(e.EndCol, c.endCol) << pixels;
             EXPECT_EQ(e.EndRow, c.endRow) << pixels;
             EXPECT_TRUE(std::isfinite(e.EndOffsetX) && std::isfinite(e.EndOffsetY)) << pixels;
+            if (c.endCol == ImageSheetCols && c.col == 0) {
+                EXPECT_NEAR(e.EndOffsetX, e.Width - sheetWidth, 1e-6 * e.Width) << pixels;
+            }
             if (c.col > 1) {
-                // Columns 0 and 1 are 20 and 30 mm wide.
-                EXPECT_NEAR(e.Left, 50 + (c.col - 2.0) * column, 1e-6 * e.Left);
+                EXPECT_NEAR(e.Left, 50 + (std::min<double>(c.col, ImageSheetCols) - 2.0) * column,
+                            1e-6 * e.Left);
             }
         }
     }
-    // The scale of the record itself may be changed after placing it.
-    sheet->ImageRecordAt(0)->ScaleX = std::numeric_limits<double>::infinity();
-    sheet->ImageRecordAt(0)->ScaleY = std::numeric_limits<double>::quiet_NaN();
-    for (bool pixels : {false, true}) {
-        const TsImageExtent e = sheet->ComputeImageExtent(0, pixels);
-        EXPECT_EQ(e.EndCol, Last) << pixels;
-        EXPECT_EQ(e.EndRow, 10000000u) << pixels;
+    // Records changed after placing: every walk ends at once, nowhere past the sheet's end.
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const struct {
+        std::uint32_t row, col;
+        double offsetX, offsetY, scaleX, scaleY;
+    } changed[] = {
+        {0, 0, 1e19, 1e19, -1e19, -1e19}, {0, 0, -1e19, -1e19, 1e19, 1e19},
+        {7, 3, 0, 0, inf, nan},           {7, 3, inf, -inf, 1, 1},
+        {7, 3, 1e300, 1e300, 1e300, 1e300},
+    };
+    for (const auto& c : changed) {
+        SCOPED_TRACE(testing::Message() << c.offsetX << " " << c.offsetY << " " << c.scaleX << " "
+                                        << c.scaleY);
+        sheet->DropAllImages();
+        ASSERT_EQ(sheet->PlaceImage(c.row, c.col, 0, 0, 1, 1, 0), 0);
+        TsImage& image = *sheet->ImageRecordAt(0);
+        image.OffsetX = c.offsetX;
+        image.OffsetY = c.offsetY;
+        image.ScaleX = c.scaleX;
+        image.ScaleY = c.scaleY;
+        for (bool pixels : {false, true}) {
+            const TsImageExtent e = sheet->ComputeImageExtent(0, pixels);
+            EXPECT_GE(e.EndCol, c.col) << pixels;
+            EXPECT_LE(e.EndCol, ImageSheetCols) << pixels;
+            EXPECT_GE(e.EndRow, c.row) << pixels;
+            EXPECT_LE(e.EndRow, ImageSheetRows) << pixels;
+        }
     }
     std::uint32_t row = 0, col = 0;
     double rowOffset = 0, colOffset = 0, sx = 0, sy = 0;
-    sheet->ImageAnchorFor(0, 1e300, std::numeric_limits<double>::infinity(), 1, 1, row, col,
-                          rowOffset, colOffset, sx, sy);
-    EXPECT_EQ(col, Last);
-    EXPECT_EQ(row, Last);
+    sheet->ImageAnchorFor(0, 1e300, inf, 1, 1, row, col, rowOffset, colOffset, sx, sy);
+    EXPECT_EQ(col, ImageSheetCols);
+    EXPECT_EQ(row, ImageSheetRows);
+    EXPECT_NEAR(colOffset, 1e300, 1e285);
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(2));
 }
 
@@ -225,8 +265,8 @@ TEST_F(SpreadsheetImageExtent, HugePicturesEndAtTheSheetsLastColumnAndRowAtOnce)
 TEST_F(SpreadsheetImageExtent, LongRunsEndWhereAddingEveryCellEnds) {
     sheet->SetColWidth(1000, 50, TsSizeUnits::suMillimeters);
     sheet->SetColWidth(1001, 0, TsSizeUnits::suMillimeters);
-    sheet->SetColWidth(150000, 80, TsSizeUnits::suMillimeters);
-    sheet->SetColFormatIndex(70000, 0);  // a record of default width
+    sheet->SetColWidth(12000, 80, TsSizeUnits::suMillimeters);
+    sheet->SetColFormatIndex(7000, 0);  // a record of default width
     sheet->SetFontIndexOfCell(sheet->SetTextAt(300, 4, "big"),
                               book.AddFont("Arial", 40, {}, scBlack));
     sheet->SetRowHeight(9000, 30, TsSizeUnits::suMillimeters);
@@ -247,7 +287,7 @@ TEST_F(SpreadsheetImageExtent, LongRunsEndWhereAddingEveryCellEnds) {
         return std::pair{index, length - edge};
     };
 
-    sheet->PlaceImage(20, 7, 3, 2, 5e6 / 25.4, 2e6 / 12.7, 0);  // 5 km by 2 km
+    sheet->PlaceImage(20, 7, 3, 2, 3.5e5 / 25.4, 2e6 / 12.7, 0);  // 350 m by 2 km
     for (bool pixels : {false, true}) {
         SCOPED_TRACE(pixels);
         const auto len = [&](double length) { return pixels ? px(length) : mm(length); };
@@ -256,7 +296,7 @@ TEST_F(SpreadsheetImageExtent, LongRunsEndWhereAddingEveryCellEnds) {
         const TsImageExtent e = sheet->ComputeImageExtent(0, pixels);
         const auto [endCol, restX] = walk(colSize, len(e.Width), 7, -len(3), true);
         const auto [endRow, restY] = walk(rowSize, len(e.Height), 20, -len(2), true);
-        ASSERT_GT(endCol, 150000u);
+        ASSERT_GT(endCol, 12000u);
         ASSERT_GT(endRow, 9000u);
         EXPECT_EQ(e.EndCol, endCol);
         EXPECT_EQ(e.EndRow, endRow);
@@ -273,10 +313,10 @@ TEST_F(SpreadsheetImageExtent, LongRunsEndWhereAddingEveryCellEnds) {
     // Anchored at a point beyond the records, the same way.
     std::uint32_t row = 0, col = 0;
     double rowOffset = 0, colOffset = 0, sx = 0, sy = 0;
-    sheet->ImageAnchorFor(0, 4e6, 1e6, 1, 1, row, col, rowOffset, colOffset, sx, sy);
+    sheet->ImageAnchorFor(0, 4e5, 1e6, 1, 1, row, col, rowOffset, colOffset, sx, sy);
     const auto colMM = [&](std::uint32_t c) { return sheet->ColWidthIn(c, units); };
     const auto rowMM = [&](std::uint32_t r) { return sheet->RowHeightOrAuto(r); };
-    const auto [anchorCol, inCol] = walk(colMM, 4e6, 0, 0, false);
+    const auto [anchorCol, inCol] = walk(colMM, 4e5, 0, 0, false);
     const auto [anchorRow, inRow] = walk(rowMM, 1e6, 0, 0, false);
     EXPECT_EQ(col, anchorCol);
     EXPECT_NEAR(colOffset, inCol, 1e-6);
@@ -284,9 +324,9 @@ TEST_F(SpreadsheetImageExtent, LongRunsEndWhereAddingEveryCellEnds) {
     EXPECT_NEAR(rowOffset, inRow, 1e-6);
 
     // A picture left of an anchor far out: every column before it counts.
-    sheet->PlaceImage(9500, 160000, 0, 0, 1, 1, 0);
+    sheet->PlaceImage(9500, 16000, 0, 0, 1, 1, 0);
     double left = 0, top = 0;
-    for (std::uint32_t c = 0; c < 160000; ++c) left += colMM(c);
+    for (std::uint32_t c = 0; c < 16000; ++c) left += colMM(c);
     for (std::uint32_t r = 0; r < 9500; ++r) top += rowMM(r);
     const TsImageExtent far = sheet->ComputeImageExtent(1, true);
     EXPECT_NEAR(far.Left, left, 1e-9 * left);

@@ -2,6 +2,7 @@
 // drawing on a later sheet only, several pictures of one type, and an archive
 // written behind other bytes of its stream. openpyxl and libzip's consistency
 // check judge the files.
+#include "SpreadUtils.h"
 #include "Spreadsheet.h"
 #include "XlsxPictureSupport.h"
 #include "XlsxTestSupport.h"
@@ -47,9 +48,11 @@ std::vector<int> Ints(const QJsonValue& value) {
 }  // namespace
 
 // A picture a billion times enlarged, one whose header claims 4294967295
-// pixels, and pictures anchored beyond the last column or row: the save ends
-// at once, and every anchor lies on the sheet, the far edges on the last
-// column's right and the last row's bottom edge.
+// pixels (at half its width: whole it is longer than any drawing holds), and
+// pictures anchored beyond the last column or row: the save ends at once, and
+// every anchor lies on the sheet, the far edges on the last column's right and
+// the last row's bottom edge. Each picture cut or moved there is logged once,
+// as every other item past the sheet is.
 TEST(PictureEdges, HugeAndFarOutPicturesSaveAtOnceWithAnchorsOnTheSheet) {
     TTempDir dir;
     TsWorkbook book;
@@ -57,17 +60,29 @@ TEST(PictureEdges, HugeAndFarOutPicturesSaveAtOnceWithAnchorsOnTheSheet) {
     const int small = xlsxtest::AddPicture(book, xlsxtest::TinyPng(), "small.png");
     const int wide = xlsxtest::AddPicture(book, xlsxtest::PngHeaderOnly(0xFFFFFFFFu, 1), "wide.png");
     ASSERT_EQ(wide, 1) << book.LogText();
+    EXPECT_EQ(sheet->PlaceImage(2, 0, 0, 0, 1, 1, wide), -1);
+    EXPECT_EQ(book.LogText(), "Image size not supported.\n");
+    book.ErrorLog.clear();
     xlsxtest::PlacePicture(*sheet, 0, 0, small, 1e9, 1e9);
-    xlsxtest::PlacePicture(*sheet, 2, 0, wide);
+    xlsxtest::PlacePicture(*sheet, 2, 0, wide, 0.5, 1);
     xlsxtest::PlacePicture(*sheet, 3, 10000000, small);
     xlsxtest::PlacePicture(*sheet, 2000000, 1, small);
-    ASSERT_EQ(sheet->ImageCount(), 4);
+    xlsxtest::PlacePicture(*sheet, 5, 1, small);  // on the sheet: no log line
+    ASSERT_EQ(sheet->ImageCount(), 5);
 
     const std::string file = dir.File("huge.xlsx");
     const auto started = std::chrono::steady_clock::now();
     book.WriteToFile(file, 4, true, {});
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(2));
-    EXPECT_TRUE(book.ErrorLog.empty()) << book.LogText();
+    const auto line = [](int n, const std::string& at, const char* how, const std::string& to) {
+        return "The picture " + std::to_string(n) + " at " + at + " on sheet \"P\" " + how +
+               " the sheet's last row or column and has been " + to + ".\n";
+    };
+    EXPECT_EQ(book.LogText(),
+              line(1, "A1", "reaches past", "cut to A1:XFD1048576") +
+                  line(2, "A3", "reaches past", "cut to A3:XFD3") +
+                  line(3, CellAddressText(3, 10000000), "lies past", "moved to XFD4") +
+                  line(4, "B2000001", "lies past", "moved to B1048576"));
 
     const auto emu = [](double mm) { return static_cast<int>(std::llround(mm * 36000)); };
     const int right = emu(sheet->ColWidthIn(LastCol, book.Units));
@@ -75,7 +90,7 @@ TEST(PictureEdges, HugeAndFarOutPicturesSaveAtOnceWithAnchorsOnTheSheet) {
     const std::vector<QJsonArray> sheets = AnchorsBySheet(file);
     ASSERT_EQ(sheets.size(), 1u);
     const QJsonArray& anchors = sheets[0];
-    ASSERT_EQ(anchors.size(), 4);
+    ASSERT_EQ(anchors.size(), 5);
     const struct {
         std::vector<int> From, To;  // column, its offset, row, its offset
     } expected[] = {
@@ -83,12 +98,54 @@ TEST(PictureEdges, HugeAndFarOutPicturesSaveAtOnceWithAnchorsOnTheSheet) {
         {{0, 0, 2, 0}, {LastCol, right, 2, emu(25.4 / 96)}},
         {{LastCol, right, 3, 0}, {LastCol, right, 3, emu(2 * 25.4 / 96)}},
         {{1, 0, LastRow, bottom}, {1, emu(2 * 25.4 / 96), LastRow, bottom}},
+        {{1, 0, 5, 0}, {1, emu(2 * 25.4 / 96), 5, emu(2 * 25.4 / 96)}},
     };
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < 5; ++i) {
         const QJsonObject a = anchors[i].toObject();
         EXPECT_EQ(Ints(a["from"]), expected[i].From) << i;
         EXPECT_EQ(Ints(a["to"]), expected[i].To) << i;
     }
+}
+
+// Offsets and scales no drawing holds are refused when placed, negative ones
+// too, so no negative size or offset reaches a drawing. Records changed to
+// them afterwards still save at once, every anchor on the sheet.
+TEST(PictureEdges, PicturesOfNoSizeAreRefusedAndChangedRecordsSaveAtOnce) {
+    TTempDir dir;
+    TsWorkbook book;
+    TsWorksheet* sheet = book.NewWorksheet("P", false);
+    const int index = xlsxtest::AddPicture(book, xlsxtest::TinyPng(), "p.png");
+    const struct {
+        double OffsetX, OffsetY, ScaleX, ScaleY;
+    } lengths[] = {
+        {1e19, 0, -1e19, 1}, {-1e19, 0, 1e19, 1}, {0, 1e19, 1, -1e19}, {0, -1e19, 1, 1e19}, {0, 0, -5, 1},
+    };
+    for (const auto& l : lengths) {
+        book.ErrorLog.clear();
+        EXPECT_EQ(sheet->PlaceImage(0, 0, l.OffsetX, l.OffsetY, l.ScaleX, l.ScaleY, index), -1);
+        EXPECT_EQ(book.LogText(), "Image size not supported.\n");
+    }
+    ASSERT_EQ(sheet->ImageCount(), 0);
+    for (const auto& l : lengths) {
+        TsImage& image = xlsxtest::PlacePicture(*sheet, 0, 0, index);
+        image.OffsetX = l.OffsetX;
+        image.OffsetY = l.OffsetY;
+        image.ScaleX = l.ScaleX;
+        image.ScaleY = l.ScaleY;
+    }
+    const std::string file = dir.File("changed.xlsx");
+    const auto started = std::chrono::steady_clock::now();
+    book.WriteToFile(file, 4, true, {});
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(2));
+    const std::vector<QJsonArray> sheets = AnchorsBySheet(file);
+    ASSERT_EQ(sheets.size(), 1u);
+    ASSERT_EQ(sheets[0].size(), 5);
+    for (const QJsonValue& anchor : sheets[0])
+        for (const char* end : {"from", "to"}) {
+            const std::vector<int> at = Ints(anchor.toObject()[end]);
+            EXPECT_LE(at[0], LastCol) << end;
+            EXPECT_LE(at[2], LastRow) << end;
+        }
 }
 
 // The only pictures are on the second sheet: two PNGs and a JPEG between
