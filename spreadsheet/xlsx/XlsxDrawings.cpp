@@ -323,6 +323,8 @@ void TsSpreadOOXMLWriter::BuildDrawingPart(TsWorksheet& sheet) {
         const TsImage& image = *sheet.Images[i];
         const TsEmbeddedObj* obj = Workbook.EmbeddedObjAt(image.Index);
         if (!obj) continue;
+        // Placing refuses a negative size, but a record can be changed after
+        // it; the schema holds no negative extent, so such a picture has none.
         TsImageExtent e = sheet.ComputeImageExtent(static_cast<int>(i), true);
         KeepPictureOnSheet(sheet, Limits, i, e);
         std::string descr = NamePart(obj->FileName);
@@ -353,7 +355,7 @@ void TsSpreadOOXMLWriter::BuildDrawingPart(TsWorksheet& sheet) {
         x += "<xdr:blipFill><a:blip " + rNs + " r:embed=\"rId" + IntText(rel) +
              "\" cstate=\"print\"/><a:stretch><a:fillRect/></a:stretch></xdr:blipFill>";
         x += "<xdr:spPr><a:xfrm><a:off x=\"" + emu(e.Left) + "\" y=\"" + emu(e.Top) +
-             "\"/><a:ext cx=\"" + emu(e.Width) + "\" cy=\"" + emu(e.Height) +
+             "\"/><a:ext cx=\"" + emu(std::max(e.Width, 0.0)) + "\" cy=\"" + emu(std::max(e.Height, 0.0)) +
              "\"/></a:xfrm><a:prstGeom prst=\"rect\"><a:avLst/></a:prstGeom></xdr:spPr>";
         x += "</xdr:pic><xdr:clientData/></xdr:twoCellAnchor>";
         ++rel;

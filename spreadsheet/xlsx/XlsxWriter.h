@@ -21,7 +21,8 @@
 //   <n> at <anchor> on sheet \"<name>\" lies past the sheet's last row or
 //   column and has been moved to <cell>." or "... reaches past the sheet's
 //   last row or column and has been cut to <range>." (n counts the sheet's
-//   pictures from 1).
+//   pictures from 1). A picture whose record was given a negative size after
+//   it was placed is written with an extent of 0.
 // - Every user text reaches a part through the stream utilities' one pass
 //   (AppendXMLText, through PartText, CleanText or directly): what XML 1.0
 //   cannot hold (control bytes other than tab, line feed and carriage return,

@@ -146,6 +146,11 @@ TEST(PictureEdges, PicturesOfNoSizeAreRefusedAndChangedRecordsSaveAtOnce) {
             EXPECT_LE(at[0], LastCol) << end;
             EXPECT_LE(at[2], LastRow) << end;
         }
+    // The schema holds no negative extent, whatever the records became.
+    const auto entries = xlsxtest::ReadZip(file);
+    const std::string& drawing = xlsxtest::FindEntry(entries, "xl/drawings/drawing1.xml")->Data;
+    EXPECT_EQ(drawing.find("cx=\"-"), std::string::npos) << drawing;
+    EXPECT_EQ(drawing.find("cy=\"-"), std::string::npos) << drawing;
 }
 
 // The only pictures are on the second sheet: two PNGs and a JPEG between
