@@ -35,6 +35,13 @@ std::string Erro(const std::string& texto) {
     return "(sem erro)";
 }
 
+// Whatever the parse of the text raises, and how long it took.
+std::pair<std::string, std::chrono::steady_clock::duration> ErroCronometrado(const std::string& texto) {
+    const auto inicio = std::chrono::steady_clock::now();
+    std::string erro = Erro(texto);
+    return {erro, std::chrono::steady_clock::now() - inicio};
+}
+
 }  // namespace
 
 TEST(DFeXmlDocument, FindersMatchExactNamesWhateverThePrefix) {
@@ -155,7 +162,11 @@ TEST(DFeXmlDocument, RefusesAnEntityExpansionBomb) {
         bomba += "\">";
     }
     bomba += "]><lolz>&lol9;</lolz>";
-    EXPECT_EQ(Erro(bomba), "Detected an entity reference loop");
+    // Stopping the parse at that error must not keep libxml2 from seeing it as
+    // a loop, or it expands the entities for minutes.
+    const auto [erro, tempo] = ErroCronometrado(bomba);
+    EXPECT_EQ(erro, "Detected an entity reference loop");
+    EXPECT_LT(tempo, std::chrono::seconds(1));
 }
 
 class ArquivoSecreto : public testing::Test {
@@ -304,13 +315,6 @@ std::string Atributos(int n, const std::string& nome = "a") {
 
 const std::string MensagemAtributos =
     "Elemento XML com mais de 64 atributos e declarações de namespace excede o limite de um elemento de NF-e";
-
-// Whatever the parse of the text raises, and how long it took.
-std::pair<std::string, std::chrono::steady_clock::duration> ErroCronometrado(const std::string& texto) {
-    const auto inicio = std::chrono::steady_clock::now();
-    std::string erro = Erro(texto);
-    return {erro, std::chrono::steady_clock::now() - inicio};
-}
 
 }  // namespace
 
