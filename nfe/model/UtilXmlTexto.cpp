@@ -180,7 +180,7 @@ std::string ConverteXMLtoUTF8(std::string_view AXML) {
     else if (encoding == "windows-1252" || encoding == "cp1252")
         r += runtime::DFeStr(corpo);
     else
-        r += runtime::NativeStringToUTF8(corpo);
+        r.append(corpo);  // native text is UTF-8 already: NativeStringToUTF8 would copy it unchanged
     return r;
 }
 

@@ -90,18 +90,33 @@ void ErroDoContexto(void* userData, xmlErrorPtr erro) {
         coletor->RegistrarDoContexto(static_cast<xmlParserCtxtPtr>(userData), erro);
 }
 
+// Stops the parse of the context a callback belongs to with the bound's message.
+void PararPorAtributos(void* userData) {
+    if (ColetorErros* coletor = ColetorDe(userData))
+        coletor->Parar(static_cast<xmlParserCtxtPtr>(userData), MensagemAtributosDemais());
+}
+
 // libxml2's own count: the element's attributes, declared defaults included,
 // and the namespace declarations in force, its own and its ancestors'
-// (declared defaults too). The element is built; the parse goes no further.
+// (declared defaults too). An element beyond the bound is not built and the
+// parse goes no further.
 void InicioElemento(void* userData, const xmlChar* nomeLocal, const xmlChar* prefixo, const xmlChar* uri,
                     int quantasDeclaracoes, const xmlChar** declaracoes, int quantosAtributos, int quantosPadrao,
                     const xmlChar** atributos) {
+    if (quantosAtributos + static_cast<xmlParserCtxtPtr>(userData)->nsNr / 2 > MaximoAtributosPorElemento)
+        [[unlikely]] return PararPorAtributos(userData);
     xmlSAX2StartElementNs(userData, nomeLocal, prefixo, uri, quantasDeclaracoes, declaracoes, quantosAtributos,
                           quantosPadrao, atributos);
-    auto* ctxt = static_cast<xmlParserCtxtPtr>(userData);
-    if (quantosAtributos + ctxt->nsNr / 2 > MaximoAtributosPorElemento)
-        if (ColetorErros* coletor = ColetorDe(userData))
-            coletor->Parar(ctxt, MensagemAtributosDemais());
+}
+
+// A document type may add defaults and namespace declarations to elements and
+// bring tags in through entities, none of which the check before the parse
+// sees: from it on, every element is counted as libxml2 counts it. A text
+// without one is bounded by that check alone, and its elements cost nothing
+// more (entities' texts are parsed with the document's handlers).
+void TipoDeDocumento(void* userData, const xmlChar* nome, const xmlChar* idExterno, const xmlChar* idSistema) {
+    static_cast<xmlParserCtxtPtr>(userData)->sax->startElementNs = &InicioElemento;
+    xmlSAX2InternalSubset(userData, nome, idExterno, idSistema);
 }
 
 // libxml2 adds every attribute default declared for an element type to each
@@ -113,7 +128,7 @@ void DeclaracaoAtributo(void* userData, const xmlChar* elemento, const xmlChar* 
     ColetorErros* coletor = ColetorDe(userData);
     if (coletor &&
         ++coletor->AtributosDeclarados[reinterpret_cast<const char*>(elemento)] > MaximoAtributosPorElemento)
-        coletor->Parar(static_cast<xmlParserCtxtPtr>(userData), MensagemAtributosDemais());
+        PararPorAtributos(userData);
 }
 
 // An internal entity's text is parsed as content where the entity is first
@@ -124,8 +139,7 @@ void DeclaracaoEntidade(void* userData, const xmlChar* nome, int tipo, const xml
     xmlSAX2EntityDecl(userData, nome, tipo, publicId, systemId, conteudo);
     if (tipo == XML_INTERNAL_GENERAL_ENTITY && conteudo &&
         ExcedeAtributosPorElemento(reinterpret_cast<const char*>(conteudo)))
-        if (ColetorErros* coletor = ColetorDe(userData))
-            coletor->Parar(static_cast<xmlParserCtxtPtr>(userData), MensagemAtributosDemais());
+        PararPorAtributos(userData);
 }
 
 void ErroGlobal(void* data, xmlErrorPtr erro) {
@@ -493,7 +507,7 @@ void TDFeXmlDocument::ParseXml(const std::string& texto) {
         RaiseParseError(coletor.UltimaMensagem);
     ctxt->_private = &coletor;
     ctxt->sax->serror = &ErroDoContexto;
-    ctxt->sax->startElementNs = &InicioElemento;
+    ctxt->sax->internalSubset = &TipoDeDocumento;
     ctxt->sax->attributeDecl = &DeclaracaoAtributo;
     ctxt->sax->entityDecl = &DeclaracaoEntidade;
 

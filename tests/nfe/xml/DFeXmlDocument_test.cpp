@@ -1,5 +1,7 @@
 #include "DFeXmlDocument.h"
 
+#include "AtributosTeste.h"
+
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
@@ -22,6 +24,7 @@
 #include <vector>
 
 using namespace nfe::xml;
+using namespace nfe::xml::teste;
 
 namespace {
 
@@ -303,20 +306,6 @@ TEST(DFeXmlDocument, FindByNameAgreesWithTheFirstMatchInAnyOrder) {
 }
 
 // ---- the parse stops at the first error ----
-
-namespace {
-
-// n attributes a0="u" a1="u" ...; named "xmlns:p", n namespace declarations.
-std::string Atributos(int n, const std::string& nome = "a") {
-    std::string r;
-    for (int i = 0; i < n; ++i) r += " " + nome + std::to_string(i) + "=\"u\"";
-    return r;
-}
-
-const std::string MensagemAtributos =
-    "Elemento XML com mais de 64 atributos e declarações de namespace excede o limite de um elemento de NF-e";
-
-}  // namespace
 
 // libxml2 ends a comment, a CDATA section or an instruction early at a
 // character XML forbids, and would read on from there as markup through what

@@ -2,6 +2,8 @@
 
 #include "DFeObjectList.h"
 
+#include "AtributosTeste.h"
+
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -14,6 +16,7 @@
 #include <utility>
 
 using namespace nfe::xml;
+using namespace nfe::xml::teste;
 using nfe::model::EListError;
 
 namespace {
@@ -414,15 +417,6 @@ TEST_F(Colecao, HostileDocumentTypesAreRefusedWithoutReadingAnything) {
     }
 }
 
-// n attributes a0="u" a1="u" ...; named "xmlns:p", n namespace declarations.
-std::string Atributos(int n, const std::string& nome = "a") {
-    std::string r;
-    for (int i = 0; i < n; ++i) r += " " + nome + std::to_string(i) + "=\"u\"";
-    return r;
-}
-
-const std::string MensagemAtributos =
-    "Elemento XML com mais de 64 atributos e declarações de namespace excede o limite de um elemento de NF-e";
 
 // Tags that libxml2 would take seconds or minutes over: the parse of the
 // document holding one refuses it before libxml2 reads it, so its item holds
