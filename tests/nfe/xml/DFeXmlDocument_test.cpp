@@ -19,6 +19,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -345,6 +346,43 @@ TEST(DFeXmlDocument, NamespaceErrorsAndWarningsDoNotStopTheParse) {
         ASSERT_NO_THROW(doc.ParseXml(texto)) << texto;
         EXPECT_EQ(doc.Root()->GetText(), "x") << texto;
     }
+}
+
+// Stopping at the first fatal error changes which texts load not at all: over
+// mixes of well-formed and broken fragments, a text loads exactly when libxml2
+// alone, reading on to the end, finds it well-formed.
+TEST(DFeXmlDocument, StoppingAtTheFirstErrorLoadsWhatLoadedBefore) {
+    const std::string fragmentos[] = {
+        "<a>", "</a>", "<b x='1'>", "</b>", "<c/>", "texto", "<!-- c -->", "<!--", "-->", "<![CDATA[ d ]]>",
+        "<![CDATA[", "]]>", "<?pi x?>", "<?", "?>", "\x01", "&amp;", "&e;", "&#60;", "<p:c/>", "<g xmlns:p='u'>",
+        "</g>", "<h xmlns:xml='u'/>", "<h xmlns:p=''/>", "<b x='1' x='2'/>", "<", ">", "'", "=",
+    };
+    const std::string tipos[] = {"", "<!DOCTYPE a [<!ENTITY e 'v'>]>", "<!DOCTYPE a [<!ENTITY e '<c/>'>]>",
+                                 "<?xml version='1.1'?>"};
+    auto sozinha = [](const std::string& texto) {
+        std::unique_ptr<xmlParserCtxt, void (*)(xmlParserCtxtPtr)> ctxt(xmlNewParserCtxt(), xmlFreeParserCtxt);
+        ctxt->sax->serror = [](void*, xmlErrorPtr) {};
+        xmlDocPtr doc = xmlCtxtReadMemory(ctxt.get(), texto.data(), static_cast<int>(texto.size()), nullptr,
+                                          nullptr, XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+        const bool bemFormado = doc && ctxt->wellFormed;
+        xmlFreeDoc(doc);
+        return bemFormado;
+    };
+    std::mt19937 gerador(38);
+    std::uniform_int_distribution<std::size_t> qual(0, std::size(fragmentos) - 1);
+    std::uniform_int_distribution<std::size_t> tipo(0, std::size(tipos) - 1);
+    std::uniform_int_distribution<int> quantos(0, 8);
+    int carregados = 0;
+    for (int caso = 0; caso < 20000; ++caso) {
+        std::string dentro;
+        for (int n = quantos(gerador); n > 0; --n) dentro += fragmentos[qual(gerador)];
+        const std::string texto = tipos[tipo(gerador)] + "<a>" + dentro + "</a>";
+        const bool carrega = Erro(texto) == "(sem erro)";
+        carregados += carrega;
+        ASSERT_EQ(carrega, sozinha(texto)) << texto;
+    }
+    // Enough of the mixes load for the comparison to say something.
+    EXPECT_GT(carregados, 2000);
 }
 
 // ---- the bound on attributes ----
