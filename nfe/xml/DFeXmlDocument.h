@@ -313,13 +313,13 @@ public:
     //   well-formed (libxml2's fatal errors), and the message is that error's
     //   as libxml2 words it; namespace errors and warnings do not stop it and
     //   the document loads;
-    // - the parse also stops, with MensagemAtributosDemais(), at the first
-    //   element whose attributes (defaults declared in the document type
-    //   included) and namespace declarations in force go beyond the bound as
-    //   libxml2 counts them, at the first element type for which the document
-    //   type declares more attributes than the bound, and at an internal
-    //   entity whose text (character references replaced) holds a start tag
-    //   beyond the bound.
+    // - in a text with a document type, the parse also stops, with
+    //   MensagemAtributosDemais(), at the first element whose attributes (the
+    //   defaults the document type declares included) and namespace
+    //   declarations in force go beyond the bound as libxml2 counts them, at
+    //   the first element type for which it declares more attributes than the
+    //   bound, and at an internal entity whose text (character references
+    //   replaced) holds a start tag beyond the bound.
     void ParseXml(const std::string& texto);
     // Throws the parse error for the libxml2 message given (or a general one).
     [[noreturn]] void RaiseParseError(const std::string& mensagemLibXml = {}) const;
@@ -366,12 +366,15 @@ std::string MensagemAtributosDemais();
 // written), which count for nothing. Comments, CDATA sections and processing
 // instructions are passed over to their end marks, as libxml2 reads them when
 // it does not stop inside them with an error; a "<!" that opens neither is
-// read on through, so the tags of a document type's entity texts count. A "<"
-// ends any tag and value and an end tag closes the innermost element, which
-// can only count more than libxml2, for it stops at such an error. Time linear
-// in the text's length: a text whose "=" signs already show that no tag can go
-// beyond the bound is cleared by them alone; any other is read tag by tag in
-// one pass. The text is read in its bytes (see CodificacaoIlegivel).
+// read on through, so the tags of a document type's entity texts count. Where
+// the text is not well-formed (a "<" inside a tag or a value, an end tag that
+// closes another element) the check reads on as it can: a "<" ends the tag
+// and the value, an end tag closes the innermost element. libxml2 stops at
+// that error (ParseXml), so nothing it reads lies past a place where the two
+// could disagree. Time linear in the text's length: a text whose "=" signs
+// already show that no tag can go beyond the bound is cleared by them alone;
+// any other is read tag by tag in one pass. The text is read in its bytes
+// (see CodificacaoIlegivel).
 bool ExcedeAtributosPorElemento(std::string_view texto);
 
 // Raises EDFeXmlException with MensagemAtributosDemais() when
@@ -379,9 +382,10 @@ bool ExcedeAtributosPorElemento(std::string_view texto);
 void RecusarAtributosDemais(std::string_view texto);
 
 // The encoding libxml2 would read the text in when that does not write markup
-// in ASCII bytes ("UTF-16", "UCS-4" or "EBCDIC" from the text's first bytes, or
-// the lower-cased name its declaration gives); empty when it does: no
-// declared encoding, or UTF-8, US-ASCII, ISO-8859-1 to 16, Windows-1250 to 1258.
+// in ASCII bytes: "UTF-16", "UCS-4" or "EBCDIC" from the text's first bytes, or
+// the lower-cased name its declaration (after a UTF-8 byte-order mark) gives.
+// Empty when it does: no encoding declared, or UTF-8, US-ASCII, Latin-1,
+// ISO-8859-1 to 16, Windows-1250 to 1258.
 std::string CodificacaoIlegivel(std::string_view texto);
 
 }  // namespace nfe::xml
