@@ -2,9 +2,10 @@
 // files (1 to 200 items each, a few large notes of several MB), loads and reads
 // every file through the document collection, parses the same files with bare
 // libxml2, and prints files/s, items/s, peak memory and the ratio of the two.
-// Then a note with 64,000 attributes on one tag, which libxml2 alone takes
-// seconds over, is refused through the collection, against a bare parse of a
-// good note of the same size.
+// Then two notes that libxml2 alone takes seconds over are refused through the
+// collection, each against a bare parse of a good note of its size: one with
+// 64,000 attributes on one tag, and one with 128,000 behind a CDATA section
+// that a forbidden byte ends early.
 //
 //   bench_reader [folder] [files]
 //
@@ -126,13 +127,18 @@ long PicoMemoriaKB() {
 
 double Segundos(std::chrono::steady_clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
-// A note whose ide tag carries 64,000 attributes, and a good note of about its size.
-void GerarRecusa(const fs::path& recusada, const fs::path& boa) {
+// A note whose ide tag carries `atributos` attributes, written behind `antes`,
+// and a good note of about its size.
+void GerarRecusa(const fs::path& recusada, const fs::path& boa, int atributos, const std::string& antes) {
     std::mt19937 rng(20240515);
     std::string nota = Nota(1, 1, false, 0, rng);
-    std::string atributos;
-    for (int i = 0; i < 64000; ++i) atributos += " a" + std::to_string(i) + "=\"\"";
-    nota.insert(nota.find("<ide>") + 4, atributos);
+    std::string tag = "<ide";
+    for (int i = 0; i < atributos; ++i) tag += " a" + std::to_string(i) + "=\"\"";
+    tag += "/>";
+    // Behind a comment or CDATA opening, the tag is closed in the same
+    // section, so a check that passes over the section to its end never sees it.
+    const std::string depois = antes.starts_with("<!--") ? "-->" : antes.starts_with("<![CDATA[") ? "]]>" : "";
+    nota.insert(nota.find("<ide>"), antes + tag + depois);
     std::ofstream(recusada, std::ios::binary) << nota;
     int itens = 1;
     std::string parecida = Nota(1, itens, false, 0, rng);
@@ -231,31 +237,48 @@ int main(int argc, char** argv) {
 
     const fs::path pastaRecusa = fs::temp_directory_path() / ("nfe-bench-recusa-" + std::to_string(getpid()));
     fs::create_directories(pastaRecusa);
-    const fs::path recusada = pastaRecusa / "atributos.xml";
-    const fs::path boa = pastaRecusa / "boa.xml";
-    GerarRecusa(recusada, boa);
-    const double recusa = MelhorPorVez(20, [&] {
-        auto& notas = componente.NotasFiscais();
-        notas.Limpar();
-        try {
-            notas.CarregarArquivo(recusada.string());
-            std::cerr << "the note with 64,000 attributes was accepted\n";
-            std::exit(1);
-        } catch (const nfe::xml::ENFeException&) {
-        }
-    });
-    const double parseBoa = MelhorPorVez(20, [&] {
-        xmlDocPtr doc = ParseNu(Ler(boa));
-        if (!doc) {
-            std::cerr << "libxml2 could not parse " << boa << "\n";
-            std::exit(1);
-        }
-        xmlFreeDoc(doc);
-    });
-    std::printf("refused: a note with 64,000 attributes on one tag (%.2f MB) in %.2f ms; bare libxml2 parse of a "
-                "good note of %.2f MB: %.2f ms; ratio %.2f\n",
-                fs::file_size(recusada) / 1048576.0, recusa * 1e3, fs::file_size(boa) / 1048576.0, parseBoa * 1e3,
-                recusa / parseBoa);
+    // Each refused note, through the collection, against a bare parse of a good
+    // note of its size: the 64,000 attributes refused before the parse, and
+    // 128,000 behind a CDATA section that the byte 1 ends early for libxml2,
+    // which stops there instead of reading them as a tag.
+    struct TRecusa {
+        const char* descricao;
+        int atributos;
+        std::string antes;
+    };
+    const TRecusa recusas[] = {
+        {"64,000 attributes on one tag", 64000, ""},
+        {"128,000 attributes behind \"<![CDATA[\" and the byte 1", 128000, "<![CDATA[\x01"},
+    };
+    for (const TRecusa& r : recusas) {
+        const fs::path recusada = pastaRecusa / "recusada.xml";
+        const fs::path boa = pastaRecusa / "boa.xml";
+        GerarRecusa(recusada, boa, r.atributos, r.antes);
+        std::string mensagem;
+        const double recusa = MelhorPorVez(20, [&] {
+            auto& notas = componente.NotasFiscais();
+            notas.Limpar();
+            try {
+                notas.CarregarArquivo(recusada.string());
+                std::cerr << "the note with " << r.descricao << " was accepted\n";
+                std::exit(1);
+            } catch (const nfe::xml::EDFeXmlException& e) {
+                mensagem = e.Message();
+            }
+        });
+        const double parseBoa = MelhorPorVez(20, [&] {
+            xmlDocPtr doc = ParseNu(Ler(boa));
+            if (!doc) {
+                std::cerr << "libxml2 could not parse " << boa << "\n";
+                std::exit(1);
+            }
+            xmlFreeDoc(doc);
+        });
+        std::printf("refused: a note with %s (%.2f MB) in %.2f ms (\"%s\"); bare libxml2 parse of a good note of "
+                    "%.2f MB: %.2f ms; ratio %.2f\n",
+                    r.descricao, fs::file_size(recusada) / 1048576.0, recusa * 1e3, mensagem.c_str(),
+                    fs::file_size(boa) / 1048576.0, parseBoa * 1e3, recusa / parseBoa);
+    }
     fs::remove_all(pastaRecusa);
     return 0;
 }

@@ -101,21 +101,6 @@ std::string ReplaceAllExact(std::string_view s, std::string_view from, std::stri
     return FastStringReplace(s, from, to, rfReplaceAll);
 }
 
-// The value of the encoding attribute of a "<?xml" declaration, lower-cased.
-std::string DeclaredEncoding(std::string_view declaracao) {
-    std::string lower = runtime::AnsiLowerCase(declaracao);
-    if (lower.rfind("<?xml", 0) != 0) return {};
-    std::size_t p = lower.find("encoding");
-    if (p == std::string::npos) return {};
-    p = lower.find('=', p);
-    if (p == std::string::npos) return {};
-    std::size_t q = lower.find_first_of("\"'", p);
-    if (q == std::string::npos) return {};
-    std::size_t end = lower.find(lower[q], q + 1);
-    if (end == std::string::npos) return {};
-    return lower.substr(q + 1, end - q - 1);
-}
-
 }  // namespace
 
 bool IniciaComBOMUTF8(std::string_view AXML) { return AXML.substr(0, 3) == CUTF8BOM; }
@@ -138,6 +123,32 @@ std::string ObtemDeclaracaoXML(std::string_view AXML) {
     return std::string(AXML.substr(p, q + 2 - p));
 }
 
+std::string_view DeclaracaoXMLInicial(std::string_view AXML) {
+    std::size_t p = 0;
+    while (p < AXML.size() && (AXML[p] == ' ' || AXML[p] == '\t' || AXML[p] == '\r' || AXML[p] == '\n')) ++p;
+    // "<?xml" and a character that cannot go on a name: "<?xml-stylesheet" is
+    // an instruction of its own.
+    if (AXML.size() - p < 6 || runtime::AnsiLowerCase(AXML.substr(p, 5)) != "<?xml") return {};
+    const char depois = AXML[p + 5];
+    if (depois != ' ' && depois != '\t' && depois != '\r' && depois != '\n' && depois != '?') return {};
+    const std::size_t q = AXML.find("?>", p + 5);
+    if (q == std::string_view::npos) return {};
+    return AXML.substr(p, q + 2 - p);
+}
+
+std::string CodificacaoDeclaradaXML(std::string_view AXML) {
+    const std::string lower = runtime::AnsiLowerCase(DeclaracaoXMLInicial(AXML));
+    std::size_t p = lower.find("encoding");
+    if (p == std::string::npos) return {};
+    p = lower.find('=', p);
+    if (p == std::string::npos) return {};
+    std::size_t q = lower.find_first_of("\"'", p);
+    if (q == std::string::npos) return {};
+    std::size_t end = lower.find(lower[q], q + 1);
+    if (end == std::string::npos) return {};
+    return lower.substr(q + 1, end - q - 1);
+}
+
 std::string RemoverDeclaracaoXML(std::string_view AXML, bool aTodas) {
     std::string declaracao = ObtemDeclaracaoXML(AXML);
     if (declaracao.empty()) return std::string(AXML);
@@ -152,15 +163,25 @@ std::string InserirDeclaracaoXMLSeNecessario(std::string_view AXML, std::string_
 
 std::string ConverteXMLtoUTF8(std::string_view AXML) {
     if (XMLDeclaraUTF8(AXML)) return std::string(AXML);
+    // Only the declaration that opens the text goes: a "<?" .. "?>" further on
+    // is the document's content, and cutting it out would lose data.
+    const std::string_view declaracao = DeclaracaoXMLInicial(AXML);
+    const std::size_t inicio = declaracao.empty() ? 0 : static_cast<std::size_t>(declaracao.data() - AXML.data());
+    const std::string_view antes = AXML.substr(0, inicio);  // blanks only
+    const std::string_view corpo = AXML.substr(inicio + declaracao.size());
     // A single-byte body is converted before it is relabelled, or its
     // accented letters would be invalid UTF-8 to the parser.
-    std::string encoding = DeclaredEncoding(ObtemDeclaracaoXML(AXML));
-    std::string body = RemoverDeclaracaoXML(AXML, false);
+    const std::string encoding = CodificacaoDeclaradaXML(AXML);
+    std::string r;
+    r.reserve(CUTF8DeclaracaoXML.size() + AXML.size() - declaracao.size());
+    r.append(CUTF8DeclaracaoXML).append(antes);
     if (encoding == "iso-8859-1" || encoding == "iso8859-1" || encoding == "iso_8859-1" || encoding == "latin1")
-        body = runtime::Latin1ToUtf8(body);
+        r += runtime::Latin1ToUtf8(corpo);
     else if (encoding == "windows-1252" || encoding == "cp1252")
-        body = runtime::DFeStr(body);
-    return std::string(CUTF8DeclaracaoXML) + runtime::NativeStringToUTF8(body);
+        r += runtime::DFeStr(corpo);
+    else
+        r.append(corpo);  // native text is UTF-8 already: NativeStringToUTF8 would copy it unchanged
+    return r;
 }
 
 std::string ConverteXMLtoNativeString(std::string_view AXML) {

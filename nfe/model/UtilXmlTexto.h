@@ -18,11 +18,22 @@ bool IniciaComBOMUTF8(std::string_view AXML);
 bool XMLDeclaraUTF8(std::string_view AXML);
 // The first "<?" .. "?>" block anywhere in the text, or empty.
 std::string ObtemDeclaracaoXML(std::string_view AXML);
+// The declaration that opens the text: "<?xml" (any letter case) followed by a
+// blank or "?", through the first "?>", with only XML blanks before it; an
+// empty view when the text opens otherwise. A "<?" .. "?>" further on is the
+// document's content (a processing instruction, or characters of a comment or
+// CDATA section), never a declaration.
+std::string_view DeclaracaoXMLInicial(std::string_view AXML);
+// The encoding that DeclaracaoXMLInicial's declaration names, lower-cased;
+// empty when there is no such declaration or it names none.
+std::string CodificacaoDeclaradaXML(std::string_view AXML);
 std::string RemoverDeclaracaoXML(std::string_view AXML, bool aTodas = false);
 std::string InserirDeclaracaoXMLSeNecessario(std::string_view AXML,
                                              std::string_view ADeclaracao = CUTF8DeclaracaoXML);
-// A text declaring ISO-8859-1, Latin-1 or Windows-1252 has its body converted
-// to UTF-8 before it is headed by the UTF-8 declaration.
+// The text headed by the UTF-8 declaration in place of the declaration that
+// opens it (DeclaracaoXMLInicial), unchanged when its head already declares
+// UTF-8 (XMLDeclaraUTF8). Nothing else of the text is removed. A text declaring
+// ISO-8859-1, Latin-1 or Windows-1252 has its body converted to UTF-8 first.
 std::string ConverteXMLtoUTF8(std::string_view AXML);
 std::string ConverteXMLtoNativeString(std::string_view AXML);
 

@@ -1,12 +1,14 @@
 #include "DFeXmlDocument.h"
 
+#include <libxml/SAX2.h>
 #include <libxml/parser.h>
 #include <libxml/xmlerror.h>
 #include <libxml/xmlsave.h>
 
 #include <limits>
-#include <new>
+#include <map>
 #include <memory>
+#include <new>
 
 namespace nfe::xml {
 
@@ -25,13 +27,20 @@ struct BufDeleter {
 };
 using XmlBufferPtr = std::unique_ptr<xmlBuffer, BufDeleter>;
 
-// Collects libxml2's messages during one parse so none reaches stderr; the last
-// error is what a failure reports.
+// Collects libxml2's messages during one parse so none reaches stderr. The
+// parse is stopped at the first error that makes the document ill-formed, and
+// at the first element beyond the attribute bound: libxml2 would otherwise read
+// on as markup what the attribute check read as a comment's or a CDATA
+// section's text, or take a document type's attributes and entities with no
+// bound. A failure reports the error that stopped the parse, or else the last.
 struct ColetorErros {
     std::string UltimaMensagem;
+    bool Parado = false;
+    // Attribute declarations of the document type, per element type.
+    std::map<std::string, int, std::less<>> AtributosDeclarados;
 
     void Registrar(const xmlError* erro) {
-        if (erro == nullptr || erro->level == XML_ERR_NONE || erro->level == XML_ERR_WARNING)
+        if (Parado || erro == nullptr || erro->level == XML_ERR_NONE || erro->level == XML_ERR_WARNING)
             return;
         std::string msg = erro->message ? erro->message : "";
         while (!msg.empty() && (msg.back() == '\n' || msg.back() == '\r'))
@@ -39,13 +48,98 @@ struct ColetorErros {
         if (!msg.empty())
             UltimaMensagem = std::move(msg);
     }
+
+    // An error on a parser context. A fatal one is what libxml2 raises for a
+    // document that is not well-formed; namespace errors and warnings, which
+    // leave the document loadable, are only recorded. The context of an
+    // entity's text is stopped too, and then the document's own on the error
+    // libxml2 raises for that entity.
+    void RegistrarDoContexto(xmlParserCtxtPtr ctxt, const xmlError* erro) {
+        Registrar(erro);
+        if (erro != nullptr && erro->level == XML_ERR_FATAL)
+            Parar(ctxt);
+    }
+
+    // Stops the parse; the first reason given is the one reported. The
+    // context is marked ill-formed, so that an entity's text stopped here
+    // fails its use. xmlStopParser writes its own code over the error's, but
+    // libxml2 tells an entity reference loop by that code and, not seeing it,
+    // goes on expanding the entity: the error's code is put back.
+    void Parar(xmlParserCtxtPtr ctxt, std::string motivo = {}) {
+        if (!Parado && !motivo.empty())
+            UltimaMensagem = std::move(motivo);
+        Parado = true;
+        const int codigo = ctxt->errNo;
+        xmlStopParser(ctxt);
+        if (codigo != XML_ERR_OK)
+            ctxt->errNo = codigo;
+        ctxt->wellFormed = 0;
+    }
 };
 
-void ErroDoContexto(void* userData, xmlErrorPtr erro) {
-    // userData is the parser context; its _private field carries the collector.
+// The collector of the parse that a callback of libxml2 belongs to: every
+// callback gets the parser context (an entity's context too), whose _private
+// field carries it.
+ColetorErros* ColetorDe(void* userData) {
     auto* ctxt = static_cast<xmlParserCtxtPtr>(userData);
-    if (ctxt && ctxt->_private)
-        static_cast<ColetorErros*>(ctxt->_private)->Registrar(erro);
+    return ctxt ? static_cast<ColetorErros*>(ctxt->_private) : nullptr;
+}
+
+void ErroDoContexto(void* userData, xmlErrorPtr erro) {
+    if (ColetorErros* coletor = ColetorDe(userData))
+        coletor->RegistrarDoContexto(static_cast<xmlParserCtxtPtr>(userData), erro);
+}
+
+// Stops the parse of the context a callback belongs to with the bound's message.
+void PararPorAtributos(void* userData) {
+    if (ColetorErros* coletor = ColetorDe(userData))
+        coletor->Parar(static_cast<xmlParserCtxtPtr>(userData), MensagemAtributosDemais());
+}
+
+// libxml2's own count: the element's attributes, declared defaults included,
+// and the namespace declarations in force, its own and its ancestors'
+// (declared defaults too). An element beyond the bound is not built and the
+// parse goes no further.
+void InicioElemento(void* userData, const xmlChar* nomeLocal, const xmlChar* prefixo, const xmlChar* uri,
+                    int quantasDeclaracoes, const xmlChar** declaracoes, int quantosAtributos, int quantosPadrao,
+                    const xmlChar** atributos) {
+    if (quantosAtributos + static_cast<xmlParserCtxtPtr>(userData)->nsNr / 2 > MaximoAtributosPorElemento)
+        [[unlikely]] return PararPorAtributos(userData);
+    xmlSAX2StartElementNs(userData, nomeLocal, prefixo, uri, quantasDeclaracoes, declaracoes, quantosAtributos,
+                          quantosPadrao, atributos);
+}
+
+// A document type may add defaults and namespace declarations to elements and
+// bring tags in through entities, none of which the check before the parse
+// sees: from it on, every element is counted as libxml2 counts it. A text
+// without one is bounded by that check alone, and its elements cost nothing
+// more (entities' texts are parsed with the document's handlers).
+void TipoDeDocumento(void* userData, const xmlChar* nome, const xmlChar* idExterno, const xmlChar* idSistema) {
+    static_cast<xmlParserCtxtPtr>(userData)->sax->startElementNs = &InicioElemento;
+    xmlSAX2InternalSubset(userData, nome, idExterno, idSistema);
+}
+
+// libxml2 adds every attribute default declared for an element type to each
+// such element, comparing it with those before it: the declarations are
+// bounded per element type before any element is read.
+void DeclaracaoAtributo(void* userData, const xmlChar* elemento, const xmlChar* nome, int tipo, int padrao,
+                        const xmlChar* valorPadrao, xmlEnumerationPtr valores) {
+    xmlSAX2AttributeDecl(userData, elemento, nome, tipo, padrao, valorPadrao, valores);
+    ColetorErros* coletor = ColetorDe(userData);
+    if (coletor &&
+        ++coletor->AtributosDeclarados[reinterpret_cast<const char*>(elemento)] > MaximoAtributosPorElemento)
+        PararPorAtributos(userData);
+}
+
+// An internal entity's text is parsed as content where the entity is first
+// used: its tags are bounded like those of the document, in the text libxml2
+// parses (character references already replaced).
+void DeclaracaoEntidade(void* userData, const xmlChar* nome, int tipo, const xmlChar* publicId,
+                        const xmlChar* systemId, xmlChar* conteudo) {
+    xmlSAX2EntityDecl(userData, nome, tipo, publicId, systemId, conteudo);
+    if (tipo == XML_INTERNAL_GENERAL_ENTITY && conteudo &&
+        ExcedeAtributosPorElemento(reinterpret_cast<const char*>(conteudo)))
+        PararPorAtributos(userData);
 }
 
 void ErroGlobal(void* data, xmlErrorPtr erro) {
@@ -399,6 +493,11 @@ void TDFeXmlDocument::RaiseParseError(const std::string& mensagemLibXml) const {
 void TDFeXmlDocument::ParseXml(const std::string& texto) {
     if (texto.size() > static_cast<std::size_t>(std::numeric_limits<int>::max()))
         RaiseParseError("Documento XML grande demais.");
+    // The bound is read from the text's bytes, so libxml2 must find the markup
+    // in those same bytes.
+    if (const std::string codificacao = CodificacaoIlegivel(texto); !codificacao.empty())
+        RaiseParseError("Codificação de XML não aceita: " + codificacao);
+    RecusarAtributosDemais(texto);
 
     ColetorErros coletor;
     DesvioErros desvio(coletor);
@@ -408,6 +507,9 @@ void TDFeXmlDocument::ParseXml(const std::string& texto) {
         RaiseParseError(coletor.UltimaMensagem);
     ctxt->_private = &coletor;
     ctxt->sax->serror = &ErroDoContexto;
+    ctxt->sax->internalSubset = &TipoDeDocumento;
+    ctxt->sax->attributeDecl = &DeclaracaoAtributo;
+    ctxt->sax->entityDecl = &DeclaracaoEntidade;
 
     // A non-null pointer even for an empty text, so libxml2 reports the empty document.
     static const char vazio[] = "";
@@ -416,7 +518,7 @@ void TDFeXmlDocument::ParseXml(const std::string& texto) {
         xmlCtxtReadMemory(ctxt.get(), dados, static_cast<int>(texto.size()), nullptr, nullptr, OpcoesLeitura);
     std::unique_ptr<xmlDoc, DocDeleter> guarda(novo);
 
-    if (!novo || !ctxt->wellFormed) {
+    if (!novo || !ctxt->wellFormed || coletor.Parado) {
         if (coletor.UltimaMensagem.empty())
             coletor.Registrar(xmlCtxtGetLastError(ctxt.get()));
         RaiseParseError(coletor.UltimaMensagem);

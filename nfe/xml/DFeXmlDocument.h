@@ -14,8 +14,9 @@
 //
 // Parsing is safe on hostile input: the network is never reached, external
 // entities and external DTDs are never loaded, entities are not substituted and
-// libxml2's size and depth limits stay in force. libxml2's complaints are
-// captured and raised as EDFeXmlException; nothing is printed.
+// libxml2's size and depth limits stay in force, and so does the bound on the
+// attributes of one element (ParseXml). libxml2's complaints are captured and
+// raised as EDFeXmlException; nothing is printed.
 #pragma once
 
 #include "RunTime.h"
@@ -302,7 +303,23 @@ public:
     TDFeXmlNode* Root() const { return FRoot.get(); }
 
     // Parses a complete document; on success the new tree replaces the old one.
-    // Throws EDFeXmlException with libxml2's message on failure.
+    // Throws EDFeXmlException on failure, the old tree kept:
+    // - a text that libxml2 would read in an encoding that does not write its
+    //   markup in ASCII bytes (CodificacaoIlegivel) is refused before it is
+    //   parsed: "Codificação de XML não aceita: " and the encoding's name;
+    // - a text with a start tag beyond the attribute bound is refused before it
+    //   is parsed (RecusarAtributosDemais), with MensagemAtributosDemais();
+    // - the parse stops at the first error that makes the document not
+    //   well-formed (libxml2's fatal errors), and the message is that error's
+    //   as libxml2 words it; namespace errors and warnings do not stop it and
+    //   the document loads;
+    // - in a text with a document type, the parse also stops, with
+    //   MensagemAtributosDemais(), at the first element whose attributes (the
+    //   defaults the document type declares included) and namespace
+    //   declarations in force go beyond the bound as libxml2 counts them, at
+    //   the first element type for which it declares more attributes than the
+    //   bound, and at an internal entity whose text (character references
+    //   replaced) holds a start tag beyond the bound.
     void ParseXml(const std::string& texto);
     // Throws the parse error for the libxml2 message given (or a general one).
     [[noreturn]] void RaiseParseError(const std::string& mensagemLibXml = {}) const;
@@ -324,5 +341,51 @@ private:
     std::unique_ptr<xmlDoc, DocDeleter> FDoc;
     std::unique_ptr<TDFeXmlNode> FRoot;
 };
+
+// The most attributes one start tag of a document may carry, counting with its
+// own the namespace declarations in force there from enclosing elements. An
+// NF-e element carries at most a few: infNFe its versao and Id, a root its
+// xmlns and perhaps the xsi ones, a signature's elements an algorithm or a URI;
+// nested default declarations add one per level. libxml2 takes time in the
+// square of this count for each tag (it compares every attribute with those
+// before it and looks each prefix up through the declarations in force): one
+// tag of 64,000 attributes holds it for seconds, and so do a few declarations
+// on each of a couple of hundred nested elements.
+constexpr int MaximoAtributosPorElemento = 64;
+
+// "Elemento XML com mais de 64 atributos e declarações de namespace excede o
+// limite de um elemento de NF-e" (the number is MaximoAtributosPorElemento).
+std::string MensagemAtributosDemais();
+
+// Whether a start tag of the text goes beyond MaximoAtributosPorElemento, its
+// attributes and namespace declarations counted with the declarations in force
+// from the elements around it, as libxml2 counts them: an attribute by its "="
+// outside quoted values; a declaration of xmlns or xmlns:prefix in force until
+// its element ends, except those libxml2 drops (prefix xml or xmlns, a prefix
+// bound to an empty value, the value of either reserved namespace name as
+// written), which count for nothing. Comments, CDATA sections and processing
+// instructions are passed over to their end marks, as libxml2 reads them when
+// it does not stop inside them with an error; a "<!" that opens neither is
+// read on through, so the tags of a document type's entity texts count. Where
+// the text is not well-formed (a "<" inside a tag or a value, an end tag that
+// closes another element) the check reads on as it can: a "<" ends the tag
+// and the value, an end tag closes the innermost element. libxml2 stops at
+// that error (ParseXml), so nothing it reads lies past a place where the two
+// could disagree. Time linear in the text's length: a text whose "=" signs
+// already show that no tag can go beyond the bound is cleared by them alone;
+// any other is read tag by tag in one pass. The text is read in its bytes
+// (see CodificacaoIlegivel).
+bool ExcedeAtributosPorElemento(std::string_view texto);
+
+// Raises EDFeXmlException with MensagemAtributosDemais() when
+// ExcedeAtributosPorElemento.
+void RecusarAtributosDemais(std::string_view texto);
+
+// The encoding libxml2 would read the text in when that does not write markup
+// in ASCII bytes: "UTF-16", "UCS-4" or "EBCDIC" from the text's first bytes, or
+// the lower-cased name its declaration (after a UTF-8 byte-order mark) gives.
+// Empty when it does: no encoding declared, or UTF-8, US-ASCII, Latin-1,
+// ISO-8859-1 to 16, Windows-1250 to 1258.
+std::string CodificacaoIlegivel(std::string_view texto);
 
 }  // namespace nfe::xml

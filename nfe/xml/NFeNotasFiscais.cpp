@@ -50,44 +50,20 @@ std::string LerArquivoInteiro(const std::string& caminho) {
 // The first place of `alvo` (not empty) in `texto` from `desde`, or npos. The
 // texts are whole documents of several MB and '<' is every few bytes of them:
 // a search that stops at each '<' to compare is many times slower than memmem.
-// A target holding '?', which a document has almost nowhere, is looked for by
-// that character alone.
 std::size_t Procurar(std::string_view texto, std::string_view alvo, std::size_t desde = 0) {
-    constexpr std::size_t npos = std::string_view::npos;
     if (desde > texto.size() || alvo.size() > texto.size() - desde)
-        return npos;
-    const std::size_t k = alvo.find('?');
-    if (k == npos) {
-        const void* achado = ::memmem(texto.data() + desde, texto.size() - desde, alvo.data(), alvo.size());
-        return achado ? static_cast<std::size_t>(static_cast<const char*>(achado) - texto.data()) : npos;
-    }
-    const std::size_t ultimo = texto.size() - alvo.size();  // the last place a match can start
-    for (std::size_t inicio = desde; inicio <= ultimo;) {
-        const void* marca = std::memchr(texto.data() + inicio + k, '?', ultimo - inicio + 1);
-        if (!marca)
-            return npos;
-        inicio = static_cast<std::size_t>(static_cast<const char*>(marca) - texto.data()) - k;
-        if (texto.compare(inicio, alvo.size(), alvo) == 0)
-            return inicio;
-        ++inicio;
-    }
-    return npos;
+        return std::string_view::npos;
+    const void* achado = ::memmem(texto.data() + desde, texto.size() - desde, alvo.data(), alvo.size());
+    return achado ? static_cast<std::size_t>(static_cast<const char*>(achado) - texto.data()) : std::string_view::npos;
 }
 
-// RemoverDeclaracaoXML's rule (the first "<?" .. "?>" block goes), giving what
-// remains as a view. The block nearly always opens the text, which then is not
-// moved at all; only something before it makes the text shift.
-std::string_view SemDeclaracao(std::string& texto) {
-    const std::size_t p = Procurar(texto, "<?");
-    if (p == std::string::npos)
+// The text after the declaration that opens it, as a view: the rest of the
+// text, whatever "<?" .. "?>" blocks it holds, is the documents' content.
+std::string_view SemDeclaracao(std::string_view texto) {
+    const std::string_view declaracao = DeclaracaoXMLInicial(texto);
+    if (declaracao.empty())
         return texto;
-    const std::size_t q = Procurar(texto, "?>", p + 2);
-    if (q == std::string::npos)
-        return texto;
-    if (p == 0)
-        return std::string_view(texto).substr(q + 2);
-    texto.erase(p, q + 2 - p);
-    return texto;
+    return texto.substr(static_cast<std::size_t>(declaracao.data() - texto.data()) + declaracao.size());
 }
 
 // Whether the lower-cased text would contain "<signature", without lower-casing a copy.
@@ -111,18 +87,6 @@ bool ContemAssinatura(std::string_view texto) {
             return true;
     }
     return false;
-}
-
-// ConverteXMLtoUTF8 of a piece cut from a loaded text, in one copy when the
-// piece holds no "<?" block and does not declare UTF-8 itself (the common
-// case): then the conversion only heads it with the UTF-8 declaration.
-std::string PedacoEmUtf8(std::string_view pedaco) {
-    if (Procurar(pedaco, "<?") != std::string_view::npos || XMLDeclaraUTF8(pedaco))
-        return ConverteXMLtoUTF8(pedaco);
-    std::string r;
-    r.reserve(CUTF8DeclaracaoXML.size() + pedaco.size());
-    r.append(CUTF8DeclaracaoXML).append(pedaco);
-    return r;
 }
 
 struct TFormaPedaco {
@@ -195,173 +159,6 @@ bool TDivisorNFe::Proximo(TPedacoNFe& pedaco) {
 }
 
 bool ProximoPedacoNFe(const std::string& texto, TPedacoNFe& pedaco) { return TDivisorNFe(texto).Proximo(pedaco); }
-
-// ---- attributes per start tag ----
-
-namespace {
-
-// What a byte means inside a tag; most bytes mean nothing there.
-enum : unsigned char { ByteComum, ByteFimMarca, ByteInicioMarca, ByteAspas, ByteIgual };
-
-constexpr std::array<unsigned char, 256> ClassesNaMarca = [] {
-    std::array<unsigned char, 256> t{};
-    t['>'] = ByteFimMarca;
-    t['<'] = ByteInicioMarca;
-    t['"'] = ByteAspas;
-    t['\''] = ByteAspas;
-    t['='] = ByteIgual;
-    return t;
-}();
-static_assert(ClassesNaMarca['a'] == ByteComum && ClassesNaMarca['\''] == ByteAspas);
-
-bool EspacoXml(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
-
-// Whether the attribute whose "=" is at `igual` is a namespace declaration
-// (xmlns or xmlns:prefix); the look back for its name stops at `inicio`.
-bool DeclaraNamespace(const char* inicio, const char* igual) {
-    const char* fim = igual;
-    while (fim > inicio && EspacoXml(fim[-1]))
-        --fim;
-    const char* nome = fim;
-    while (nome > inicio && !EspacoXml(nome[-1]) && ClassesNaMarca[static_cast<unsigned char>(nome[-1])] == ByteComum)
-        --nome;
-    const std::string_view n(nome, static_cast<std::size_t>(fim - nome));
-    return n.starts_with("xmlns") && (n.size() == 5 || n[5] == ':');
-}
-
-// Whether no start tag of the text can go beyond the bound, judged from the
-// "=" signs alone: a tag has no more attributes than the "=" between its "<"
-// and the next "<", and no more declarations in force than the text has
-// declarations. The text of an NF-e has an "=" every item or so, found at the
-// speed of memchr, where reading every tag byte by byte would add a good part
-// of a parse; only a text this cannot clear is read tag by tag.
-bool CabeNoLimite(std::string_view texto) {
-    const char* const fim = texto.data() + texto.size();
-    const char* desde = texto.data();  // just past the previous "="
-    int seguidos = 0;
-    int maiorSequencia = 0;
-    int declaracoes = 0;
-    for (const char* igual = static_cast<const char*>(std::memchr(desde, '=', texto.size())); igual;
-         igual = static_cast<const char*>(std::memchr(desde, '=', static_cast<std::size_t>(fim - desde)))) {
-        if (::memrchr(desde, '<', static_cast<std::size_t>(igual - desde)))
-            seguidos = 0;
-        maiorSequencia = std::max(maiorSequencia, ++seguidos);
-        if (DeclaraNamespace(desde, igual))
-            ++declaracoes;
-        if (maiorSequencia + declaracoes > MaximoAtributosPorElemento)
-            return false;
-        desde = igual + 1;
-    }
-    return true;
-}
-
-std::string MensagemAtributosDemais() {
-    return "Elemento XML com mais de " + std::to_string(MaximoAtributosPorElemento) +
-           " atributos e declarações de namespace excede o limite de um elemento de NF-e";
-}
-
-}  // namespace
-
-void RecusarAtributosDemais(std::string_view texto) {
-    if (CabeNoLimite(texto))
-        return;
-    const char* p = texto.data();
-    const char* const fim = p + texto.size();
-    // Just past the first `marca` in [de, fim), or nullptr when there is none.
-    auto depois = [fim](const char* de, std::string_view marca) -> const char* {
-        if (de >= fim)
-            return nullptr;
-        const void* q = ::memmem(de, static_cast<std::size_t>(fim - de), marca.data(), marca.size());
-        return q ? static_cast<const char*>(q) + marca.size() : nullptr;
-    };
-
-    // Elements open around the scan, and of them those that declared
-    // namespaces: their level and how many. Past the bound the scan stops, so
-    // this never holds more than the bound's worth of entries.
-    std::size_t abertos = 0;
-    struct TDeclarante {
-        std::size_t Nivel;
-        int Quantas;
-    };
-    std::vector<TDeclarante> declarantes;
-    int emVigor = 0;
-
-    while (p < fim) {
-        p = static_cast<const char*>(std::memchr(p, '<', static_cast<std::size_t>(fim - p)));
-        if (!p)
-            return;
-        ++p;
-        if (p == fim)
-            return;
-        const std::string_view resto(p, static_cast<std::size_t>(fim - p));
-        if (resto.starts_with("!--")) {
-            p = depois(p + 3, "-->");
-        } else if (resto.starts_with("![CDATA[")) {
-            p = depois(p + 8, "]]>");
-        } else if (resto.starts_with('!')) {
-            // Not passed over by libxml2 either; read on after "<!".
-        } else if (resto.starts_with('?')) {
-            // libxml2 passes over a processing instruction only when a name
-            // follows; after a bare "<?" it reads on as markup.
-            const char c = resto.size() > 1 ? resto[1] : '\0';
-            if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == ':')
-                p = depois(p + 1, "?>");
-        } else if (resto.starts_with('/')) {
-            // An end tag closes the innermost element, matching or not, as
-            // libxml2 lets its declarations go; its other bytes are plain text.
-            if (abertos > 0) {
-                if (!declarantes.empty() && declarantes.back().Nivel == abertos) {
-                    emVigor -= declarantes.back().Quantas;
-                    declarantes.pop_back();
-                }
-                --abertos;
-            }
-        } else {
-            // A start tag, up to its ">" outside quoted values or to the next
-            // "<", where libxml2 gives the tag up and reads a new one.
-            const char* const inicio = p;
-            int atributos = 0;
-            int declaracoes = 0;
-            bool vazio = false;
-            for (;;) {
-                if (p == fim)
-                    break;
-                const unsigned char classe = ClassesNaMarca[static_cast<unsigned char>(*p)];
-                if (classe == ByteComum) {
-                    ++p;
-                } else if (classe == ByteFimMarca) {
-                    vazio = p[-1] == '/';
-                    ++p;
-                    break;
-                } else if (classe == ByteInicioMarca) {
-                    break;
-                } else if (classe == ByteAspas) {
-                    const char aspas = *p++;
-                    while (p < fim && *p != aspas && *p != '<')
-                        ++p;
-                    if (p < fim && *p == aspas)
-                        ++p;
-                } else {
-                    if (DeclaraNamespace(inicio, p))
-                        ++declaracoes;
-                    if (++atributos + emVigor > MaximoAtributosPorElemento)
-                        throw ENFeException(MensagemAtributosDemais());
-                    ++p;
-                }
-            }
-            // A tag given up still counts as open: libxml2 may have opened it.
-            if (!vazio) {
-                ++abertos;
-                if (declaracoes > 0) {
-                    declarantes.push_back({abertos, declaracoes});
-                    emVigor += declaracoes;
-                }
-            }
-        }
-        if (!p)
-            return;
-    }
-}
 
 // ---- NotaFiscal ----
 
@@ -439,10 +236,9 @@ bool TNotasFiscais::CarregarArquivo(const std::string& caminho, bool gerarNovame
     if (comMarca)
         texto.erase(0, CUTF8BOM.size());
 
-    // InserirDeclaracaoXMLSeNecessario's rule, without copying a text that has one.
-    if (ObtemDeclaracaoXML(texto).empty())
-        texto.insert(0, CUTF8DeclaracaoXML);
-
+    // No declaration is put before a text that opens without one: such a text
+    // is read as UTF-8 all the same (only a text whose own declaration names
+    // another encoding is converted), and a "<?" .. "?>" inside it is content.
     const int antes = Count();
     const bool ok = CarregarTextoNormalizado(std::move(texto), comMarca);
     if (ok)
@@ -469,7 +265,7 @@ bool TNotasFiscais::CarregarTextoNormalizado(std::string texto, bool comMarcaUtf
     // A text that already declares UTF-8 passes both conversions unchanged
     // (native strings are UTF-8 in this program), so it is not copied for them.
     if (!XMLDeclaraUTF8(texto)) {
-        if (!comMarcaUtf8 && !ObtemDeclaracaoXML(texto).empty())
+        if (!comMarcaUtf8 && !DeclaracaoXMLInicial(texto).empty())
             texto = ConverteXMLtoUTF8(texto);
         else
             texto = ConverteXMLtoNativeString(texto);
@@ -487,9 +283,9 @@ bool TNotasFiscais::CarregarTextoNormalizado(std::string texto, bool comMarcaUtf
     TPedacoNFe pedaco;
     std::size_t inicioDoResto = 0;
     while (divisor.Proximo(pedaco) && ultimoFimNFe != std::string_view::npos && ultimoFimNFe >= inicioDoResto) {
-        std::string parteUtf8 = PedacoEmUtf8(resto.substr(pedaco.Inicio, pedaco.Fim - pedaco.Inicio));
-        // The pieces do not overlap, so their checks together stay linear in the text.
-        RecusarAtributosDemais(parteUtf8);
+        // A piece starts with its start tag, so it has no declaration of its
+        // own to drop: it is only headed by the UTF-8 one.
+        std::string parteUtf8 = ConverteXMLtoUTF8(resto.substr(pedaco.Inicio, pedaco.Fim - pedaco.Inicio));
         inicioDoResto = pedaco.Fim;
         NotaFiscal& item = Adicionar();
         item.CarregarXmlUtf8(std::move(parteUtf8));

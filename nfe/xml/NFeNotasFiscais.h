@@ -68,10 +68,13 @@ public:
 
     // Load every NF-e document of the file or text. True only when this call
     // added at least one document. Regenerating the XML on load is refused with
-    // ENFeException: this system does not generate NF-e texts. A document with
-    // a start tag beyond MaximoAtributosPorElemento is refused before it is
-    // parsed (RecusarAtributosDemais): the documents before it stay loaded,
-    // it and those after it add no item.
+    // ENFeException: this system does not generate NF-e texts. Only the
+    // declaration that opens the text (after a UTF-8 byte-order mark) is taken
+    // out; every byte of each document reaches the parser as it stands, "<?" ..
+    // "?>" in its comments, CDATA sections and processing instructions too. A
+    // document whose parse fails (TDFeXmlDocument::ParseXml: not well-formed,
+    // or beyond the attribute bound) stays as an item holding what was read,
+    // and the documents after it are not read.
     bool CarregarArquivo(const std::string& caminho, bool gerarNovamente = false);
     bool CarregarTexto(const std::string& texto, bool gerarNovamente = false);
 
@@ -122,32 +125,5 @@ private:
 
 // The first document of the text, as TDivisorNFe gives it. For the tests of the splitting.
 bool ProximoPedacoNFe(const std::string& texto, TPedacoNFe& pedaco);
-
-// The most attributes one start tag of a document may carry, counting with its
-// own the namespace declarations in force there from enclosing elements. An
-// NF-e element carries at most a few: infNFe its versao and Id, a root its
-// xmlns and perhaps the xsi ones, a signature's elements an algorithm or a URI;
-// nested default declarations add one per level. libxml2 takes time in the
-// square of this count for each tag (it compares every attribute with those
-// before it and looks each prefix up through the declarations in force): one
-// tag of 64,000 attributes holds it for seconds, and so do a few declarations
-// on each of a couple of hundred nested elements.
-constexpr int MaximoAtributosPorElemento = 64;
-
-// Raises ENFeException "Elemento XML com mais de 64 atributos e declarações de
-// namespace excede o limite de um elemento de NF-e" (the number is
-// MaximoAtributosPorElemento) when a start tag of the text goes beyond that
-// count. Time linear in the text's length: a text whose "=" signs already show
-// that no tag can go beyond the bound is cleared by them alone; any other is
-// read tag by tag in one pass, as libxml2 reads it: an attribute is counted by
-// its "=" outside quoted values; comments, CDATA sections and processing
-// instructions ("<?" and a name) are passed over; a "<" ends any tag and
-// value, as in libxml2, which reads on after every error. A "<!" that opens
-// neither a comment nor a CDATA section (a DOCTYPE inside an element) is not
-// passed over either: libxml2 reads on through it, and the tags in it count.
-// Meant for the text the parser gets from the collection, which opens with a
-// declaration and its document's start tag, so no document type declares
-// entities for it.
-void RecusarAtributosDemais(std::string_view texto);
 
 }  // namespace nfe::xml

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+
 using namespace nfe::model;
 
 namespace {
@@ -48,6 +51,41 @@ TEST(ConverteXMLtoUTF8, ConvertsSingleByteBodiesBeforeRelabelling) {
     EXPECT_EQ(ConverteXMLtoUTF8("<?xml version='1.0' encoding='windows-1252'?><a>\xC9 \x80</a>"),
               Decl + "<a>É €</a>");
     EXPECT_EQ(ConverteXMLtoNativeString("<a/>"), "<a/>");
+}
+
+// Only a declaration that opens the text, blanks before it allowed, is one.
+TEST(DeclaracaoXMLInicial, OnlyTheDeclarationThatOpensTheText) {
+    const std::string iso = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>";
+    const std::pair<std::string, std::string> casos[] = {
+        {Decl + "<a/>", Decl},
+        {" \r\n\t" + iso + "<a/>", iso},
+        {"<?XML VERSION='1.0'?><a/>", "<?XML VERSION='1.0'?>"},
+        {"<?xml?><a/>", "<?xml?>"},
+        {"<a/>" + Decl, ""},
+        {"<?pi x?><a/>", ""},
+        {"<?xml-stylesheet href='s'?><a/>", ""},
+        {"<!-- c -->" + Decl, ""},
+        {"<?xml version=\"1.0\"", ""},
+        {"\xEF\xBB\xBF" + Decl, ""},
+        {"", ""},
+    };
+    for (const auto& [texto, declaracao] : casos) EXPECT_EQ(DeclaracaoXMLInicial(texto), declaracao) << texto;
+    EXPECT_EQ(CodificacaoDeclaradaXML(" " + iso + "<a/>"), "iso-8859-1");
+    EXPECT_EQ(CodificacaoDeclaradaXML("<a/>" + iso), "");
+    EXPECT_EQ(CodificacaoDeclaradaXML("<?xml version='1.0'?><a encoding='x'/>"), "");
+}
+
+// The conversion replaces only that declaration: any other "<?" .. "?>" is the
+// document's content and stays, in a text with or without a declaration.
+TEST(ConverteXMLtoUTF8, KeepsEveryBlockButTheOpeningDeclaration) {
+    const std::string iso = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>";
+    const std::string corpos[] = {"<a><!-- <? --><b/><!-- ?> --></a>", "<a><![CDATA[x <?y?> z]]></a>",
+                                  "<?pi x?><a/>", "<a/><?xml version=\"1.0\"?>"};
+    for (const std::string& corpo : corpos) {
+        EXPECT_EQ(ConverteXMLtoUTF8(corpo), Decl + corpo) << corpo;
+        EXPECT_EQ(ConverteXMLtoUTF8(iso + corpo), Decl + corpo) << corpo;
+    }
+    EXPECT_EQ(ConverteXMLtoUTF8(" \n" + iso + "<a>\xE7<?p \xE7?></a>"), Decl + " \n<a>ç<?p ç?></a>");
 }
 
 TEST(ParseText, DecodesEachReferenceOnceToUtf8) {

@@ -1,5 +1,7 @@
 #include "DFeXmlDocument.h"
 
+#include "AtributosTeste.h"
+
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
@@ -8,13 +10,22 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <libxml/SAX2.h>
+#include <libxml/parser.h>
+
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <memory>
+#include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace nfe::xml;
+using namespace nfe::xml::teste;
 
 namespace {
 
@@ -26,6 +37,13 @@ std::string Erro(const std::string& texto) {
         return e.Message();
     }
     return "(sem erro)";
+}
+
+// Whatever the parse of the text raises, and how long it took.
+std::pair<std::string, std::chrono::steady_clock::duration> ErroCronometrado(const std::string& texto) {
+    const auto inicio = std::chrono::steady_clock::now();
+    std::string erro = Erro(texto);
+    return {erro, std::chrono::steady_clock::now() - inicio};
 }
 
 }  // namespace
@@ -91,7 +109,8 @@ TEST(DFeXmlDocument, ParseErrorsCarryLibxml2sMessage) {
     const Caso casos[] = {
         {"", "Document is empty"},
         {"   ", "Start tag expected, '<' not found"},
-        {"<a><b></a>", "Premature end of data in tag a line 1"},
+        // The first error, where libxml2 stops, not the last it would report.
+        {"<a><b></a>", "Opening and ending tag mismatch: b line 1 and a"},
         {"<NFe><x>1</x></NFe>resto", "Extra content at the end of the document"},
         {"<?xml version=\"1.0\" encoding=\"UTF-8\"?>", "Start tag expected, '<' not found"},
     };
@@ -147,7 +166,11 @@ TEST(DFeXmlDocument, RefusesAnEntityExpansionBomb) {
         bomba += "\">";
     }
     bomba += "]><lolz>&lol9;</lolz>";
-    EXPECT_EQ(Erro(bomba), "Detected an entity reference loop");
+    // Stopping the parse at that error must not keep libxml2 from seeing it as
+    // a loop, or it expands the entities for minutes.
+    const auto [erro, tempo] = ErroCronometrado(bomba);
+    EXPECT_EQ(erro, "Detected an entity reference loop");
+    EXPECT_LT(tempo, std::chrono::seconds(1));
 }
 
 class ArquivoSecreto : public testing::Test {
@@ -281,4 +304,284 @@ TEST(DFeXmlDocument, FindByNameAgreesWithTheFirstMatchInAnyOrder) {
     for (const std::string& nome : pedidos) EXPECT_EQ(filhos.FindByName(nome), primeiro(nome)) << nome;
     EXPECT_EQ(filhos.FindByName(std::string_view("t1\0", 3)), nullptr);
     EXPECT_EQ(filhos.FindByName("text")->NodeHandle(), doc.Root()->NodeHandle()->children);
+}
+
+// ---- the parse stops at the first error ----
+
+// libxml2 ends a comment, a CDATA section or an instruction early at a
+// character XML forbids, and would read on from there as markup through what
+// the attribute check passed over as their text, for seconds: the parse stops
+// at that first error, whose message is the one raised.
+TEST(DFeXmlDocument, ParseStopsAtTheFirstErrorThatMakesTheDocumentIllFormed) {
+    const std::string tag = "<l" + Atributos(64000) + "/>";
+    struct Caso {
+        std::string texto;
+        const char* mensagem;
+    };
+    const Caso casos[] = {
+        {"<r><![CDATA[\x01" + tag + "]]></r>", "Unregistered error message"},
+        {"<r><!--\x01" + tag + "--></r>", "xmlParseComment: invalid xmlChar value 1"},
+        {"<r><?pi \x01" + tag + "?></r>", "ParsePI: PI pi never end ..."},
+    };
+    for (const Caso& c : casos) {
+        const auto [erro, tempo] = ErroCronometrado(c.texto);
+        EXPECT_EQ(erro, c.mensagem) << c.texto.substr(0, 20);
+        EXPECT_LT(tempo, std::chrono::seconds(1)) << c.texto.substr(0, 20);
+    }
+}
+
+// Namespace errors and warnings leave a document well-formed: it loads as before.
+TEST(DFeXmlDocument, NamespaceErrorsAndWarningsDoNotStopTheParse) {
+    const char* textos[] = {
+        "<r><l q:a=\"\">x</l></r>",                               // a prefix never declared
+        "<r xmlns:xml=\"u\"><l>x</l></r>",                        // xml bound to another name
+        "<r xmlns:xmlns=\"u\"><l>x</l></r>",                      // xmlns declared
+        "<r xmlns:p=\"\"><l>x</l></r>",                           // a prefix bound to nothing
+        "<r xmlns=\"http://www.w3.org/XML/1998/namespace\"><l>x</l></r>",
+        "<r xmlns:p=\"relativo\"><l>x</l></r>",                   // a relative namespace name
+        "<?xml version=\"1.1\"?><r><l>x</l></r>",                 // a version libxml2 reads as 1.0
+    };
+    for (const char* texto : textos) {
+        TDFeXmlDocument doc;
+        ASSERT_NO_THROW(doc.ParseXml(texto)) << texto;
+        EXPECT_EQ(doc.Root()->GetText(), "x") << texto;
+    }
+}
+
+// Stopping at the first fatal error changes which texts load not at all: over
+// mixes of well-formed and broken fragments, a text loads exactly when libxml2
+// alone, reading on to the end, finds it well-formed.
+TEST(DFeXmlDocument, StoppingAtTheFirstErrorLoadsWhatLoadedBefore) {
+    const std::string fragmentos[] = {
+        "<a>", "</a>", "<b x='1'>", "</b>", "<c/>", "texto", "<!-- c -->", "<!--", "-->", "<![CDATA[ d ]]>",
+        "<![CDATA[", "]]>", "<?pi x?>", "<?", "?>", "\x01", "&amp;", "&e;", "&#60;", "<p:c/>", "<g xmlns:p='u'>",
+        "</g>", "<h xmlns:xml='u'/>", "<h xmlns:p=''/>", "<b x='1' x='2'/>", "<", ">", "'", "=",
+    };
+    const std::string tipos[] = {"", "<!DOCTYPE a [<!ENTITY e 'v'>]>", "<!DOCTYPE a [<!ENTITY e '<c/>'>]>",
+                                 "<?xml version='1.1'?>"};
+    auto sozinha = [](const std::string& texto) {
+        std::unique_ptr<xmlParserCtxt, void (*)(xmlParserCtxtPtr)> ctxt(xmlNewParserCtxt(), xmlFreeParserCtxt);
+        ctxt->sax->serror = [](void*, xmlErrorPtr) {};
+        xmlDocPtr doc = xmlCtxtReadMemory(ctxt.get(), texto.data(), static_cast<int>(texto.size()), nullptr,
+                                          nullptr, XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+        const bool bemFormado = doc && ctxt->wellFormed;
+        xmlFreeDoc(doc);
+        return bemFormado;
+    };
+    std::mt19937 gerador(38);
+    std::uniform_int_distribution<std::size_t> qual(0, std::size(fragmentos) - 1);
+    std::uniform_int_distribution<std::size_t> tipo(0, std::size(tipos) - 1);
+    std::uniform_int_distribution<int> quantos(0, 8);
+    int carregados = 0;
+    for (int caso = 0; caso < 20000; ++caso) {
+        std::string dentro;
+        for (int n = quantos(gerador); n > 0; --n) dentro += fragmentos[qual(gerador)];
+        const std::string texto = tipos[tipo(gerador)] + "<a>" + dentro + "</a>";
+        const bool carrega = Erro(texto) == "(sem erro)";
+        carregados += carrega;
+        ASSERT_EQ(carrega, sozinha(texto)) << texto;
+    }
+    // Enough of the mixes load for the comparison to say something.
+    EXPECT_GT(carregados, 2000);
+}
+
+// ---- the bound on attributes ----
+
+namespace {
+
+// libxml2's own count over a text, read from its parse: for each element its
+// attributes and the namespace declarations in force (its own and its
+// ancestors'); the largest, or -1 when the text is not well-formed.
+int ContagemDaLibxml2(const std::string& texto) {
+    std::unique_ptr<xmlParserCtxt, void (*)(xmlParserCtxtPtr)> ctxt(xmlNewParserCtxt(), xmlFreeParserCtxt);
+    int maior = 0;
+    ctxt->_private = &maior;
+    ctxt->sax->startElementNs = [](void* dados, const xmlChar* l, const xmlChar* p, const xmlChar* u, int nns,
+                                   const xmlChar** ns, int na, int nd, const xmlChar** a) {
+        auto* c = static_cast<xmlParserCtxtPtr>(dados);
+        int& m = *static_cast<int*>(c->_private);
+        m = std::max(m, na + c->nsNr / 2);
+        xmlSAX2StartElementNs(dados, l, p, u, nns, ns, na, nd, a);
+    };
+    ctxt->sax->serror = [](void*, xmlErrorPtr) {};
+    xmlDocPtr doc = xmlCtxtReadMemory(ctxt.get(), texto.data(), static_cast<int>(texto.size()), nullptr, nullptr,
+                                      XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+    const bool bemFormado = doc && ctxt->wellFormed;
+    xmlFreeDoc(doc);
+    return bemFormado ? maior : -1;
+}
+
+}  // namespace
+
+// The check before the parse counts as libxml2 counts: what libxml2 passes
+// over or drops does not count, what it keeps does. Each well-formed case is
+// also judged by libxml2's own count; in a malformed one the check may count
+// more, for the parse stops at the error and raises it.
+TEST(RecusarAtributosDemais, CountsAsLibxml2Counts) {
+    const std::string limite = Atributos(64);
+    const std::string alem = Atributos(65);
+    auto aninhados = [](int niveis, const std::string& declaracoes, const std::string& dentro) {
+        std::string r;
+        for (int nivel = 0; nivel < niveis; ++nivel) r += "<g" + declaracoes + ">";
+        r += dentro;
+        for (int nivel = 0; nivel < niveis; ++nivel) r += "</g>";
+        return "<r>" + r + "</r>";
+    };
+    std::string declarantes, fechados, vazios;
+    for (int nivel = 0; nivel < 8; ++nivel) {
+        const std::string declaracoes = Atributos(8, "xmlns:q" + std::to_string(nivel) + "_");
+        declarantes += "<g" + declaracoes + ">";
+        fechados += "</g>";
+        vazios += "<g" + declaracoes + "/>";
+    }
+    struct Caso {
+        const char* nome;
+        std::string texto;
+        bool recusado;
+    };
+    const Caso casos[] = {
+        {"at the bound", "<a" + limite + "/>", false},
+        {"one beyond", "<a" + limite + " z=\"\"/>", true},
+        {"blanks around the equals sign", "<a" + limite + " b = 'x'/>", true},
+        {"in a comment", "<r><!-- <a" + alem + "/> --></r>", false},
+        {"in a comment with a double hyphen", "<r><!-- -- <a" + alem + "/> --></r>", false},
+        {"in a CDATA section", "<r><![CDATA[<a" + alem + "/>]]></r>", false},
+        {"in a processing instruction", "<r><?pi <a" + alem + "/> ?></r>", false},
+        {"in an instruction whose target starts with a non-ASCII letter", "<r><?é <a" + alem + "/> ?></r>", false},
+        {"in an instruction without a target", "<r><? <a" + alem + "/> ?></r>", false},
+        {"after a malformed CDATA opening", "<r><![CDATX[<a" + alem + "/>]]></r>", true},
+        {"in a DOCTYPE inside the element", "<r><!DOCTYPE x [<!ENTITY e '<a" + alem + "/>'>]></r>", true},
+        {"equals signs and \">\" inside values",
+         "<a v=\"" + std::string(100, '=') + ">\" w='" + std::string(100, '=') + "'/>", false},
+        {"\">\" inside a value does not end the tag", "<a v=\">\"" + limite + "/>", true},
+        {"a \"<\" inside a value starts a tag", "<r><b v='<a" + alem + "/>'/></r>", true},
+        {"an attribute on each of many tags", "<r>" + [] {
+             std::string itens;
+             for (int i = 0; i < 1000; ++i) itens += "<det nItem=\"" + std::to_string(i) + "\"><v>a=b</v></det>";
+             return itens;
+         }() + "</r>", false},
+        {"a tag cut off by the next one", "<r><b" + Atributos(40) + " <a" + Atributos(40) + "/></r>", false},
+        {"64 declarations in force and one attribute", "<r>" + declarantes + "<l z=\"\"/>" + fechados + "</r>", true},
+        {"the same declarations closed before", "<r>" + declarantes + fechados + "<l z=\"\"/></r>", false},
+        {"an empty element's declarations end with it", "<r>" + vazios + "<l" + limite + "/></r>", false},
+        {"declarations written with blanks", "<r><g xmlns:w = 'u'><l" + limite + "/></g></r>", true},
+        {"a wrong end tag still closes its element", "<r>" + declarantes + "</x></x><l z=\"\"/></r>", false},
+        {"64 nested default declarations around one attribute", aninhados(64, " xmlns=\"u\"", "<l z=\"\"/>"), true},
+        {"63 nested default declarations around one attribute", aninhados(63, " xmlns=\"u\"", "<l z=\"\"/>"), false},
+        {"64 nested default declarations of no name", aninhados(64, " xmlns=\"\"", "<l z=\"\"/>"), true},
+        {"ten nested xmlns:xml declarations around 60 attributes",
+         aninhados(10, " xmlns:xml=\"u\"", "<l" + Atributos(60) + "/>"), false},
+        {"declarations libxml2 drops, nested around 60 attributes",
+         aninhados(10,
+                   " xmlns:xmlns=\"u\" xmlns:p=\"\" xmlns:q=\"http://www.w3.org/XML/1998/namespace\""
+                   " xmlns:s='http://www.w3.org/2000/xmlns/'",
+                   "<l" + Atributos(60) + "/>"),
+         false},
+        {"a prefix bound to a blank is kept", aninhados(64, " xmlns:p=\" \"", "<l z=\"\"/>"), true},
+    };
+    // Behind a comment of "=" signs, which the quick judgement by those signs
+    // cannot clear, each case is read tag by tag; alone, most are cleared quickly.
+    const std::string iguais = "<!--" + std::string(100, '=') + "-->";
+    const std::string declaracao = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
+    for (const Caso& c : casos) {
+        for (const std::string& antes : {std::string(), iguais}) {
+            const std::string texto = declaracao + antes + c.texto;
+            bool recusado = false;
+            try {
+                RecusarAtributosDemais(texto);
+            } catch (const EDFeXmlException& e) {
+                recusado = true;
+                EXPECT_EQ(e.Message(), MensagemAtributos) << c.nome;
+            }
+            EXPECT_EQ(recusado, c.recusado) << c.nome << (antes.empty() ? "" : ", read tag by tag");
+        }
+        const int contagem = ContagemDaLibxml2(declaracao + c.texto);
+        if (contagem >= 0) {
+            EXPECT_EQ(contagem > MaximoAtributosPorElemento, c.recusado) << c.nome << ": libxml2 counts " << contagem;
+        } else {
+            EXPECT_NE(Erro(declaracao + c.texto), "(sem erro)") << c.nome;
+        }
+    }
+}
+
+// Markup that a document type brings in is bounded too: the attributes it
+// declares for each element type, the defaults and namespace declarations it
+// adds to each element, and the tags of an entity's text, where character
+// references may stand for the "<" the check before the parse looks for.
+TEST(DFeXmlDocument, WhatADocumentTypeBringsInIsBounded) {
+    auto declarados = [](const char* elemento, int n, const char* padrao) {
+        std::string r = std::string("<!ATTLIST ") + elemento;
+        for (int i = 0; i < n; ++i) r += " d" + std::to_string(i) + " CDATA " + padrao;
+        return r + ">";
+    };
+    auto entidade = [](int n) {
+        std::string r = "<!ENTITY e \"&#60;l";
+        for (int i = 0; i < n; ++i) r += " a" + std::to_string(i) + "=''";
+        return r + "/>\">";
+    };
+    // Elements g0, g1, ... nested, each declared with a default declaration of
+    // a prefix of its own, so that every level adds one in force.
+    auto aninhados = [](int niveis) {
+        std::string tipo = "<!DOCTYPE r [";
+        std::string r;
+        for (int i = 0; i < niveis; ++i) {
+            tipo += "<!ATTLIST g" + std::to_string(i) + " xmlns:q" + std::to_string(i) + " CDATA 'u'>";
+            r += "<g" + std::to_string(i) + ">";
+        }
+        r += "<l/>";
+        for (int i = niveis - 1; i >= 0; --i) r += "</g" + std::to_string(i) + ">";
+        return tipo + "]><r>" + r + "</r>";
+    };
+    struct Caso {
+        const char* nome;
+        std::string texto;
+        bool recusado;
+    };
+    const Caso casos[] = {
+        {"64 defaults declared for an element", "<!DOCTYPE r [" + declarados("l", 64, "'x'") + "]><r><l/></r>", false},
+        {"65 defaults declared for an element", "<!DOCTYPE r [" + declarados("l", 65, "'x'") + "]><r><l/></r>", true},
+        {"65 attributes declared, none with a default",
+         "<!DOCTYPE r [" + declarados("l", 65, "#IMPLIED") + "]><r><l/></r>", true},
+        {"64,000 defaults declared", "<!DOCTYPE r [" + declarados("l", 64000, "'x'") + "]><r><l/></r>", true},
+        {"64 defaults and an attribute of its own",
+         "<!DOCTYPE r [" + declarados("l", 64, "'x'") + "]><r><l z=''/></r>", true},
+        {"a default declaration on each of 64 nested elements", aninhados(64), false},
+        {"a default declaration on each of 65 nested elements", aninhados(65), true},
+        {"an entity's tag of 64 attributes", "<!DOCTYPE r [" + entidade(64) + "]><r>&e;</r>", false},
+        {"an entity's tag of 65 attributes", "<!DOCTYPE r [" + entidade(65) + "]><r>&e;</r>", true},
+        {"an entity's tag of 64,000 attributes", "<!DOCTYPE r [" + entidade(64000) + "]><r>&e;</r>", true},
+        {"an entity's tag of 64 attributes inside a declaration in force",
+         "<!DOCTYPE r [" + entidade(64) + "]><r xmlns:p='u'>&e;</r>", true},
+    };
+    for (const Caso& c : casos) {
+        const auto [erro, tempo] = ErroCronometrado(c.texto);
+        EXPECT_EQ(erro, c.recusado ? MensagemAtributos : "(sem erro)") << c.nome;
+        EXPECT_LT(tempo, std::chrono::seconds(1)) << c.nome;
+    }
+}
+
+// The check reads the text's bytes, so a text that libxml2 would read in an
+// encoding that writes markup otherwise is refused before it is parsed; one
+// in an encoding whose markup is ASCII is read as it declares.
+TEST(DFeXmlDocument, TextsWhoseMarkupIsNotAsciiAreRefused) {
+    struct Caso {
+        std::string texto;
+        const char* mensagem;
+    };
+    const Caso casos[] = {
+        {"<?xml version=\"1.0\" encoding=\"UTF-7\"?><r>+ADw-l a+AD0AIgAi-/+AD4-</r>",
+         "Codificação de XML não aceita: utf-7"},
+        {std::string("\xFF\xFE<\0r\0/\0>\0", 10), "Codificação de XML não aceita: UTF-16"},
+        {std::string("<\0?\0x\0m\0l\0", 10), "Codificação de XML não aceita: UTF-16"},
+        {std::string("\0\0\0<", 4), "Codificação de XML não aceita: UCS-4"},
+        {"\x4C\x6F\xA7\x94", "Codificação de XML não aceita: EBCDIC"},
+        {"<?xml version='1.0' encoding='ISO-2022-JP'?><r/>", "Codificação de XML não aceita: iso-2022-jp"},
+        {"<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><r>\xE7</r>", "(sem erro)"},
+        {"<?xml version=\"1.0\" encoding=\"windows-1252\"?><r>\x80</r>", "(sem erro)"},
+        {"\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"us-ascii\"?><r/>", "(sem erro)"},
+    };
+    for (const Caso& c : casos) EXPECT_EQ(Erro(c.texto), c.mensagem) << c.texto;
+    TDFeXmlDocument doc;
+    doc.ParseXml("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><r>\xE7</r>");
+    EXPECT_EQ(doc.Root()->GetText(), "ç");
 }

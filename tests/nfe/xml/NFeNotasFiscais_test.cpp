@@ -2,14 +2,21 @@
 
 #include "DFeObjectList.h"
 
+#include "AtributosTeste.h"
+
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <random>
 #include <string>
 #include <utility>
 
 using namespace nfe::xml;
+using namespace nfe::xml::teste;
 using nfe::model::EListError;
 
 namespace {
@@ -206,8 +213,8 @@ TEST_F(Colecao, LoadingFromTextLeavesThePathEmpty) {
 }
 
 TEST_F(Colecao, PiecesAreHeadedByTheUtf8DeclarationAndTheSignatureFoundInAnyCase) {
-    // The second document carries a processing instruction of its own, which the
-    // conversion of a piece removes as it would a declaration.
+    // The second document carries a processing instruction of its own, which is
+    // its content and stays.
     const std::string texto = Declaracao + "<NFe><infNFe Id=\"NFe" + Chave1 +
                               "\" versao=\"4.00\"/><SIGNATURE/></NFe>"
                               "<NFe><?pi x?><infNFe Id=\"NFe" + Chave2 + "\" versao=\"4.00\"/></NFe>";
@@ -219,9 +226,67 @@ TEST_F(Colecao, PiecesAreHeadedByTheUtf8DeclarationAndTheSignatureFoundInAnyCase
     EXPECT_EQ(assinada.TextoXmlAssinado, assinada.TextoXmlOriginal);
     EXPECT_EQ(assinada.LeitorXml.TextoXml, assinada.TextoXmlOriginal);
     const NotaFiscal& outra = notas.ObterItem(1);
-    EXPECT_EQ(outra.TextoXmlOriginal, Declaracao + "<NFe><infNFe Id=\"NFe" + Chave2 + "\" versao=\"4.00\"/></NFe>");
+    EXPECT_EQ(outra.TextoXmlOriginal,
+              Declaracao + "<NFe><?pi x?><infNFe Id=\"NFe" + Chave2 + "\" versao=\"4.00\"/></NFe>");
     EXPECT_EQ(outra.TextoXmlAssinado, "");
     EXPECT_EQ(Chave(1), Chave2);
+}
+
+// Only the declaration that opens a text is its declaration: a "<?" .. "?>"
+// anywhere else, in a comment, a CDATA section or an instruction, is the note's
+// content and reaches the parser unchanged, whether the text has its own
+// declaration or not and whatever road it comes by.
+TEST_F(Colecao, EveryByteOfANoteReachesTheParser) {
+    auto det = [](int n) {
+        return "<det nItem=\"" + std::to_string(n) + "\"><prod><cProd>P" + std::to_string(n) + "</cProd></prod></det>";
+    };
+    auto nfe = [](const std::string& natOp, const std::string& itens) {
+        return "<NFe><infNFe Id=\"NFe" + Chave1 + "\" versao=\"4.00\"><ide><natOp>" + natOp + "</natOp></ide>" +
+               itens + "</infNFe></NFe>";
+    };
+    struct Caso {
+        const char* nome;
+        std::string nota;
+        std::string natOp;
+        int itens;
+    };
+    const Caso casos[] = {
+        {"\"<?\" and \"?>\" in two comments", nfe("Venda", det(1) + "<!-- a <? -->" + det(2) + "<!-- ?> -->"),
+         "Venda", 2},
+        {"an instruction in a CDATA section", nfe("<![CDATA[Venda <?x?> total]]>", det(1)), "Venda <?x?> total", 1},
+        {"an instruction among the items", nfe("Venda", det(1) + "<?pi a?>" + det(2)), "Venda", 2},
+    };
+    const std::string declaracoes[] = {"", Declaracao, "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>"};
+    const auto caminho =
+        std::filesystem::temp_directory_path() / ("nfe_conteudo_" + std::to_string(::getpid()) + ".xml");
+    for (const Caso& c : casos) {
+        for (const std::string& declaracao : declaracoes) {
+            for (const bool doArquivo : {false, true}) {
+                const std::string onde = std::string(c.nome) +
+                                         (declaracao.empty() ? ", no declaration" : ", " + declaracao) +
+                                         (doArquivo ? ", from a file" : ", from a text");
+                notas.Limpar();
+                if (doArquivo) {
+                    std::ofstream(caminho, std::ios::binary) << declaracao + c.nota;
+                    ASSERT_TRUE(notas.CarregarArquivo(caminho.string())) << onde;
+                } else {
+                    ASSERT_TRUE(notas.CarregarTexto(declaracao + c.nota)) << onde;
+                }
+                ASSERT_EQ(notas.Count(), 1) << onde;
+                const NotaFiscal& nota = notas.ObterItem(0);
+                EXPECT_EQ(nota.TextoXmlOriginal, Declaracao + c.nota) << onde;
+                EXPECT_EQ(nota.NFe.ide.natOp, c.natOp) << onde;
+                EXPECT_EQ(nota.NFe.det.Count(), c.itens) << onde;
+            }
+        }
+        // A document handed to its item directly keeps every byte too.
+        notas.Limpar();
+        NotaFiscal& item = notas.Adicionar();
+        ASSERT_TRUE(item.CarregarXml(c.nota)) << c.nome;
+        EXPECT_EQ(item.TextoXmlOriginal, Declaracao + c.nota) << c.nome;
+        EXPECT_EQ(item.NFe.det.Count(), c.itens) << c.nome;
+    }
+    std::filesystem::remove(caminho);
 }
 
 // Question marks in values are no processing instruction, and a declaration
@@ -309,7 +374,8 @@ TEST_F(Colecao, MalformedDocumentRaisesLibxml2sMessageAndStays) {
         notas.CarregarArquivo(Fixture("malformado.xml"));
         ADD_FAILURE() << "no error";
     } catch (const EDFeXmlException& e) {
-        EXPECT_EQ(e.Message(), "Premature end of data in tag NFe line 1");
+        // The first error libxml2 met, where it stopped.
+        EXPECT_EQ(e.Message(), "Opening and ending tag mismatch: infNFe line 1 and NFe");
     }
     ASSERT_EQ(notas.Count(), 1);
     EXPECT_EQ(notas.ObterItem(0).CaminhoArquivo, "");
@@ -351,20 +417,13 @@ TEST_F(Colecao, HostileDocumentTypesAreRefusedWithoutReadingAnything) {
     }
 }
 
-// n attributes a0="u" a1="u" ...; named "xmlns:p", n namespace declarations.
-std::string Atributos(int n, const std::string& nome = "a") {
-    std::string r;
-    for (int i = 0; i < n; ++i) r += " " + nome + std::to_string(i) + "=\"u\"";
-    return r;
-}
 
-const std::string MensagemAtributos =
-    "Elemento XML com mais de 64 atributos e declarações de namespace excede o limite de um elemento de NF-e";
-
-// Tags that libxml2 would take seconds or minutes over: the document holding one
-// is refused before it is parsed, and the documents before it stay.
-TEST_F(Colecao, DocumentWithATagBeyondTheAttributeBoundIsRefusedBeforeParsing) {
-    const std::string boa = "<NFe><infNFe Id=\"NFe" + Chave1 + "\" versao=\"4.00\"><ide><nNF>1</nNF></ide></infNFe></NFe>";
+// Tags that libxml2 would take seconds or minutes over: the parse of the
+// document holding one refuses it before libxml2 reads it, so its item holds
+// nothing read, the documents before it stay and those after it are not read.
+TEST_F(Colecao, DocumentWithATagBeyondTheAttributeBoundFailsItsParse) {
+    const std::string boa =
+        "<NFe><infNFe Id=\"NFe" + Chave1 + "\" versao=\"4.00\"><ide><nNF>1</nNF></ide></infNFe></NFe>";
     auto nfe = [](const std::string& dentro) {
         return "<NFe><infNFe Id=\"NFe" + Chave2 + "\" versao=\"4.00\">" + dentro + "</infNFe></NFe>";
     };
@@ -381,76 +440,43 @@ TEST_F(Colecao, DocumentWithATagBeyondTheAttributeBoundIsRefusedBeforeParsing) {
     };
     for (const auto& [caso, texto] : casos) {
         notas.Limpar();
+        const auto inicio = std::chrono::steady_clock::now();
         try {
             notas.CarregarTexto(Declaracao + boa + texto + boa);
             ADD_FAILURE() << caso << ": accepted";
-        } catch (const ENFeException& e) {
+        } catch (const EDFeXmlException& e) {
             EXPECT_EQ(e.Message(), MensagemAtributos) << caso;
         }
-        ASSERT_EQ(notas.Count(), 1) << caso;
+        EXPECT_LT(std::chrono::steady_clock::now() - inicio, std::chrono::seconds(2)) << caso;
+        ASSERT_EQ(notas.Count(), 2) << caso;
         EXPECT_EQ(Chave(0), Chave1) << caso;
+        EXPECT_EQ(notas.ObterItem(1).NFe.infNFe.Id, "") << caso;
     }
 }
 
-// The count follows libxml2's reading of the bytes: what it passes over does not
-// count, what it reads on through after an error does.
-TEST(RecusarAtributosDemais, CountsTheAttributesLibxml2Reads) {
-    const std::string limite = Atributos(64);
-    const std::string alem = Atributos(65);
-    std::string declarantes, fechados, vazios;
-    for (int nivel = 0; nivel < 8; ++nivel) {
-        const std::string declaracoes = Atributos(8, "xmlns:q" + std::to_string(nivel) + "_");
-        declarantes += "<g" + declaracoes + ">";
-        fechados += "</g>";
-        vazios += "<g" + declaracoes + "/>";
-    }
-    struct Caso {
-        const char* nome;
-        std::string texto;
-        bool recusado;
-    };
-    const Caso casos[] = {
-        {"at the bound", "<a" + limite + "/>", false},
-        {"one beyond", "<a" + limite + " z=\"\"/>", true},
-        {"blanks around the equals sign", "<a" + limite + " b = 'x'/>", true},
-        {"in a comment", "<r><!-- <a" + alem + "/> --></r>", false},
-        {"in a comment with a double hyphen", "<r><!-- -- <a" + alem + "/> --></r>", false},
-        {"in a CDATA section", "<r><![CDATA[<a" + alem + "/>]]></r>", false},
-        {"in a processing instruction", "<r><?pi <a" + alem + "/> ?></r>", false},
-        {"after a \"<?\" without a name", "<r><? <a" + alem + "/> ?></r>", true},
-        {"after a malformed CDATA opening", "<r><![CDATX[<a" + alem + "/>]]></r>", true},
-        {"in a DOCTYPE inside the element", "<r><!DOCTYPE x [<!ENTITY e '<a" + alem + "/>'>]></r>", true},
-        {"equals signs and \">\" inside values", "<a v=\"" + std::string(100, '=') + ">\" w='" +
-                                                     std::string(100, '=') + "'/>", false},
-        {"\">\" inside a value does not end the tag", "<a v=\">\"" + limite + "/>", true},
-        {"a \"<\" inside a value starts a tag", "<r><b v='<a" + alem + "/>'/></r>", true},
-        {"an attribute on each of many tags", "<r>" + [] {
-             std::string itens;
-             for (int i = 0; i < 1000; ++i) itens += "<det nItem=\"" + std::to_string(i) + "\"><v>a=b</v></det>";
-             return itens;
-         }() + "</r>", false},
-        {"a tag cut off by the next one", "<r><b" + Atributos(40) + " <a" + Atributos(40) + "/></r>", false},
-        {"64 declarations in force and one attribute", "<r>" + declarantes + "<l z=\"\"/>" + fechados + "</r>", true},
-        {"the same declarations closed before", "<r>" + declarantes + fechados + "<l z=\"\"/></r>", false},
-        {"an empty element's declarations end with it", "<r>" + vazios + "<l" + limite + "/></r>", false},
-        {"declarations written with blanks", "<r><g xmlns:w = 'u'><l" + limite + "/></g></r>", true},
-        {"a wrong end tag still closes its element", "<r>" + declarantes + "</x></x><l z=\"\"/></r>", false},
-    };
-    // Behind a comment of "=" signs, which the quick judgement by those signs
-    // cannot clear, each case is read tag by tag; alone, most are cleared quickly.
-    const std::string iguais = "<!--" + std::string(100, '=') + "-->";
-    for (const Caso& c : casos) {
-        for (const std::string& antes : {std::string(), iguais}) {
-            bool recusado = false;
-            try {
-                RecusarAtributosDemais(Declaracao + antes + c.texto);
-            } catch (const ENFeException& e) {
-                recusado = true;
-                EXPECT_EQ(e.Message(), MensagemAtributos) << c.nome;
-            }
-            EXPECT_EQ(recusado, c.recusado) << c.nome << (antes.empty() ? "" : ", read tag by tag");
+// The bound is in the document's parse, so a document handed to its item or
+// to the reader directly is bounded as one cut from a file is.
+TEST_F(Colecao, EveryRoadToTheParserIsBounded) {
+    const std::string nfe = "<NFe><infNFe Id=\"NFe" + Chave1 + "\" versao=\"4.00\"" + Atributos(64000) +
+                            "><ide><nNF>1</nNF></ide></infNFe></NFe>";
+    auto recusa = [](const char* caminho, auto&& carregar) {
+        const auto inicio = std::chrono::steady_clock::now();
+        try {
+            carregar();
+            ADD_FAILURE() << caminho << ": accepted";
+        } catch (const EDFeXmlException& e) {
+            EXPECT_EQ(e.Message(), MensagemAtributos) << caminho;
         }
-    }
+        EXPECT_LT(std::chrono::steady_clock::now() - inicio, std::chrono::seconds(2)) << caminho;
+    };
+    recusa("NotaFiscal::CarregarXml", [&] { notas.Adicionar().CarregarXml(nfe); });
+    recusa("the reader", [&] {
+        nfe::model::TNFe modelo;
+        TNFeXmlReader leitor(&modelo);
+        leitor.TextoXml = Declaracao + nfe;
+        leitor.LerDocumento();
+    });
+    recusa("the collection", [&] { notas.CarregarTexto(nfe); });
 }
 
 TEST_F(Colecao, MissingFilePassesItsErrorThrough) {
