@@ -120,12 +120,6 @@ void TsHeaderFooterParser::FlushText() {
     FPendingText.clear();
 }
 
-std::string_view TsHeaderFooterParser::ReadRun(bool (*accept)(char), std::size_t maxLength) {
-    const std::size_t start = FPos;
-    while (FPos < FText.size() && FPos - start < maxLength && accept(FText[FPos])) ++FPos;
-    return std::string_view(FText).substr(start, FPos - start);
-}
-
 void TsHeaderFooterParser::Parse() {
     FCurrSection = 1;
     while (FPos < FText.size()) {
@@ -143,52 +137,83 @@ void TsHeaderFooterParser::Parse() {
     FlushText();
 }
 
+TsHeaderFooterCode ReadHeaderFooterCode(std::string_view text, std::size_t amp) {
+    std::size_t pos = amp + 1;
+    if (pos >= text.size()) return {hfcNone, 0, text.size()};
+    const char code = text[pos];
+    const auto run = [&](std::size_t from, bool (*accept)(char), std::size_t most) {
+        std::size_t end = from;
+        while (end < text.size() && end - from < most && accept(text[end])) ++end;
+        return end;
+    };
+    if (code == '&') return {hfcAmpersand, 0, pos + 1};
+    if (const auto* section = std::find(kSectionCodes.begin(), kSectionCodes.end(), code);
+        section != kSectionCodes.end())
+        return {hfcSection, static_cast<int>(section - kSectionCodes.begin()), pos + 1};
+    if (const auto field = kFieldCodes.find(code); code != '\0' && field != std::string_view::npos)
+        return {hfcField, static_cast<int>(field), pos + 1};
+    if (const auto style = kHeaderFooterStyleCodes.find(code); style != std::string_view::npos)
+        return {hfcStyle, static_cast<int>(style), pos + 1};
+    if (code == '"') {
+        std::size_t end = text.find_first_of("\",", pos + 1);
+        if (end != std::string_view::npos && text[end] == ',') end = text.find('"', end);
+        return {hfcFontName, 0, end == std::string_view::npos ? text.size() : end + 1};
+    }
+    if (IsSizeChar(code)) return {hfcSize, 0, run(pos, IsSizeChar, std::string_view::npos)};
+    // A colour is six digits; reading on would swallow a text such as "Big"
+    // that follows it.
+    if (code == 'K') return {hfcColor, 0, run(pos + 1, IsUpperHexChar, 6)};
+    return {hfcUnknown, 0, pos + 1};
+}
+
 // The code after an "&", with the scan at the code character.
 void TsHeaderFooterParser::ParseCode() {
-    if (FPos >= FText.size()) return;
-    const char code = FText[FPos];
-    if (code == '&') {
+    const TsHeaderFooterCode code = ReadHeaderFooterCode(FText, FPos - 1);
+    const std::string_view text(FText);
+    const std::size_t start = FPos;
+    FPos = code.End;
+    if (code.Kind == hfcNone) return;
+    if (code.Kind == hfcAmpersand) {
         FPendingText += '&';
-        ++FPos;
         return;
     }
     FlushText();
-    if (const auto* section = std::find(kSectionCodes.begin(), kSectionCodes.end(), code);
-        section != kSectionCodes.end()) {
-        ++FPos;
-        SelectSection(static_cast<int>(section - kSectionCodes.begin()));
-    } else if (const auto field = kFieldCodes.find(code);
-               code != '\0' && field != std::string_view::npos) {
-        ++FPos;
-        AddElement(static_cast<TsHeaderFooterToken>(field));
-    } else if (const auto style = kHeaderFooterStyleCodes.find(code); style != std::string_view::npos) {
-        ++FPos;
-        if (!FPlainMode) {
-            const auto bit = static_cast<TsHeaderFooterFontStyle>(style);
-            if (FCurrFont.Style.Contains(bit))
-                FCurrFont.Style.Exclude(bit);
-            else
-                FCurrFont.Style.Include(bit);
+    switch (code.Kind) {
+        case hfcSection:
+            SelectSection(code.Index);
+            break;
+        case hfcField:
+            AddElement(static_cast<TsHeaderFooterToken>(code.Index));
+            break;
+        case hfcStyle:
+            if (!FPlainMode) {
+                const auto bit = static_cast<TsHeaderFooterFontStyle>(code.Index);
+                if (FCurrFont.Style.Contains(bit))
+                    FCurrFont.Style.Exclude(bit);
+                else
+                    FCurrFont.Style.Include(bit);
+            }
+            break;
+        case hfcFontName: {
+            // The name ends at its quote or at the "," before its style.
+            const std::string_view quoted = text.substr(start + 1, code.End - start - 1);
+            const std::string_view name = quoted.substr(0, quoted.find_first_of("\","));
+            if (!FPlainMode) FCurrFont.FontName = std::string(name);
+            break;
         }
-    } else if (code == '"') {
-        ++FPos;
-        const std::size_t end = FText.find_first_of("\",", FPos);
-        std::string name = FText.substr(FPos, end == std::string::npos ? std::string::npos : end - FPos);
-        FPos = end == std::string::npos ? FText.size() : end;
-        if (FPos < FText.size() && FText[FPos] == ',') FPos = FText.find('"', FPos);
-        FPos = FPos == std::string::npos ? FText.size() : FPos + 1;
-        if (!FPlainMode) FCurrFont.FontName = std::move(name);
-    } else if (IsSizeChar(code)) {
-        const double size = runtime::StrToFloat(ReadRun(IsSizeChar), FPointSettings);
-        if (!FPlainMode) FCurrFont.FontSize = size;
-    } else if (code == 'K') {
-        ++FPos;
-        // A colour is six digits; reading on would swallow a text such as "Big"
-        // that follows it.
-        const TsColor color = HTMLColorTextToColor("#" + std::string(ReadRun(IsUpperHexChar, 6)));
-        if (!FPlainMode) FCurrFont.FontColor = color;
-    } else {
-        ++FPos;  // unknown codes are dropped
+        case hfcSize: {
+            const double size = runtime::StrToFloat(text.substr(start, code.End - start), FPointSettings);
+            if (!FPlainMode) FCurrFont.FontSize = size;
+            break;
+        }
+        case hfcColor: {
+            const TsColor color =
+                HTMLColorTextToColor("#" + std::string(text.substr(start + 1, code.End - start - 1)));
+            if (!FPlainMode) FCurrFont.FontColor = color;
+            break;
+        }
+        default:
+            break;  // unknown codes are dropped
     }
 }
 

@@ -101,6 +101,35 @@ struct TsHeaderFooterElement {
 
 using TsHeaderFooterSections = std::array<std::vector<TsHeaderFooterElement>, 3>;
 
+// One "&" code of a header or footer text as the parser reads it, so that
+// what else splits such a text (the writer, putting each section in one
+// place) finds the same codes: its kind, the section, field token or style bit
+// it names (Index), and the position just past it (End). A font name runs to
+// its closing quote (its ",style" part included), a size over its digits and
+// points, a colour over at most six upper-case hex digits; every other code is
+// one character, an unknown one dropped. A lone "&" at the end is hfcNone.
+enum class TsHeaderFooterCodeKind {
+    hfcNone,
+    hfcAmpersand,
+    hfcSection,
+    hfcField,
+    hfcStyle,
+    hfcFontName,
+    hfcSize,
+    hfcColor,
+    hfcUnknown
+};
+using enum TsHeaderFooterCodeKind;
+
+struct TsHeaderFooterCode {
+    TsHeaderFooterCodeKind Kind = hfcNone;
+    int Index = 0;
+    std::size_t End = 0;
+};
+
+// The code whose "&" stands at `amp`.
+TsHeaderFooterCode ReadHeaderFooterCode(std::string_view text, std::size_t amp);
+
 class TsHeaderFooterParser {
 public:
     // Plain mode.
@@ -138,7 +167,6 @@ private:
     void AddElement(TsHeaderFooterToken token, std::string text = {});
     void FlushText();
     void ParseCode();
-    std::string_view ReadRun(bool (*accept)(char), std::size_t maxLength = std::string::npos);
 
     std::string FText;
     std::size_t FPos = 0;

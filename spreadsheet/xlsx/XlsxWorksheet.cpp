@@ -3,6 +3,7 @@
 
 #include "SpreadStreams.h"
 #include "SpreadUtils.h"
+#include "SpreadHeaderFooter.h"
 #include "SpreadPageLayout.h"
 #include "XlsxText.h"
 
@@ -55,24 +56,22 @@ struct THeaderFooterPiece {
     int Section = 1;  // 0 left, 1 centre, 2 right
     std::string_view Text;
     bool Shows = false;
-    std::string Styles;  // the style letters switched an odd number of times, in "BIUESHOYX" order
+    std::string Styles;  // the style letters switched an odd number of times, in their code order
     bool Name = false, Size = false, Colour = false;
 };
 
-// The pieces of a text as the header and footer parser splits it: "&" is
-// paired with the character after it, a font name runs to its closing quote,
-// and the codes are upper case; the text before the first section code is
-// the first piece, in the centre.
+// The pieces of a text, its codes read by the header and footer parser's own
+// reader; the text before the first section code is the first piece, in the
+// centre.
 std::vector<THeaderFooterPiece> HeaderFooterPieces(std::string_view text) {
-    constexpr std::string_view StyleLetters = "BIUESHOYX";
     std::vector<THeaderFooterPiece> pieces(1);  // the text before the first section code
     std::size_t start = 0, i = 0;
     unsigned toggled = 0;
     const auto close = [&](std::size_t end) {
         THeaderFooterPiece& piece = pieces.back();
         piece.Text = text.substr(start, end - start);
-        for (std::size_t b = 0; b < StyleLetters.size(); ++b)
-            if (toggled & (1u << b)) piece.Styles += StyleLetters[b];
+        for (std::size_t b = 0; b < kHeaderFooterStyleCodes.size(); ++b)
+            if (toggled & (1u << b)) piece.Styles += kHeaderFooterStyleCodes[b];
         toggled = 0;
     };
     while (i < text.size()) {
@@ -82,28 +81,21 @@ std::vector<THeaderFooterPiece> HeaderFooterPieces(std::string_view text) {
             ++i;
             continue;
         }
-        if (i + 1 == text.size()) break;  // a lone "&" at the end: no code
-        const char c = text[i + 1];
-        i += 2;
-        if (const std::size_t section = std::string_view("LCR").find(c); section != std::string_view::npos) {
-            close(i - 2);
-            pieces.emplace_back().Section = static_cast<int>(section);
-            start = i;
-        } else if (c == '&' || std::string_view("AZFDTPNG").find(c) != std::string_view::npos) {
-            piece.Shows = true;
-        } else if (c == '"') {
-            piece.Name = true;
-            const std::size_t quote = text.find('"', i);
-            i = quote == std::string_view::npos ? text.size() : quote + 1;
-        } else if ((c >= '0' && c <= '9') || c == '.') {
-            piece.Size = true;
-            while (i < text.size() && ((text[i] >= '0' && text[i] <= '9') || text[i] == '.')) ++i;
-        } else if (c == 'K') {
-            piece.Colour = true;
-            while (i < text.size() && ((text[i] >= '0' && text[i] <= '9') || (text[i] >= 'A' && text[i] <= 'F'))) ++i;
-        } else if (const std::size_t style = StyleLetters.find(c); style != std::string_view::npos) {
-            toggled ^= 1u << style;
+        const TsHeaderFooterCode code = ReadHeaderFooterCode(text, i);
+        switch (code.Kind) {
+            case hfcSection:
+                close(i);
+                pieces.emplace_back().Section = code.Index;
+                start = code.End;
+                break;
+            case hfcAmpersand: case hfcField: piece.Shows = true; break;
+            case hfcFontName: piece.Name = true; break;
+            case hfcSize: piece.Size = true; break;
+            case hfcColor: piece.Colour = true; break;
+            case hfcStyle: toggled ^= 1u << code.Index; break;
+            default: break;
         }
+        i = code.End;
     }
     close(text.size());
     return pieces;

@@ -170,6 +170,8 @@ TEST(ReadBack, HeadersAreWrittenWithEachSectionOnceInOrder) {
         // openpyxl reads a second font name of a section into the first.
         {"&\"Courier\"a&Cb", "&amp;C&amp;&quot;Courier&quot;a&amp;&quot;Arial&quot;b", {}},
         {"&\"A&Lx\"y", "&amp;C&amp;&quot;A&amp;Lx&quot;y", {none, "y", none}},
+        // A colour code takes six hex digits, as the parser reads it: "BAD" is text.
+        {"&LA&L&KFF0000BAD", "&amp;LA&amp;KFF0000BAD", {"ABAD", none, none}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Text);
