@@ -131,12 +131,11 @@ std::string OperandFault(std::string_view pattern, const TsCFOperand& operand) {
 // the last row or column of an .xlsx sheet; references inside a formula are
 // not looked into.
 bool CellOperandPastTheSheet(const TsCFOperand& operand) {
-    constexpr std::uint32_t MaxRows = 1048576, MaxCols = 16384;
     const std::string& text = operand.Text();
     if (operand.IsNumber() || text.empty() || text.front() == '=') return false;
     std::uint32_t row = 0, col = 0;
     return ParseCellAddress(text, row, col) && row != RowColNone && col != RowColNone &&
-           (row >= MaxRows || col >= MaxCols);
+           (row >= PackageSheetRows || col >= PackageSheetCols);
 }
 
 std::string NoneThresholdFault(TsCFValueKind kind, std::string_view where) {

@@ -82,10 +82,6 @@ constexpr std::uint32_t SwapLongIf(std::uint32_t value, bool swap) {
                 : value;
 }
 
-// The largest sheet a spreadsheet package holds, 16,384 columns by 1,048,576
-// rows: the walks that find where a picture starts and ends stop at its end.
-inline constexpr std::uint32_t ImageSheetCols = 16384;
-inline constexpr std::uint32_t ImageSheetRows = 1048576;
 // A drawing's largest coordinate (27,273,042,316,900 EMU) in millimetres: no
 // picture offset or size beyond it has a place on any sheet.
 inline constexpr double ImageLargestLength = 27273042316900.0 / 36000;

@@ -35,6 +35,12 @@ class TsWorksheet;
 
 inline constexpr uint32_t RowColNone = 0xFFFFFFFFu;
 
+// The largest sheet a spreadsheet package (.xlsx) holds: columns A to XFD,
+// rows 1 to 1,048,576. What the model checks or places for a package stops
+// there.
+inline constexpr uint32_t PackageSheetCols = 16384;
+inline constexpr uint32_t PackageSheetRows = 1048576;
+
 // A set of members of E held in 32 bits (bit n = member of ordinal n).
 template <typename E>
 class TSet {

@@ -159,10 +159,10 @@ void TsWorksheet::ImageAnchorFor(int embeddedObjIndex, double x, double y, doubl
     const TsSizeUnits units = Workbook->Units;
     TNonDefaultIndexes colsAhead(Cols, nullptr);
     TNonDefaultIndexes rowsAhead(Rows, &Cells);
-    WalkTo(x, 0, 0, false, ImageSheetCols, [&](std::uint32_t c) { return ColWidthIn(c, units); },
+    WalkTo(x, 0, 0, false, PackageSheetCols, [&](std::uint32_t c) { return ColWidthIn(c, units); },
            [&](std::uint32_t c) { return LookupColRecord(c) != nullptr; }, colsAhead, col,
            colOffset);
-    WalkTo(y, 0, 0, false, ImageSheetRows, [&](std::uint32_t r) { return RowHeightOrAuto(r); },
+    WalkTo(y, 0, 0, false, PackageSheetRows, [&](std::uint32_t r) { return RowHeightOrAuto(r); },
            [&](std::uint32_t r) { return LookupRowRecord(r) != nullptr; }, rowsAhead, row,
            rowOffset);
     // A picture without a size (or none at all) keeps its scale at 1 rather
@@ -193,8 +193,8 @@ TsImageExtent TsWorksheet::ComputeImageExtent(int position, bool pixelRounding) 
     // anchor, then those the picture covers.
     TNonDefaultIndexes cols(Cols, nullptr);
     TNonDefaultIndexes rows(Rows, &Cells);
-    extent.Left = image->OffsetX + LengthBefore(image->Col, ImageSheetCols, colWidth, cols);
-    extent.Top = image->OffsetY + LengthBefore(image->Row, ImageSheetRows, rowHeight, rows);
+    extent.Left = image->OffsetX + LengthBefore(image->Col, PackageSheetCols, colWidth, cols);
+    extent.Top = image->OffsetY + LengthBefore(image->Row, PackageSheetRows, rowHeight, rows);
 
     if (pixelRounding) {
         const auto px = [&](double length) {
@@ -205,18 +205,18 @@ TsImageExtent TsWorksheet::ComputeImageExtent(int position, bool pixelRounding) 
             return Workbook->ConvertLength(PxToPts(pixels, ScreenPixelsPerInch), TsSizeUnits::suPoints,
                                            units);
         };
-        WalkTo(px(extent.Width), image->Col, -px(image->OffsetX), true, ImageSheetCols,
+        WalkTo(px(extent.Width), image->Col, -px(image->OffsetX), true, PackageSheetCols,
                [&](std::uint32_t c) { return px(colWidth(c)); }, colRecord, cols, extent.EndCol,
                extent.EndOffsetX);
-        WalkTo(px(extent.Height), image->Row, -px(image->OffsetY), true, ImageSheetRows,
+        WalkTo(px(extent.Height), image->Row, -px(image->OffsetY), true, PackageSheetRows,
                [&](std::uint32_t r) { return px(rowHeight(r)); }, rowRecord, rows, extent.EndRow,
                extent.EndOffsetY);
         extent.EndOffsetX = back(extent.EndOffsetX);
         extent.EndOffsetY = back(extent.EndOffsetY);
     } else {
-        WalkTo(extent.Width, image->Col, -image->OffsetX, true, ImageSheetCols, colWidth, colRecord, cols,
+        WalkTo(extent.Width, image->Col, -image->OffsetX, true, PackageSheetCols, colWidth, colRecord, cols,
                extent.EndCol, extent.EndOffsetX);
-        WalkTo(extent.Height, image->Row, -image->OffsetY, true, ImageSheetRows, rowHeight, rowRecord, rows,
+        WalkTo(extent.Height, image->Row, -image->OffsetY, true, PackageSheetRows, rowHeight, rowRecord, rows,
                extent.EndRow, extent.EndOffsetY);
     }
     return extent;

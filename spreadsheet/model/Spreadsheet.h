@@ -773,8 +773,8 @@ public:
     // of default-sized columns and rows at once, so their time grows with the
     // records (and rows holding cells) crossed, not with the distance, and
     // whatever a record's offsets and scales have become. Their walks stop at
-    // the end of the largest sheet a package holds (ImageSheetCols columns,
-    // ImageSheetRows rows): a picture reaching past it ends, and a point past
+    // the end of the largest sheet a package holds (PackageSheetCols columns,
+    // PackageSheetRows rows): a picture reaching past it ends, and a point past
     // it lies, in the column (row) just beyond, the offset there being the
     // part beyond the sheet's edge; a picture anchored past the sheet ends
     // where it starts, and its absolute left (top) edge counts no column (row)

@@ -48,8 +48,8 @@ TsSpreadOOXMLWriter::TsSpreadOOXMLWriter(TsWorkbook& workbook) : TsCustomSpreadW
 TsSpreadOOXMLWriter::~TsSpreadOOXMLWriter() { ClosePartStreams(); }
 
 void TsSpreadOOXMLWriter::SetOOXMLSizeLimits() {
-    Limits.MaxRows = 1048576;
-    Limits.MaxCols = 16384;
+    Limits.MaxRows = PackageSheetRows;
+    Limits.MaxCols = PackageSheetCols;
     Limits.MaxSheetNameChars = 31;
     Limits.MaxTextCellChars = 32767;
 }

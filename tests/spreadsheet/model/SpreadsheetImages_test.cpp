@@ -187,17 +187,17 @@ TEST_F(SpreadsheetImageExtent, AnchorForAPoint) {
 // lengths no picture may be placed with.
 TEST_F(SpreadsheetImageExtent, HugePicturesEndAtTheSheetsEndAtOnce) {
     const double column = sheet->DefaultColWidthIn(book.Units);
-    const double sheetWidth = 50 + (ImageSheetCols - 2.0) * column;  // columns 0 and 1: 20 and 30 mm
+    const double sheetWidth = 50 + (PackageSheetCols - 2.0) * column;  // columns 0 and 1: 20 and 30 mm
     const double largest = ImageLargestLength / 25.4 * 0.999;
     const struct {
         std::uint32_t row, col;
         double scale;
         std::uint32_t endRow, endCol;
     } cases[] = {
-        {0, 0, largest, ImageSheetRows, ImageSheetCols},       // 757 km across
+        {0, 0, largest, PackageSheetRows, PackageSheetCols},       // 757 km across
         // three inches from the corner
-        {ImageSheetRows - 2, ImageSheetCols - 2, 3, ImageSheetRows, ImageSheetCols},
-        {ImageSheetRows - 1, ImageSheetCols - 1, 0.001, ImageSheetRows - 1, ImageSheetCols - 1},
+        {PackageSheetRows - 2, PackageSheetCols - 2, 3, PackageSheetRows, PackageSheetCols},
+        {PackageSheetRows - 1, PackageSheetCols - 1, 0.001, PackageSheetRows - 1, PackageSheetCols - 1},
         {5, 10000000, 0.3, 5, 10000000},                       // anchored past the sheet: ends there
         {10000000, 5, 0.3, 10000000, 5},
     };
@@ -211,11 +211,11 @@ TEST_F(SpreadsheetImageExtent, HugePicturesEndAtTheSheetsEndAtOnce) {
             EXPECT_EQ(e.EndCol, c.endCol) << pixels;
             EXPECT_EQ(e.EndRow, c.endRow) << pixels;
             EXPECT_TRUE(std::isfinite(e.EndOffsetX) && std::isfinite(e.EndOffsetY)) << pixels;
-            if (c.endCol == ImageSheetCols && c.col == 0) {
+            if (c.endCol == PackageSheetCols && c.col == 0) {
                 EXPECT_NEAR(e.EndOffsetX, e.Width - sheetWidth, 1e-6 * e.Width) << pixels;
             }
             if (c.col > 1) {
-                EXPECT_NEAR(e.Left, 50 + (std::min<double>(c.col, ImageSheetCols) - 2.0) * column,
+                EXPECT_NEAR(e.Left, 50 + (std::min<double>(c.col, PackageSheetCols) - 2.0) * column,
                             1e-6 * e.Left);
             }
         }
@@ -244,16 +244,16 @@ TEST_F(SpreadsheetImageExtent, HugePicturesEndAtTheSheetsEndAtOnce) {
         for (bool pixels : {false, true}) {
             const TsImageExtent e = sheet->ComputeImageExtent(0, pixels);
             EXPECT_GE(e.EndCol, c.col) << pixels;
-            EXPECT_LE(e.EndCol, ImageSheetCols) << pixels;
+            EXPECT_LE(e.EndCol, PackageSheetCols) << pixels;
             EXPECT_GE(e.EndRow, c.row) << pixels;
-            EXPECT_LE(e.EndRow, ImageSheetRows) << pixels;
+            EXPECT_LE(e.EndRow, PackageSheetRows) << pixels;
         }
     }
     std::uint32_t row = 0, col = 0;
     double rowOffset = 0, colOffset = 0, sx = 0, sy = 0;
     sheet->ImageAnchorFor(0, 1e300, inf, 1, 1, row, col, rowOffset, colOffset, sx, sy);
-    EXPECT_EQ(col, ImageSheetCols);
-    EXPECT_EQ(row, ImageSheetRows);
+    EXPECT_EQ(col, PackageSheetCols);
+    EXPECT_EQ(row, PackageSheetRows);
     EXPECT_NEAR(colOffset, 1e300, 1e285);
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(2));
 }
