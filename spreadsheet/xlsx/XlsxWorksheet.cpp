@@ -8,6 +8,8 @@
 #include "XlsxText.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cctype>
 #include <cmath>
 
 namespace spreadsheet::xlsx {
@@ -47,17 +49,25 @@ bool SameValue(double a, double b) {
 
 std::string Address(std::uint32_t row, std::uint32_t col) { return CellAddressText(row, col); }
 
-// One stretch of a header or footer text between section codes, with what
-// its codes do: whether it shows anything (a character, "&&", a field, a line
-// break), which style letters it switches an odd number of times and whether
-// it sets a font name, size or colour. The section's font is the default one
-// again at each section code.
+// One stretch of a header or footer text between section codes, as the
+// header and footer parser reads it. Written holds its characters and codes
+// again, each code as the parser read it, so that it cannot run into what is
+// written after it: a font name without its closing quote gets one, and a
+// lone "&" at the text's end is left out (LoneAmpersand), for it would join
+// the code written after it. Shows says whether it shows anything (a character, "&&", a
+// field, a line break); Styles holds the style letters it switches an odd
+// number of times, and Name, Size and Colour whether it sets a font name,
+// size or colour. The section's font is the default one again at each
+// section code.
 struct THeaderFooterPiece {
     int Section = 1;  // 0 left, 1 centre, 2 right
     std::string_view Text;
+    std::string Written;
     bool Shows = false;
     std::string Styles;  // the style letters switched an odd number of times, in their code order
     bool Name = false, Size = false, Colour = false;
+    bool LoneAmpersand = false;
+    bool EndsInBreakCR = false;  // a line break's lone CR, which an LF written after it would join
 };
 
 // The pieces of a text, its codes read by the header and footer parser's own
@@ -76,25 +86,34 @@ std::vector<THeaderFooterPiece> HeaderFooterPieces(std::string_view text) {
     };
     while (i < text.size()) {
         THeaderFooterPiece& piece = pieces.back();
+        const std::size_t before = piece.Written.size();
         if (text[i] != '&') {
+            piece.EndsInBreakCR = text[i] == '\r' && text.substr(i + 1, 1) != "\n";
+            piece.Written += text[i++];
             piece.Shows = true;
-            ++i;
             continue;
         }
         const TsHeaderFooterCode code = ReadHeaderFooterCode(text, i);
+        const std::string_view written = text.substr(i, code.End - i);
         switch (code.Kind) {
+            case hfcNone: piece.LoneAmpersand = true; break;
             case hfcSection:
                 close(i);
                 pieces.emplace_back().Section = code.Index;
                 start = code.End;
                 break;
-            case hfcAmpersand: case hfcField: piece.Shows = true; break;
-            case hfcFontName: piece.Name = true; break;
-            case hfcSize: piece.Size = true; break;
-            case hfcColor: piece.Colour = true; break;
-            case hfcStyle: toggled ^= 1u << code.Index; break;
-            default: break;
+            case hfcAmpersand: case hfcField: piece.Written += written; piece.Shows = true; break;
+            case hfcFontName:
+                piece.Written += written;
+                if (written.size() < 3 || written.back() != '"') piece.Written += '"';
+                piece.Name = true;
+                break;
+            case hfcSize: piece.Written += written; piece.Size = true; break;
+            case hfcColor: piece.Written += written; piece.Colour = true; break;
+            case hfcStyle: piece.Written += written; toggled ^= 1u << code.Index; break;
+            default: piece.Written += written; break;  // an unknown code reads as nothing wherever it stands
         }
+        if (piece.Written.size() != before) piece.EndsInBreakCR = false;
         i = code.End;
     }
     close(text.size());
@@ -113,11 +132,22 @@ std::string TsSpreadOOXMLWriter::HeaderFooterText(std::string_view text) const {
         inForm = !pieces[k].Text.empty() && (k == 1 || pieces[k - 1].Section < pieces[k].Section);
     if (inForm) return std::string(text);
     const TsFont* font = Workbook.DefaultFont();
+    // The default size in the digits and point the parser reads back as the
+    // same number (no exponent, the font's float taken whole); a size no code
+    // holds is not set back.
+    const double defaultSize = font->Size;
+    std::string sizeCode;
+    if (std::isfinite(defaultSize) && !std::signbit(defaultSize)) {
+        char digits[400];
+        sizeCode = "&";
+        sizeCode.append(digits, std::to_chars(digits, std::end(digits), defaultSize, std::chars_format::fixed).ptr);
+    }
     std::string result;
+    const THeaderFooterPiece* last = nullptr;
     for (int section = 0; section < 3; ++section) {
         std::vector<const THeaderFooterPiece*> kept;
         for (const THeaderFooterPiece& piece : pieces)
-            if (piece.Section == section && !piece.Text.empty()) kept.push_back(&piece);
+            if (piece.Section == section && !piece.Written.empty()) kept.push_back(&piece);
         if (kept.empty()) continue;
         if (std::any_of(kept.begin(), kept.end(), [](const auto* p) { return p->Shows; }))
             std::erase_if(kept, [](const auto* p) { return !p->Shows; });
@@ -126,18 +156,29 @@ std::string TsSpreadOOXMLWriter::HeaderFooterText(std::string_view text) const {
         result += '&';
         result += "LCR"[section];
         for (std::size_t k = 0; k < kept.size(); ++k) {
+            const std::string& written = kept[k]->Written;
             if (k > 0) {
                 // The font is the default one again, as after a section code.
                 const THeaderFooterPiece& before = *kept[k - 1];
                 for (const char letter : before.Styles) result.append("&").append(1, letter);
                 if (before.Name && font->FontName.find('"') == std::string::npos)
                     result += "&\"" + font->FontName + "\"";
-                if (before.Size) result += "&" + GeneralText(font->Size);
+                const bool sizeLast = before.Size && !sizeCode.empty() && !before.Colour;
+                if (before.Size) result += sizeCode;
                 if (before.Colour) result += "&K000000";
+                // A size code reads every digit and "." after it; bold
+                // switched on and off again ends it and changes nothing.
+                if (sizeLast && (std::isdigit(static_cast<unsigned char>(written.front())) || written.front() == '.'))
+                    result += "&B&B";
+                // A break's CR and an LF after it would read as one break.
+                if (before.EndsInBreakCR && result.back() == '\r' && written.front() == '\n') result += '\n';
             }
-            result += kept[k]->Text;
+            result += written;
+            last = kept[k];
         }
     }
+    // Nothing follows it there for it to join.
+    if (last && last->LoneAmpersand) result += '&';
     return result;
 }
 

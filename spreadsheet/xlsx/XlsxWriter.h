@@ -57,16 +57,26 @@
 //   "The rule <n> of the conditional format <range> on sheet \"<name>\" is not
 //   valid and has been left out: <the fault>"; the priorities count the rules
 //   written, and a format left without a rule is not written.
-// - A header or footer text is written as readers parse it: "&L", "&C" and
-//   "&R" each at most once, in that order, none of them empty. The text
-//   before the first section code (a whole text without one too) belongs to
-//   the centre section, as spreadsheet programs show it; the pieces of a
-//   section are joined in order, one that shows nothing left out beside one
-//   that does, with the codes between them that give the next piece the
-//   default font again as a section code does (the style letters switched
-//   back, the workbook's default font name and size, black). Section codes are upper
-//   case, as the header and footer parser reads them. A text already in that
-//   form is written as it is.
+// - A header or footer text is written as readers parse it: "&L", "&C" and "&R"
+//   each at most once, in that order, none of them empty. The text before the
+//   first section code (a whole text without one too) belongs to the centre
+//   section, as spreadsheet programs show it; the pieces of a section are
+//   joined in order, one that shows nothing left out beside one that does, with
+//   the codes between them that give the next piece the default font again as a
+//   section code does (the style letters switched back, the workbook's default
+//   font name and size, black). Section codes are upper case, as the header and
+//   footer parser reads them. A text already in that form is written as it is.
+//   Any other is written so that the header and footer parser, given the
+//   workbook's default font, reads each section with the texts, codes and fonts
+//   it read in the text that was set: each piece keeps its characters and codes
+//   as the parser read them, but a lone "&" at the end stays only where nothing
+//   is written after it, a font name without its closing quote gets one, a lone
+//   CR that ends a piece becomes CR LF where the next piece of its section
+//   follows it directly with an LF, and "&B&B" (bold on and off again) stands
+//   between a size code and a piece that starts with a digit or "."; the
+//   default size is written in digits and a point, exactly as the font holds
+//   it, and not at all when no size code holds it (a negative size, not a
+//   number).
 // - A header or footer picture whose section holds no image code is logged
 //   "Incorrect position of %G code in Header" (or Footer), one whose section
 //   holds the code in more than one text "Only one image per Header section

@@ -1,5 +1,6 @@
 // Single elements of the styles and worksheet parts, each from the smallest
 // workbook that shows it.
+#include "SpreadHeaderFooter.h"
 #include "Spreadsheet.h"
 #include "SpreadStreams.h"
 #include "XlsxTestSupport.h"
@@ -8,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <optional>
+#include <random>
 
 using namespace spreadsheet::model;
 using namespace spreadsheet::xlsx;
@@ -311,6 +314,96 @@ TEST(WorksheetPart, PageSetupPaperSizesAndHeaderFooter) {
     const std::string past = " on sheet \"S\" lies past the sheet's last row or column and has been left out.";
     EXPECT_EQ(b.Book.ErrorLog, (std::vector<std::string>{"The page break at row 1048577" + past,
                                                          "The page break at column XFE" + past}));
+}
+
+namespace {
+
+// A header or footer text as the model's parser reads it with the given font:
+// per section its elements, "t:" and the text or "c:" and the token's number,
+// each with its font's index in the shared list. A run of texts of one font
+// is one text, as joining two pieces may make it. None: the parser refuses
+// the text.
+using TReadSections = std::array<std::vector<std::string>, 3>;
+std::optional<TReadSections> ReadSections(const std::string& text, TsHeaderFooterFontList& fonts,
+                                          const TsHeaderFooterFont& font) {
+    std::optional<TsHeaderFooterParser> parser;
+    try {
+        parser.emplace(text, &fonts, &font);
+    } catch (const runtime::EConvertError&) {
+        return std::nullopt;
+    }
+    TReadSections read;
+    std::array<std::int32_t, 3> lastTextFont{-2, -2, -2};
+    for (std::size_t s = 0; s < 3; ++s)
+        for (const TsHeaderFooterElement& e : parser->Sections()[s]) {
+            const std::string font = "@" + std::to_string(e.FontIndex);
+            if (e.Token == hftText && lastTextFont[s] == e.FontIndex) {
+                std::string& joined = read[s].back();
+                joined.insert(joined.size() - font.size(), e.TextValue);
+                continue;
+            }
+            lastTextFont[s] = e.Token == hftText ? e.FontIndex : -2;
+            read[s].push_back(e.Token == hftText ? "t:" + e.TextValue + font
+                                                 : "c:" + std::to_string(static_cast<int>(e.Token)) + font);
+        }
+    return read;
+}
+
+}  // namespace
+
+// Whatever pieces a header or footer text holds and wherever they go, the
+// text the writer puts in the part, read by the model's parser with the
+// workbook's default font, gives each section the same texts, codes and fonts
+// as the text that was set, and is itself a text the writer leaves as it is.
+// Random texts of fragments that run into each other (a lone "&", an unclosed
+// font name, sizes before digits and points, CR and LF at the ends of pieces,
+// sections repeated and out of order), under default fonts whose size is a
+// whole number, a float with no short decimal form and one that "%g" writes
+// with an exponent.
+TEST(WorksheetPart, HeaderFooterTextsReadBackWithTheirSectionsAsSet) {
+    const std::vector<std::string> fixed = {
+        "&Ra&Lb&", "&Rx&Ly&\"", "&L&20a&Cx&L1b", "&L&14a&Cx&L..b",
+        "&Ra\r&Ca&R\nb", "&R&Ba&Cx&R7", "&R&\"Courier\"a&Cx&R.5", "&R&KFF0000a&Cx&R0b",
+    };
+    // The section codes stand twice, so that many texts hold several.
+    const std::vector<std::string> fragments = {
+        "a", "b", "1", "2", ".", " ", "L", "K", "F", "\"", ",", "&", "&&", "&L", "&C", "&R", "&L", "&C",
+        "&R", "&\"", "&\"Courier\"", "&\"Times,Bold\"", "&\"Ti", "&12", "&10.5", "&1", "&.5", "&9.",
+        "&B", "&I", "&U", "&S", "&K", "&KFF0000", "&K12", "&A", "&P", "&N", "&G", "&l", "&x", "&-",
+        "\r", "\n", "\r\n", "&\r",
+    };
+    std::mt19937 random(20240611);
+    std::vector<std::string> texts = fixed;
+    for (int n = 0; n < 20000; ++n) {
+        std::string text;
+        for (int k = std::uniform_int_distribution<int>(1, 12)(random); k > 0; --k)
+            text += fragments[std::uniform_int_distribution<std::size_t>(0, fragments.size() - 1)(random)];
+        texts.push_back(std::move(text));
+    }
+    for (const float size : {10.0f, 10.1f, 1e-5f}) {
+        TPartBench b;
+        b.Book.SetDefaultFont("Arial", size);
+        const TsHeaderFooterFont font(*b.Book.DefaultFont());
+        TsHeaderFooterFontList fonts;
+        std::size_t accepted = 0;
+        for (const std::string& text : texts) {
+            const std::optional<TReadSections> set = ReadSections(text, fonts, font);
+            if (!set) continue;
+            ++accepted;
+            const std::string written = b.Writer().HeaderFooterText(text);
+            SCOPED_TRACE("size " + std::to_string(size) + ", \"" + text + "\" written \"" + written + "\"");
+            EXPECT_EQ(ReadSections(written, fonts, font), set);
+            EXPECT_EQ(b.Writer().HeaderFooterText(written), written);
+        }
+        EXPECT_GT(accepted, texts.size() / 2);
+    }
+    // A default size that no size code holds is not set back, rather than
+    // written as a code whose sign or letters would read as text.
+    for (const float size : {-1.0f, std::numeric_limits<float>::quiet_NaN()}) {
+        TPartBench b;
+        b.Book.SetDefaultFont("Arial", size);
+        EXPECT_EQ(b.Writer().HeaderFooterText("&Rx&L&12a&Lb"), "&L&12ab&Rx");
+    }
 }
 
 TEST(WorkbookPart, PrintRangesAndTitlesAsDefinedNames) {
