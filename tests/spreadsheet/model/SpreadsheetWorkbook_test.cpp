@@ -341,6 +341,25 @@ TEST(WorkbookErrorLog, EntriesAndText) {
     EXPECT_EQ(book.LogText(), "first\nRow 7 of \"Plan1\" cut\nb-a\n");
 }
 
+// Lines longer than the block they would start, also the first one and one
+// longer than the largest block, come back whole, as do the lines after them.
+TEST(WorkbookErrorLog, LinesLongerThanABlockComeBackWhole) {
+    const std::vector<std::vector<std::size_t>> runs = {
+        {3000, 1},
+        {1000, 30, 2000, 5000, 1},
+        {70000, 2, 200000, 3},
+    };
+    for (const auto& lengths : runs) {
+        TsWorkbook book;
+        std::vector<std::string> lines;
+        for (const std::size_t length : lengths) {
+            lines.emplace_back(length, static_cast<char>('a' + lines.size() % 26));
+            book.AddLogMessage(lines.back());
+        }
+        EXPECT_TRUE(book.ErrorLog == lines) << lengths.front();
+    }
+}
+
 TEST(WorkbookMetaData, AuthorsCustomPropertiesAndEmptiness) {
     TsMetaData meta;
     EXPECT_TRUE(meta.IsEmpty());

@@ -239,7 +239,7 @@ TEST_F(AnnotatedPackage, ConditionalFormatsAndTheirDifferentialFormat) {
 TEST_F(AnnotatedPackage, OpenpyxlReadsCommentsAnchorsAndRules) {
     const xlsxtest::TRun run = xlsxtest::Run(
         {xlsxtest::Python(), std::string(NFE_SOURCE_DIR) + "/tests/spreadsheet/xlsx/read_xlsx_extras.py", File});
-    ASSERT_EQ(run.Status, 0) << "openpyxl could not read the file";
+    ASSERT_EQ(run.Status, 0) << "openpyxl could not read the file:\n" << run.Errors;
     const QJsonArray sheets = ParseJson(run.Output)["sheets"].toArray();
     ASSERT_EQ(sheets.size(), 2);
     const QJsonObject a = sheets[0].toObject();

@@ -229,6 +229,6 @@ TEST(ConditionalFormats, RulesChangedAfterAddingAreCheckedAgainWhenWritten) {
               "</conditionalFormatting>");
     const xlsxtest::TRun r = xlsxtest::Run(
         {xlsxtest::Python(), std::string(NFE_SOURCE_DIR) + "/tests/spreadsheet/xlsx/check_xlsx.py", file});
-    EXPECT_EQ(r.Status, 0) << "openpyxl refused or warned";
+    ASSERT_EQ(r.Status, 0) << "openpyxl refused or warned:\n" << r.Errors;
     EXPECT_NE(r.Output.find("\"rules\": 2"), std::string::npos) << r.Output;
 }

@@ -49,7 +49,7 @@ void SaveVirtualSheet(const std::string& file, std::uint32_t rows) {
 QJsonObject StreamRead(const std::string& file) {
     const xlsxtest::TRun r = xlsxtest::Run(
         {xlsxtest::Python(), std::string(NFE_SOURCE_DIR) + "/tests/spreadsheet/xlsx/stream_xlsx.py", file});
-    if (r.Status != 0) throw std::runtime_error("the streaming reader could not read " + file);
+    if (r.Status != 0) throw std::runtime_error("the streaming reader could not read " + file + ":\n" + r.Errors);
     return QJsonDocument::fromJson(QByteArray::fromStdString(r.Output)).object();
 }
 

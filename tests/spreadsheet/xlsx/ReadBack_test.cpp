@@ -24,10 +24,13 @@ using xlsxtest::TTempDir;
 
 namespace {
 
+// What openpyxl read of the file; nothing, the failure giving openpyxl's
+// reason, when it refused or warned.
 QJsonObject ReadBack(const std::string& file) {
     const xlsxtest::TRun r = xlsxtest::Run(
         {xlsxtest::Python(), std::string(NFE_SOURCE_DIR) + "/tests/spreadsheet/xlsx/read_back.py", file});
-    EXPECT_EQ(r.Status, 0) << "openpyxl refused or warned about " << file;
+    EXPECT_EQ(r.Status, 0) << "openpyxl refused or warned about " << file << ":\n" << r.Errors;
+    if (r.Status != 0) return {};
     return QJsonDocument::fromJson(QByteArray::fromStdString(r.Output)).object();
 }
 
@@ -73,6 +76,8 @@ struct TSaved {
 };
 
 // A workbook with one sheet "S" holding "a" in A1, changed by fill, saved and read back.
+// Read is empty when openpyxl refused the file: a test stops there, its
+// reason given, before it looks into what was read.
 TSaved SaveAndRead(const std::function<void(TsWorkbook&, TsWorksheet&)>& fill) {
     TTempDir dir;
     TsWorkbook book;
@@ -111,6 +116,7 @@ TEST(ReadBack, LineBreaksAndTabsComeBackAsStored) {
         book.MetaData->SetCustomProperty("name\twith tab", "value\rwith CR");
         book.NewWorksheet("tab\tname", false);
     });
+    ASSERT_FALSE(saved.Read.isEmpty());
     EXPECT_EQ(Str(saved.Read["sheets"].toArray()[1].toObject()["name"]), "tab\tname");
     EXPECT_TRUE(saved.Log.empty());
     const QJsonObject sheet = FirstSheet(saved.Read);
@@ -172,6 +178,13 @@ TEST(ReadBack, HeadersAreWrittenWithEachSectionOnceInOrder) {
         {"&\"A&Lx\"y", "&amp;C&amp;&quot;A&amp;Lx&quot;y", {none, "y", none}},
         // A colour code takes six hex digits, as the parser reads it: "BAD" is text.
         {"&LA&L&KFF0000BAD", "&amp;LA&amp;KFF0000BAD", {"ABAD", none, none}},
+        // Each piece is written as the parser reads it: a lone "&" that would
+        // join the next code is left out, a font name is closed, and a size
+        // code never stands before a digit or ".".
+        {"&Ra&Lb&", "&amp;Lb&amp;Ra", {"b", none, "a"}},
+        {"&Rx&Ly&\"", "&amp;Ly&amp;&quot;&quot;&amp;Rx", {"y&\"\"", none, "x"}},
+        {"&L&20a&Cx&L1b", "&amp;L&amp;20a&amp;10&amp;B&amp;B1b&amp;Cx", {"a&B&B1b", "x", none}},
+        {"&L&14a&Cx&L..b", "&amp;L&amp;14a&amp;10&amp;B&amp;B..b&amp;Cx", {"a&B&B..b", "x", none}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Text);
@@ -179,6 +192,7 @@ TEST(ReadBack, HeadersAreWrittenWithEachSectionOnceInOrder) {
             sheet.PageLayout->SetHeaders(1, c.Text);
             sheet.PageLayout->SetFooters(1, c.Text);
         });
+        ASSERT_FALSE(saved.Read.isEmpty());
         const std::string& part = saved.Part("xl/worksheets/sheet1.xml");
         EXPECT_NE(part.find("<oddHeader>" + c.Written + "</oddHeader><oddFooter>" + c.Written + "</oddFooter>"),
                   std::string::npos)
@@ -216,6 +230,7 @@ TEST(ReadBack, PasswordsThatAreNotBase64AreLeftOut) {
             book.Protection.Include(bpLockStructure);
             book.CryptoInfo = {c.Hash, caSHA512, c.Salt, 100000};
         });
+        ASSERT_FALSE(saved.Read.isEmpty());
         const QJsonObject sheetProtection = FirstSheet(saved.Read)["protection"].toObject();
         const QJsonObject bookProtection = saved.Read["workbook"].toObject();
         EXPECT_TRUE(bookProtection["lockStructure"].toBool());
@@ -352,6 +367,7 @@ TEST(ReadBack, ReferencesPastTheSheetAreLeftOutOrCutAtItsEdge) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
         const TSaved saved = SaveAndRead(c.Put);
+        ASSERT_FALSE(saved.Read.isEmpty());
         // The cells past the sheet the fill made are logged by the size check.
         std::vector<std::string> lines;
         for (const std::string& line : saved.Log)
@@ -388,6 +404,7 @@ TEST(ReadBack, TheLargestNumbersReadBackAsThemselves) {
         for (std::size_t i = 0; i < std::size(cases); ++i)
             xlsxtest::SetNumber(sheet, static_cast<std::uint32_t>(i + 1), 0, cases[i].Value);
     });
+    ASSERT_FALSE(saved.Read.isEmpty());
     const std::string& part = saved.Part("xl/worksheets/sheet1.xml");
     const QJsonObject cells = FirstSheet(saved.Read)["cells"].toObject();
     for (std::size_t i = 0; i < std::size(cases); ++i) {

@@ -140,7 +140,7 @@ std::string Attr(const std::string& element, const std::string& name) {
 QJsonObject CheckedByOpenpyxl(const std::string& file) {
     const xlsxtest::TRun r = xlsxtest::Run(
         {xlsxtest::Python(), std::string(NFE_SOURCE_DIR) + "/tests/spreadsheet/xlsx/check_xlsx.py", file});
-    EXPECT_EQ(r.Status, 0) << "openpyxl refused or warned about " << file;
+    EXPECT_EQ(r.Status, 0) << "openpyxl refused or warned about " << file << ":\n" << r.Errors;
     return QJsonDocument::fromJson(QByteArray::fromStdString(r.Output)).object();
 }
 

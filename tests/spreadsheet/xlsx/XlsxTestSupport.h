@@ -9,6 +9,7 @@
 
 #include <libxml/parser.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -18,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -112,17 +114,19 @@ inline bool WellFormed(const std::string& xml) {
 struct TRun {
     int Status = -1;
     std::string Output;
+    std::string Errors;  // what it wrote to standard error: a reader's reason for refusing a file
 };
 
-// Runs argv without a shell, capturing standard output.
+// Runs argv without a shell, capturing standard output and standard error.
 inline TRun Run(const std::vector<std::string>& argv, const std::vector<std::string>& env = {}) {
-    int pipefd[2];
-    if (pipe(pipefd) != 0) throw std::runtime_error("pipe");
+    int out[2], err[2];
+    if (pipe(out) != 0) throw std::runtime_error("pipe");
+    if (pipe(err) != 0) throw std::runtime_error("pipe");
     const pid_t pid = fork();
     if (pid == 0) {
-        dup2(pipefd[1], 1);
-        close(pipefd[0]);
-        close(pipefd[1]);
+        dup2(out[1], 1);
+        dup2(err[1], 2);
+        for (const int fd : {out[0], out[1], err[0], err[1]}) close(fd);
         for (const auto& e : env) putenv(const_cast<char*>(e.c_str()));
         std::vector<char*> args;
         for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
@@ -130,11 +134,32 @@ inline TRun Run(const std::vector<std::string>& argv, const std::vector<std::str
         execvp(args[0], args.data());
         _exit(127);
     }
-    close(pipefd[1]);
+    close(out[1]);
+    close(err[1]);
     TRun result;
+    // Both pipes at once: a child that fills one while the other is read would wait for ever.
+    pollfd fds[2] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
+    std::string* texts[2] = {&result.Output, &result.Errors};
     char buf[65536];
-    for (ssize_t n; (n = read(pipefd[0], buf, sizeof buf)) > 0;) result.Output.append(buf, static_cast<std::size_t>(n));
-    close(pipefd[0]);
+    for (int open = 2; open > 0;) {
+        if (poll(fds, 2, -1) < 0) {
+            if (errno == EINTR) continue;
+            break;
+        }
+        for (int k = 0; k < 2; ++k) {
+            if (fds[k].fd < 0 || fds[k].revents == 0) continue;
+            const ssize_t n = read(fds[k].fd, buf, sizeof buf);
+            if (n > 0) {
+                texts[k]->append(buf, static_cast<std::size_t>(n));
+            } else if (n == 0 || errno != EINTR) {
+                close(fds[k].fd);
+                fds[k].fd = -1;
+                --open;
+            }
+        }
+    }
+    for (const pollfd& fd : fds)
+        if (fd.fd >= 0) close(fd.fd);
     int status = 0;
     waitpid(pid, &status, 0);
     result.Status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -154,7 +179,7 @@ inline std::string OpenpyxlRead(const std::string& file, bool readOnly = false) 
     std::vector<std::string> argv{Python(), ReaderScript(), file};
     if (readOnly) argv.push_back("--read-only");
     const TRun r = Run(argv);
-    if (r.Status != 0) throw std::runtime_error("openpyxl could not read " + file);
+    if (r.Status != 0) throw std::runtime_error("openpyxl could not read " + file + ":\n" + r.Errors);
     return r.Output;
 }
 
@@ -167,7 +192,7 @@ inline std::string SofficeCsv(const TTempDir& dir, const std::string& file, int 
                         "csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,false,false,false," +
                             std::to_string(sheet),
                         "--outdir", out, file});
-    if (r.Status != 0) throw std::runtime_error("soffice failed on " + file);
+    if (r.Status != 0) throw std::runtime_error("soffice failed on " + file + ":\n" + r.Errors);
     for (const auto& e : fs::directory_iterator(out)) return ReadFile(e.path().string());
     throw std::runtime_error("soffice wrote no CSV for " + file);
 }
