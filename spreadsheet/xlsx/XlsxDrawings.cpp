@@ -104,8 +104,8 @@ void KeepPictureOnSheet(const TsWorksheet& sheet, const TsFormatLimits& limits, 
         return index > last || (index == last && offset > edge);
     };
     // An end on the left edge of the column after the last one is the sheet's edge.
-    const auto endsPast = [&](std::uint32_t index, double offset, std::uint32_t last, double edge) {
-        return index > last + 1 || (index == last + 1 && offset > 0) || startsPast(index, offset, last, edge);
+    const auto endsPast = [](std::uint32_t index, double offset, std::uint32_t last, double edge) {
+        return index > last + 1 || (index == last + 1 && offset > 0) || (index == last && offset > edge);
     };
     const bool moved = startsPast(extent.Col, extent.OffsetX, lastCol, right) ||
                        startsPast(extent.Row, extent.OffsetY, lastRow, bottom);

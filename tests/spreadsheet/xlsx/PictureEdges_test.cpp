@@ -31,7 +31,7 @@ constexpr int LastRow = 1048575;
 std::vector<QJsonArray> AnchorsBySheet(const std::string& file) {
     const xlsxtest::TRun run = xlsxtest::Run(
         {xlsxtest::Python(), std::string(NFE_SOURCE_DIR) + "/tests/spreadsheet/xlsx/read_xlsx_extras.py", file});
-    EXPECT_EQ(run.Status, 0) << "openpyxl could not read " << file;
+    EXPECT_EQ(run.Status, 0) << "openpyxl could not read " << file << ":\n" << run.Errors;
     std::vector<QJsonArray> result;
     const QJsonArray sheets =
         QJsonDocument::fromJson(QByteArray::fromStdString(run.Output)).object()["sheets"].toArray();
@@ -104,6 +104,45 @@ TEST(PictureEdges, HugeAndFarOutPicturesSaveAtOnceWithAnchorsOnTheSheet) {
         const QJsonObject a = anchors[i].toObject();
         EXPECT_EQ(Ints(a["from"]), expected[i].From) << i;
         EXPECT_EQ(Ints(a["to"]), expected[i].To) << i;
+    }
+}
+
+// A picture exactly as wide as its column, or as tall as its row, ends on
+// that column's right or that row's bottom edge: at the last column or row
+// that is the sheet's edge, and nothing is cut or logged.
+TEST(PictureEdges, PicturesThatEndOnTheSheetsEdgeAreNotLogged) {
+    const auto emu = [](double mm) { return static_cast<int>(std::llround(mm * 36000)); };
+    TsWorkbook measure;
+    const TsWorksheet& empty = *measure.NewWorksheet("M", false);
+    const int right = emu(empty.ColWidthIn(LastCol, measure.Units));
+    const int bottom = emu(empty.RowHeightOrAuto(LastRow));
+    const struct {
+        const char* Name;
+        std::uint32_t Row, Col;
+        std::vector<int> To;  // column, its offset, row, its offset
+    } cases[] = {
+        {"XFD1, as wide as XFD", 0, LastCol, {LastCol, right, 1, 0}},
+        {"XFC4, as wide as XFC", 3, LastCol - 1, {LastCol, 0, 4, 0}},
+        {"B1048576, as tall as its row", LastRow, 1, {2, 0, LastRow, bottom}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TTempDir dir;
+        TsWorkbook book;
+        TsWorksheet* sheet = book.NewWorksheet("P", false);
+        const int index = xlsxtest::AddPicture(book, xlsxtest::TinyPng(), "p.png");
+        const TsEmbeddedObj& picture = *book.EmbeddedObjAt(index);
+        xlsxtest::PlacePicture(*sheet, c.Row, c.Col, index, sheet->ColWidthIn(c.Col, book.Units) / picture.ImageWidth,
+                               sheet->RowHeightOrAuto(c.Row) / picture.ImageHeight);
+        const std::string file = dir.File("edge.xlsx");
+        book.WriteToFile(file, 4, true, {});
+        EXPECT_EQ(book.LogText(), "");
+        const std::vector<QJsonArray> sheets = AnchorsBySheet(file);
+        ASSERT_EQ(sheets.size(), 1u);
+        ASSERT_EQ(sheets[0].size(), 1);
+        const QJsonObject a = sheets[0][0].toObject();
+        EXPECT_EQ(Ints(a["from"]), (std::vector<int>{static_cast<int>(c.Col), 0, static_cast<int>(c.Row), 0}));
+        EXPECT_EQ(Ints(a["to"]), c.To);
     }
 }
 
@@ -198,7 +237,7 @@ TEST(PictureEdges, PicturesOnlyOnTheSecondSheetAndTwoOfOneType) {
     // openpyxl, warning about nothing, finds the three pictures on sheet B.
     const xlsxtest::TRun strict = xlsxtest::Run(
         {xlsxtest::Python(), std::string(NFE_SOURCE_DIR) + "/tests/spreadsheet/xlsx/check_xlsx.py", file});
-    EXPECT_EQ(strict.Status, 0) << "openpyxl refused or warned about " << file;
+    EXPECT_EQ(strict.Status, 0) << "openpyxl refused or warned about " << file << ":\n" << strict.Errors;
     const std::vector<QJsonArray> sheets = AnchorsBySheet(file);
     ASSERT_EQ(sheets.size(), 2u);
     EXPECT_TRUE(sheets[0].isEmpty());
