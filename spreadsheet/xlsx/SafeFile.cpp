@@ -160,7 +160,8 @@ void TSafeFileStream::LinkToTarget() {
     int error = close(handle) != 0 ? errno : 0;
     if (error == 0 && testhooks::CloseError) error = testhooks::CloseError();
     if (error != 0) {
-        // Only this save's own file goes; one that has taken the name stays.
+        // The name goes when it names this save's own file as it is looked
+        // up; a file renamed over it after that look would go with it.
         struct stat now {};
         if (known && lstat(FTarget.c_str(), &now) == 0 && now.st_dev == own.st_dev && now.st_ino == own.st_ino)
             unlink(FTarget.c_str());

@@ -13,14 +13,16 @@
 //   - Without overwrite, the unnamed file is linked straight to the target's
 //     name: one step that refuses a target that appeared meanwhile
 //     (EFCreateError "File \"%s\" already exists."), and no other name of the
-//     file ever exists. When the close after that link fails, the target's
-//     name is removed only while it is still this file's (same device and
-//     inode); a file another process has renamed over it stays, and the save
-//     fails all the same. The named file of the other road is renamed without
-//     replacing (or linked and unlinked where such a rename is missing), with
-//     the same refusal. Only where the file system has neither is a plain
-//     rename left: it refuses a target that exists when it looks, but one
-//     made between that look and the rename is replaced.
+//     file ever exists. When the close after that link fails, the save looks
+//     up the target's name (lstat) and removes it when it names this file
+//     (same device and inode): a file another process renamed over it before
+//     that look stays, one renamed over it between the look and the removal
+//     is removed. The save fails all the same. The named file of the other
+//     road is renamed without replacing (or linked and unlinked where such a
+//     rename is missing), with the same refusal. Only where the file system
+//     has neither is a plain rename left: it refuses a target that exists
+//     when it looks, but one made between that look and the rename is
+//     replaced.
 //   - With overwrite, the unnamed file is linked to a unique name
 //     ".<name>.XXXXXX" beside the target, closed and renamed over it, so the
 //     target is replaced in one step. A kill between that link and the rename
