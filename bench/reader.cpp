@@ -2,10 +2,14 @@
 // files (1 to 200 items each, a few large notes of several MB), loads and reads
 // every file through the document collection, parses the same files with bare
 // libxml2, and prints files/s, items/s, peak memory and the ratio of the two.
-// Then two notes that libxml2 alone takes seconds over are refused through the
-// collection, each against a bare parse of a good note of its size: one with
-// 64,000 attributes on one tag, and one with 128,000 behind a CDATA section
-// that a forbidden byte ends early.
+// Then notes that libxml2 alone, or the reading of what it parsed, takes
+// seconds over are refused, each against a bare parse of a good note of its
+// size: tags of 64,000 attributes or names that start "xmlns", one of 128,000
+// behind a CDATA section that a forbidden byte ends early, through the
+// collection; and through a note's CarregarXml, which hands the parser the
+// whole text, a tag of 100,000 attributes behind a document type whose entity
+// text is "<!--", and an entity of 100,000 characters referenced thousands of
+// times.
 //
 //   bench_reader [folder] [files]
 //
@@ -24,6 +28,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <random>
 #include <sstream>
@@ -127,18 +132,19 @@ long PicoMemoriaKB() {
 
 double Segundos(std::chrono::steady_clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
-// A note whose ide tag carries `atributos` attributes, written behind `antes`,
-// and a good note of about its size.
-void GerarRecusa(const fs::path& recusada, const fs::path& boa, int atributos, const std::string& antes) {
+// `n` attributes named `nome` and a number, with empty values.
+std::string Atributos(int n, const std::string& nome) {
+    std::string r;
+    for (int i = 0; i < n; ++i) r += " " + nome + std::to_string(i) + "=\"\"";
+    return r;
+}
+
+// A one-item note changed by `mudar`, and a good note of about its size.
+template <class F>
+void GerarRecusa(const fs::path& recusada, const fs::path& boa, F&& mudar) {
     std::mt19937 rng(20240515);
     std::string nota = Nota(1, 1, false, 0, rng);
-    std::string tag = "<ide";
-    for (int i = 0; i < atributos; ++i) tag += " a" + std::to_string(i) + "=\"\"";
-    tag += "/>";
-    // Behind a comment or CDATA opening, the tag is closed in the same
-    // section, so a check that passes over the section to its end never sees it.
-    const std::string depois = antes.starts_with("<!--") ? "-->" : antes.starts_with("<![CDATA[") ? "]]>" : "";
-    nota.insert(nota.find("<ide>"), antes + tag + depois);
+    mudar(nota);
     std::ofstream(recusada, std::ios::binary) << nota;
     int itens = 1;
     std::string parecida = Nota(1, itens, false, 0, rng);
@@ -237,29 +243,55 @@ int main(int argc, char** argv) {
 
     const fs::path pastaRecusa = fs::temp_directory_path() / ("nfe-bench-recusa-" + std::to_string(getpid()));
     fs::create_directories(pastaRecusa);
-    // Each refused note, through the collection, against a bare parse of a good
-    // note of its size: the 64,000 attributes refused before the parse, and
-    // 128,000 behind a CDATA section that the byte 1 ends early for libxml2,
-    // which stops there instead of reading them as a tag.
+    // Each refused note against a bare parse of a good note of its size.
+    const auto antesDoIde = [](std::string antes) {
+        return [antes](std::string& nota) { nota.insert(nota.find("<ide>"), antes); };
+    };
+    const auto declaracao = std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?>");
+    const auto comTipo = [declaracao](std::string tipo) {
+        return [tipo, declaracao](std::string& nota) { nota.replace(0, declaracao.size(), declaracao + tipo); };
+    };
+    std::string referencias;
+    for (int i = 0; i < 2000; ++i) referencias += "&e;";
+    const std::string entidade = "<!DOCTYPE NFe [<!ENTITY e \"" + std::string(100000, 'x') + "\">]>";
     struct TRecusa {
         const char* descricao;
-        int atributos;
-        std::string antes;
+        std::function<void(std::string&)> mudar;
+        bool inteira;  // through NotaFiscal::CarregarXml, else through the collection
     };
     const TRecusa recusas[] = {
-        {"64,000 attributes on one tag", 64000, ""},
-        {"128,000 attributes behind \"<![CDATA[\" and the byte 1", 128000, "<![CDATA[\x01"},
+        {"64,000 attributes on one tag", antesDoIde("<ide" + Atributos(64000, "a") + "/>"), false},
+        {"128,000 attributes behind \"<![CDATA[\" and the byte 1",
+         antesDoIde("<![CDATA[\x01<ide" + Atributos(128000, "a") + "/>]]>"), false},
+        {"64,000 names \"xmlns::aN\" on one tag", antesDoIde("<ide" + Atributos(64000, "xmlns::a") + "/>"), false},
+        {"64,000 names \"xmlns:1aN\" on one tag", antesDoIde("<ide" + Atributos(64000, "xmlns:1a") + "/>"), false},
+        {"100,000 attributes behind a document type with an entity \"<!--\"",
+         [&](std::string& nota) {
+             comTipo("<!DOCTYPE NFe [<!ENTITY e \"<!--\">]>")(nota);
+             nota.insert(nota.find("<NFe") + 4, Atributos(100000, "a"));
+         },
+         true},
+        {"an entity of 100,000 characters 2,000 times in the Id of infNFe",
+         [&](std::string& nota) {
+             comTipo(entidade)(nota);
+             const std::size_t id = nota.find("Id=\"") + 4;
+             nota.replace(id, nota.find('"', id) - id, referencias);
+         },
+         true},
     };
     for (const TRecusa& r : recusas) {
         const fs::path recusada = pastaRecusa / "recusada.xml";
         const fs::path boa = pastaRecusa / "boa.xml";
-        GerarRecusa(recusada, boa, r.atributos, r.antes);
+        GerarRecusa(recusada, boa, r.mudar);
         std::string mensagem;
         const double recusa = MelhorPorVez(20, [&] {
             auto& notas = componente.NotasFiscais();
             notas.Limpar();
             try {
-                notas.CarregarArquivo(recusada.string());
+                if (r.inteira)
+                    notas.Adicionar().CarregarXml(Ler(recusada));
+                else
+                    notas.CarregarArquivo(recusada.string());
                 std::cerr << "the note with " << r.descricao << " was accepted\n";
                 std::exit(1);
             } catch (const nfe::xml::EDFeXmlException& e) {
@@ -274,9 +306,10 @@ int main(int argc, char** argv) {
             }
             xmlFreeDoc(doc);
         });
-        std::printf("refused: a note with %s (%.2f MB) in %.2f ms (\"%s\"); bare libxml2 parse of a good note of "
-                    "%.2f MB: %.2f ms; ratio %.2f\n",
-                    r.descricao, fs::file_size(recusada) / 1048576.0, recusa * 1e3, mensagem.c_str(),
+        std::printf("refused through %s: a note with %s (%.2f MB) in %.2f ms (\"%s\"); bare libxml2 parse of a "
+                    "good note of %.2f MB: %.2f ms; ratio %.2f\n",
+                    r.inteira ? "CarregarXml" : "the collection", r.descricao, fs::file_size(recusada) / 1048576.0,
+                    recusa * 1e3, mensagem.c_str(),
                     fs::file_size(boa) / 1048576.0, parseBoa * 1e3, recusa / parseBoa);
     }
     fs::remove_all(pastaRecusa);

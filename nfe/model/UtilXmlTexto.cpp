@@ -163,6 +163,10 @@ std::string InserirDeclaracaoXMLSeNecessario(std::string_view AXML, std::string_
 
 std::string ConverteXMLtoUTF8(std::string_view AXML) {
     if (XMLDeclaraUTF8(AXML)) return std::string(AXML);
+    // A byte-order mark makes the text UTF-8 whatever it declares: the mark
+    // goes with the declaration after it, and the body is only relabelled.
+    const bool comMarca = IniciaComBOMUTF8(AXML);
+    if (comMarca) AXML.remove_prefix(CUTF8BOM.size());
     // Only the declaration that opens the text goes: a "<?" .. "?>" further on
     // is the document's content, and cutting it out would lose data.
     const std::string_view declaracao = DeclaracaoXMLInicial(AXML);
@@ -171,7 +175,7 @@ std::string ConverteXMLtoUTF8(std::string_view AXML) {
     const std::string_view corpo = AXML.substr(inicio + declaracao.size());
     // A single-byte body is converted before it is relabelled, or its
     // accented letters would be invalid UTF-8 to the parser.
-    const std::string encoding = CodificacaoDeclaradaXML(AXML);
+    const std::string encoding = comMarca ? std::string() : CodificacaoDeclaradaXML(AXML);
     std::string r;
     r.reserve(CUTF8DeclaracaoXML.size() + AXML.size() - declaracao.size());
     r.append(CUTF8DeclaracaoXML).append(antes);

@@ -8,7 +8,6 @@
 #include <array>
 #include <cstring>
 #include <string_view>
-#include <vector>
 
 namespace nfe::xml {
 
@@ -30,80 +29,45 @@ static_assert(ClassesNaMarca['a'] == ByteComum && ClassesNaMarca['\''] == ByteAs
 
 bool EspacoXml(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
-// The name of the attribute whose "=" is at `igual`; the look back stops at `inicio`.
-std::string_view NomeAntesDoIgual(const char* inicio, const char* igual) {
+// Whether the name written before the "=" at `igual` starts with "xmlns": an
+// attribute libxml2 takes for a namespace declaration is named "xmlns" or
+// "xmlns:" and a prefix, and its name stands right before its "=", blanks
+// aside. Any other name that starts so counts as well; the look back stops at
+// `inicio`.
+bool PodeDeclarar(const char* inicio, const char* igual) {
     const char* fim = igual;
     while (fim > inicio && EspacoXml(fim[-1]))
         --fim;
     const char* nome = fim;
     while (nome > inicio && !EspacoXml(nome[-1]) && ClassesNaMarca[static_cast<unsigned char>(nome[-1])] == ByteComum)
         --nome;
-    return {nome, static_cast<std::size_t>(fim - nome)};
+    return std::string_view(nome, static_cast<std::size_t>(fim - nome)).starts_with("xmlns");
 }
 
-// Whether the name is xmlns or xmlns:prefix.
-bool NomeDeDeclaracao(std::string_view nome) { return nome.starts_with("xmlns") && (nome.size() == 5 || nome[5] == ':'); }
-
-// The value written after the "=" at `igual`, up to its closing quote or to the
-// "<" where the tag is given up.
-std::string_view ValorDepoisDoIgual(const char* igual, const char* fim) {
-    const char* p = igual + 1;
-    while (p < fim && EspacoXml(*p))
+// The "=" signs outside quoted values from the "<" at `p` to the first ">"
+// outside them or the next "<", which ends a quoted value too; `fim` is set
+// past what was read.
+int IguaisDaMarca(const char* p, const char* const limite, const char*& fim) {
+    int iguais = 0;
+    for (++p; p < limite;) {
+        const unsigned char classe = ClassesNaMarca[static_cast<unsigned char>(*p)];
+        if (classe == ByteInicioMarca)
+            break;
         ++p;
-    if (p == fim || ClassesNaMarca[static_cast<unsigned char>(*p)] != ByteAspas)
-        return {};
-    const char aspas = *p++;
-    const char* valor = p;
-    while (p < fim && *p != aspas && *p != '<')
-        ++p;
-    return {valor, static_cast<std::size_t>(p - valor)};
-}
-
-enum class TAtributo { Comum, Declaracao, Descartada };
-
-// How libxml2 takes the attribute whose "=" is at `igual`: an ordinary one, a
-// namespace declaration it keeps in force, or one it reports and drops, which
-// costs nothing further (a prefix xml or xmlns declared, a prefix bound to an
-// empty name, either reserved namespace name declared). A value written with
-// references is compared as written, so such a declaration counts.
-TAtributo ClasseDoAtributo(const char* inicio, const char* igual, const char* fim) {
-    const std::string_view nome = NomeAntesDoIgual(inicio, igual);
-    if (!NomeDeDeclaracao(nome))
-        return TAtributo::Comum;
-    const bool comPrefixo = nome.size() > 5;
-    if (comPrefixo && (nome.substr(6) == "xml" || nome.substr(6) == "xmlns"))
-        return TAtributo::Descartada;
-    const std::string_view valor = ValorDepoisDoIgual(igual, fim);
-    if ((comPrefixo && valor.empty()) || valor == "http://www.w3.org/XML/1998/namespace" ||
-        valor == "http://www.w3.org/2000/xmlns/")
-        return TAtributo::Descartada;
-    return TAtributo::Declaracao;
-}
-
-// Whether no start tag of the text can go beyond the bound, judged from the
-// "=" signs alone: a tag has no more attributes than the "=" between its "<"
-// and the next "<", and no more declarations in force than the text has
-// declarations. The text of an NF-e has an "=" every item or so, found at the
-// speed of memchr, where reading every tag byte by byte would add a good part
-// of a parse; only a text this cannot clear is read tag by tag.
-bool CabeNoLimite(std::string_view texto) {
-    const char* const fim = texto.data() + texto.size();
-    const char* desde = texto.data();  // just past the previous "="
-    int seguidos = 0;
-    int maiorSequencia = 0;
-    int declaracoes = 0;
-    for (const char* igual = static_cast<const char*>(std::memchr(desde, '=', texto.size())); igual;
-         igual = static_cast<const char*>(std::memchr(desde, '=', static_cast<std::size_t>(fim - desde)))) {
-        if (::memrchr(desde, '<', static_cast<std::size_t>(igual - desde)))
-            seguidos = 0;
-        maiorSequencia = std::max(maiorSequencia, ++seguidos);
-        if (NomeDeDeclaracao(NomeAntesDoIgual(desde, igual)))
-            ++declaracoes;
-        if (maiorSequencia + declaracoes > MaximoAtributosPorElemento)
-            return false;
-        desde = igual + 1;
+        if (classe == ByteFimMarca)
+            break;
+        if (classe == ByteIgual) {
+            ++iguais;
+        } else if (classe == ByteAspas) {
+            const char aspas = p[-1];
+            while (p < limite && *p != aspas && *p != '<')
+                ++p;
+            if (p < limite && *p == aspas)
+                ++p;
+        }
     }
-    return true;
+    fim = p;
+    return iguais;
 }
 
 // The encodings in which markup is written in the ASCII bytes the check reads.
@@ -135,113 +99,39 @@ std::string MensagemAtributosDemais() {
            " atributos e declarações de namespace excede o limite de um elemento de NF-e";
 }
 
-bool ExcedeAtributosPorElemento(std::string_view texto) {
-    if (CabeNoLimite(texto))
-        return false;
-    const char* p = texto.data();
-    const char* const fim = p + texto.size();
-    // Just past the first `marca` in [de, fim), or nullptr when there is none.
-    auto depois = [fim](const char* de, std::string_view marca) -> const char* {
-        if (de >= fim)
-            return nullptr;
-        const void* q = ::memmem(de, static_cast<std::size_t>(fim - de), marca.data(), marca.size());
-        return q ? static_cast<const char*>(q) + marca.size() : nullptr;
-    };
-
-    // Elements open around the scan, and of them those that declared
-    // namespaces: their level and how many. Past the bound the scan stops, so
-    // this never holds more than the bound's worth of entries.
-    std::size_t abertos = 0;
-    struct TDeclarante {
-        std::size_t Nivel;
-        int Quantas;
-    };
-    std::vector<TDeclarante> declarantes;
-    int emVigor = 0;
-
-    while (p < fim) {
-        p = static_cast<const char*>(std::memchr(p, '<', static_cast<std::size_t>(fim - p)));
-        if (!p)
-            return false;
-        ++p;
-        if (p == fim)
-            return false;
-        const std::string_view resto(p, static_cast<std::size_t>(fim - p));
-        if (resto.starts_with("!--")) {
-            p = depois(p + 3, "-->");
-        } else if (resto.starts_with("![CDATA[")) {
-            p = depois(p + 8, "]]>");
-        } else if (resto.starts_with('!')) {
-            // Not passed over: in a document type, the tags of an entity's
-            // text count; in content libxml2 stops here with an error.
-        } else if (resto.starts_with('?')) {
-            // libxml2 reads an instruction to its first "?>", whatever letters
-            // its target is written in, or stops with an error inside it.
-            p = depois(p + 1, "?>");
-        } else if (resto.starts_with('/')) {
-            // An end tag closes the innermost element, as libxml2 lets its
-            // declarations go (one that closes another element is an error,
-            // where libxml2 stops); its other bytes are plain text.
-            if (abertos > 0) {
-                if (!declarantes.empty() && declarantes.back().Nivel == abertos) {
-                    emVigor -= declarantes.back().Quantas;
-                    declarantes.pop_back();
-                }
-                --abertos;
-            }
-        } else {
-            // A start tag, up to its ">" outside quoted values or to the next
-            // "<", which libxml2 does not read past: it is an error there.
-            const char* const inicio = p;
-            int atributos = 0;
-            int declaracoes = 0;
-            bool vazio = false;
-            for (;;) {
-                if (p == fim)
-                    break;
-                const unsigned char classe = ClassesNaMarca[static_cast<unsigned char>(*p)];
-                if (classe == ByteComum) {
-                    ++p;
-                } else if (classe == ByteFimMarca) {
-                    vazio = p[-1] == '/';
-                    ++p;
-                    break;
-                } else if (classe == ByteInicioMarca) {
-                    break;
-                } else if (classe == ByteAspas) {
-                    const char aspas = *p++;
-                    while (p < fim && *p != aspas && *p != '<')
-                        ++p;
-                    if (p < fim && *p == aspas)
-                        ++p;
-                } else {
-                    const TAtributo tipo = ClasseDoAtributo(inicio, p, fim);
-                    if (tipo != TAtributo::Descartada) {
-                        if (tipo == TAtributo::Declaracao)
-                            ++declaracoes;
-                        if (++atributos + emVigor > MaximoAtributosPorElemento)
-                            return true;
-                    }
-                    ++p;
-                }
-            }
-            if (!vazio) {
-                ++abertos;
-                if (declaracoes > 0) {
-                    declarantes.push_back({abertos, declaracoes});
-                    emVigor += declaracoes;
-                }
-            }
-        }
-        if (!p)
-            return false;
-    }
-    return false;
+std::string MensagemTipoDeDocumento() {
+    return "Documento XML com declaração de tipo de documento (DOCTYPE) não é aceito como NF-e";
 }
 
-void RecusarAtributosDemais(std::string_view texto) {
-    if (ExcedeAtributosPorElemento(texto))
-        throw EDFeXmlException(MensagemAtributosDemais());
+TContagemAtributos ContarAtributos(std::string_view texto) {
+    // First the "=" signs alone, at the speed of memchr: a tag has no more
+    // than lie between its "<" and the next "<". The text of an NF-e has an
+    // "=" every item or so, and reading every tag byte by byte would add a good
+    // part of a parse; only where some stretch holds more than the bound are
+    // the tags read one by one.
+    TContagemAtributos contagem;
+    const char* const fim = texto.data() + texto.size();
+    const char* desde = texto.data();  // just past the previous "="
+    int seguidos = 0;
+    for (const char* igual = static_cast<const char*>(std::memchr(desde, '=', texto.size())); igual;
+         igual = static_cast<const char*>(std::memchr(desde, '=', static_cast<std::size_t>(fim - desde)))) {
+        if (::memrchr(desde, '<', static_cast<std::size_t>(igual - desde)))
+            seguidos = 0;
+        contagem.MaisPorMarca = std::max(contagem.MaisPorMarca, ++seguidos);
+        if (PodeDeclarar(desde, igual))
+            ++contagem.Declaracoes;
+        desde = igual + 1;
+    }
+    if (contagem.MaisPorMarca <= MaximoAtributosPorElemento)
+        return contagem;
+    contagem.MaisPorMarca = 0;
+    const char* p = static_cast<const char*>(std::memchr(texto.data(), '<', texto.size()));
+    while (p) {
+        const char* depois = nullptr;
+        contagem.MaisPorMarca = std::max(contagem.MaisPorMarca, IguaisDaMarca(p, fim, depois));
+        p = static_cast<const char*>(std::memchr(depois, '<', static_cast<std::size_t>(fim - depois)));
+    }
+    return contagem;
 }
 
 std::string CodificacaoIlegivel(std::string_view texto) {
@@ -262,6 +152,11 @@ std::string CodificacaoIlegivel(std::string_view texto) {
         texto.remove_prefix(nfe::model::CUTF8BOM.size());
     std::string nome = nfe::model::CodificacaoDeclaradaXML(texto);
     return CodificacaoCompativelComAscii(nome) ? std::string() : nome;
+}
+
+void RecusarCodificacaoIlegivel(std::string_view texto) {
+    if (const std::string codificacao = CodificacaoIlegivel(texto); !codificacao.empty())
+        throw EDFeXmlException("Codificação de XML não aceita: " + codificacao);
 }
 
 }  // namespace nfe::xml

@@ -1,12 +1,13 @@
 #include "DFeXmlDocument.h"
 
+#include "UtilXmlTexto.h"
+
 #include <libxml/SAX2.h>
 #include <libxml/parser.h>
 #include <libxml/xmlerror.h>
 #include <libxml/xmlsave.h>
 
 #include <limits>
-#include <map>
 #include <memory>
 #include <new>
 
@@ -28,16 +29,14 @@ struct BufDeleter {
 using XmlBufferPtr = std::unique_ptr<xmlBuffer, BufDeleter>;
 
 // Collects libxml2's messages during one parse so none reaches stderr. The
-// parse is stopped at the first error that makes the document ill-formed, and
-// at the first element beyond the attribute bound: libxml2 would otherwise read
-// on as markup what the attribute check read as a comment's or a CDATA
-// section's text, or take a document type's attributes and entities with no
-// bound. A failure reports the error that stopped the parse, or else the last.
+// parse is stopped at the first error that makes the document ill-formed, at a
+// document type and at the first element beyond the attribute bound: libxml2
+// would otherwise read on as markup what the attribute check read as a
+// comment's or a CDATA section's text. A failure reports the error that
+// stopped the parse, or else the last.
 struct ColetorErros {
     std::string UltimaMensagem;
     bool Parado = false;
-    // Attribute declarations of the document type, per element type.
-    std::map<std::string, int, std::less<>> AtributosDeclarados;
 
     void Registrar(const xmlError* erro) {
         if (Parado || erro == nullptr || erro->level == XML_ERR_NONE || erro->level == XML_ERR_WARNING)
@@ -49,37 +48,28 @@ struct ColetorErros {
             UltimaMensagem = std::move(msg);
     }
 
-    // An error on a parser context. A fatal one is what libxml2 raises for a
+    // An error on the parser context. A fatal one is what libxml2 raises for a
     // document that is not well-formed; namespace errors and warnings, which
-    // leave the document loadable, are only recorded. The context of an
-    // entity's text is stopped too, and then the document's own on the error
-    // libxml2 raises for that entity.
+    // leave the document loadable, are only recorded.
     void RegistrarDoContexto(xmlParserCtxtPtr ctxt, const xmlError* erro) {
         Registrar(erro);
         if (erro != nullptr && erro->level == XML_ERR_FATAL)
             Parar(ctxt);
     }
 
-    // Stops the parse; the first reason given is the one reported. The
-    // context is marked ill-formed, so that an entity's text stopped here
-    // fails its use. xmlStopParser writes its own code over the error's, but
-    // libxml2 tells an entity reference loop by that code and, not seeing it,
-    // goes on expanding the entity: the error's code is put back.
+    // Stops the parse: libxml2 reads no further byte of the text. The first
+    // reason given is the one reported.
     void Parar(xmlParserCtxtPtr ctxt, std::string motivo = {}) {
         if (!Parado && !motivo.empty())
             UltimaMensagem = std::move(motivo);
         Parado = true;
-        const int codigo = ctxt->errNo;
         xmlStopParser(ctxt);
-        if (codigo != XML_ERR_OK)
-            ctxt->errNo = codigo;
         ctxt->wellFormed = 0;
     }
 };
 
 // The collector of the parse that a callback of libxml2 belongs to: every
-// callback gets the parser context (an entity's context too), whose _private
-// field carries it.
+// callback gets the parser context, whose _private field carries it.
 ColetorErros* ColetorDe(void* userData) {
     auto* ctxt = static_cast<xmlParserCtxtPtr>(userData);
     return ctxt ? static_cast<ColetorErros*>(ctxt->_private) : nullptr;
@@ -90,56 +80,31 @@ void ErroDoContexto(void* userData, xmlErrorPtr erro) {
         coletor->RegistrarDoContexto(static_cast<xmlParserCtxtPtr>(userData), erro);
 }
 
-// Stops the parse of the context a callback belongs to with the bound's message.
-void PararPorAtributos(void* userData) {
+void Parar(void* userData, std::string motivo) {
     if (ColetorErros* coletor = ColetorDe(userData))
-        coletor->Parar(static_cast<xmlParserCtxtPtr>(userData), MensagemAtributosDemais());
+        coletor->Parar(static_cast<xmlParserCtxtPtr>(userData), std::move(motivo));
 }
 
-// libxml2's own count: the element's attributes, declared defaults included,
-// and the namespace declarations in force, its own and its ancestors'
-// (declared defaults too). An element beyond the bound is not built and the
-// parse goes no further.
+// libxml2's own count: the element's attributes and the namespace
+// declarations in force, its own and its ancestors'. An element beyond the
+// bound is not built and the parse goes no further. Each element before it
+// left at most the bound in force, and a tag holds no more than the bound of
+// its own (ContarAtributos), so libxml2 never reads a tag with more than twice
+// the bound around and on it.
 void InicioElemento(void* userData, const xmlChar* nomeLocal, const xmlChar* prefixo, const xmlChar* uri,
                     int quantasDeclaracoes, const xmlChar** declaracoes, int quantosAtributos, int quantosPadrao,
                     const xmlChar** atributos) {
     if (quantosAtributos + static_cast<xmlParserCtxtPtr>(userData)->nsNr / 2 > MaximoAtributosPorElemento)
-        [[unlikely]] return PararPorAtributos(userData);
+        [[unlikely]] return Parar(userData, MensagemAtributosDemais());
     xmlSAX2StartElementNs(userData, nomeLocal, prefixo, uri, quantasDeclaracoes, declaracoes, quantosAtributos,
                           quantosPadrao, atributos);
 }
 
-// A document type may add defaults and namespace declarations to elements and
-// bring tags in through entities, none of which the check before the parse
-// sees: from it on, every element is counted as libxml2 counts it. A text
-// without one is bounded by that check alone, and its elements cost nothing
-// more (entities' texts are parsed with the document's handlers).
-void TipoDeDocumento(void* userData, const xmlChar* nome, const xmlChar* idExterno, const xmlChar* idSistema) {
-    static_cast<xmlParserCtxtPtr>(userData)->sax->startElementNs = &InicioElemento;
-    xmlSAX2InternalSubset(userData, nome, idExterno, idSistema);
-}
-
-// libxml2 adds every attribute default declared for an element type to each
-// such element, comparing it with those before it: the declarations are
-// bounded per element type before any element is read.
-void DeclaracaoAtributo(void* userData, const xmlChar* elemento, const xmlChar* nome, int tipo, int padrao,
-                        const xmlChar* valorPadrao, xmlEnumerationPtr valores) {
-    xmlSAX2AttributeDecl(userData, elemento, nome, tipo, padrao, valorPadrao, valores);
-    ColetorErros* coletor = ColetorDe(userData);
-    if (coletor &&
-        ++coletor->AtributosDeclarados[reinterpret_cast<const char*>(elemento)] > MaximoAtributosPorElemento)
-        PararPorAtributos(userData);
-}
-
-// An internal entity's text is parsed as content where the entity is first
-// used: its tags are bounded like those of the document, in the text libxml2
-// parses (character references already replaced).
-void DeclaracaoEntidade(void* userData, const xmlChar* nome, int tipo, const xmlChar* publicId,
-                        const xmlChar* systemId, xmlChar* conteudo) {
-    xmlSAX2EntityDecl(userData, nome, tipo, publicId, systemId, conteudo);
-    if (tipo == XML_INTERNAL_GENERAL_ENTITY && conteudo &&
-        ExcedeAtributosPorElemento(reinterpret_cast<const char*>(conteudo)))
-        PararPorAtributos(userData);
+// libxml2 reports a document type once it has read its name and external
+// identifiers, before its internal subset: the parse stops there, so no
+// declaration of it (entities, attribute defaults) is ever read.
+void TipoDeDocumento(void* userData, const xmlChar*, const xmlChar*, const xmlChar*) {
+    Parar(userData, MensagemTipoDeDocumento());
 }
 
 void ErroGlobal(void* data, xmlErrorPtr erro) {
@@ -180,8 +145,9 @@ struct CtxtDeleter {
 };
 
 // Never XML_PARSE_NOENT, XML_PARSE_DTDLOAD, XML_PARSE_DTDATTR, XML_PARSE_DTDVALID,
-// XML_PARSE_XINCLUDE or XML_PARSE_HUGE: entities stay unexpanded, nothing outside
-// the text is loaded and libxml2's size and depth limits stay on.
+// XML_PARSE_XINCLUDE or XML_PARSE_HUGE: nothing outside the text is loaded and
+// libxml2's size and depth limits stay on (a document type, which alone could
+// declare entities, stops the parse).
 // XML_PARSE_COMPACT only stores short texts inside their nodes, saving an
 // allocation per value; the tree reads the same.
 constexpr int OpcoesLeitura = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_COMPACT;
@@ -495,9 +461,10 @@ void TDFeXmlDocument::ParseXml(const std::string& texto) {
         RaiseParseError("Documento XML grande demais.");
     // The bound is read from the text's bytes, so libxml2 must find the markup
     // in those same bytes.
-    if (const std::string codificacao = CodificacaoIlegivel(texto); !codificacao.empty())
-        RaiseParseError("Codificação de XML não aceita: " + codificacao);
-    RecusarAtributosDemais(texto);
+    RecusarCodificacaoIlegivel(texto);
+    const TContagemAtributos contagem = ContarAtributos(texto);
+    if (contagem.MaisPorMarca > MaximoAtributosPorElemento)
+        RaiseParseError(MensagemAtributosDemais());
 
     ColetorErros coletor;
     DesvioErros desvio(coletor);
@@ -508,14 +475,20 @@ void TDFeXmlDocument::ParseXml(const std::string& texto) {
     ctxt->_private = &coletor;
     ctxt->sax->serror = &ErroDoContexto;
     ctxt->sax->internalSubset = &TipoDeDocumento;
-    ctxt->sax->attributeDecl = &DeclaracaoAtributo;
-    ctxt->sax->entityDecl = &DeclaracaoEntidade;
+    // Only a text with more namespace declarations than its largest tag leaves
+    // room for is counted element by element, as libxml2 counts: a note holds
+    // a handful, and its elements cost the parse nothing more.
+    if (contagem.MaisPorMarca + contagem.Declaracoes > MaximoAtributosPorElemento)
+        ctxt->sax->startElementNs = &InicioElemento;
 
     // A non-null pointer even for an empty text, so libxml2 reports the empty document.
     static const char vazio[] = "";
     const char* dados = texto.empty() ? vazio : texto.data();
+    // A byte-order mark makes the text UTF-8 whatever its declaration names,
+    // as on the roads that replace the declaration.
+    const char* codificacao = nfe::model::IniciaComBOMUTF8(texto) ? "UTF-8" : nullptr;
     xmlDocPtr novo =
-        xmlCtxtReadMemory(ctxt.get(), dados, static_cast<int>(texto.size()), nullptr, nullptr, OpcoesLeitura);
+        xmlCtxtReadMemory(ctxt.get(), dados, static_cast<int>(texto.size()), nullptr, codificacao, OpcoesLeitura);
     std::unique_ptr<xmlDoc, DocDeleter> guarda(novo);
 
     if (!novo || !ctxt->wellFormed || coletor.Parado) {

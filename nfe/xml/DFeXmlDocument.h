@@ -12,10 +12,10 @@
 // parse itself. Building a list mutates the node, so one tree is not to be
 // walked from several threads at once.
 //
-// Parsing is safe on hostile input: the network is never reached, external
-// entities and external DTDs are never loaded, entities are not substituted and
-// libxml2's size and depth limits stay in force, and so does the bound on the
-// attributes of one element (ParseXml). libxml2's complaints are captured and
+// Parsing is safe on hostile input: the network is never reached, a document
+// type is refused before its internal subset is read (so no entity is ever
+// declared, loaded or expanded), libxml2's size and depth limits stay in force,
+// and so does the bound on the attributes of one element (ParseXml). libxml2's complaints are captured and
 // raised as EDFeXmlException; nothing is printed.
 #pragma once
 
@@ -303,23 +303,28 @@ public:
     TDFeXmlNode* Root() const { return FRoot.get(); }
 
     // Parses a complete document; on success the new tree replaces the old one.
-    // Throws EDFeXmlException on failure, the old tree kept:
+    // A text that starts with a UTF-8 byte-order mark is read as UTF-8 whatever
+    // its declaration names. Throws EDFeXmlException on failure, the old tree
+    // kept:
     // - a text that libxml2 would read in an encoding that does not write its
-    //   markup in ASCII bytes (CodificacaoIlegivel) is refused before it is
-    //   parsed: "Codificação de XML não aceita: " and the encoding's name;
-    // - a text with a start tag beyond the attribute bound is refused before it
-    //   is parsed (RecusarAtributosDemais), with MensagemAtributosDemais();
+    //   markup in ASCII bytes is refused before it is parsed
+    //   (RecusarCodificacaoIlegivel);
+    // - a text with a tag of more than MaximoAtributosPorElemento "=" signs
+    //   (ContarAtributos) is refused before it is parsed, with
+    //   MensagemAtributosDemais();
     // - the parse stops at the first error that makes the document not
     //   well-formed (libxml2's fatal errors), and the message is that error's
     //   as libxml2 words it; namespace errors and warnings do not stop it and
     //   the document loads;
-    // - in a text with a document type, the parse also stops, with
-    //   MensagemAtributosDemais(), at the first element whose attributes (the
-    //   defaults the document type declares included) and namespace
-    //   declarations in force go beyond the bound as libxml2 counts them, at
-    //   the first element type for which it declares more attributes than the
-    //   bound, and at an internal entity whose text (character references
-    //   replaced) holds a start tag beyond the bound.
+    // - the parse stops at a document type, with MensagemTipoDeDocumento(),
+    //   once libxml2 has read its name and external identifiers and before it
+    //   reads its internal subset;
+    // - in a text whose namespace declarations could put more than the bound
+    //   in force (ContarAtributos: its largest tag and its declarations add up
+    //   to more than MaximoAtributosPorElemento), the parse stops with
+    //   MensagemAtributosDemais() at the first element whose attributes and
+    //   declarations in force, its own and its ancestors', go beyond the bound
+    //   as libxml2 itself counts them.
     void ParseXml(const std::string& texto);
     // Throws the parse error for the libxml2 message given (or a general one).
     [[noreturn]] void RaiseParseError(const std::string& mensagemLibXml = {}) const;
@@ -357,29 +362,33 @@ constexpr int MaximoAtributosPorElemento = 64;
 // limite de um elemento de NF-e" (the number is MaximoAtributosPorElemento).
 std::string MensagemAtributosDemais();
 
-// Whether a start tag of the text goes beyond MaximoAtributosPorElemento, its
-// attributes and namespace declarations counted with the declarations in force
-// from the elements around it, as libxml2 counts them: an attribute by its "="
-// outside quoted values; a declaration of xmlns or xmlns:prefix in force until
-// its element ends, except those libxml2 drops (prefix xml or xmlns, a prefix
-// bound to an empty value, the value of either reserved namespace name as
-// written), which count for nothing. Comments, CDATA sections and processing
-// instructions are passed over to their end marks, as libxml2 reads them when
-// it does not stop inside them with an error; a "<!" that opens neither is
-// read on through, so the tags of a document type's entity texts count. Where
-// the text is not well-formed (a "<" inside a tag or a value, an end tag that
-// closes another element) the check reads on as it can: a "<" ends the tag
-// and the value, an end tag closes the innermost element. libxml2 stops at
-// that error (ParseXml), so nothing it reads lies past a place where the two
-// could disagree. Time linear in the text's length: a text whose "=" signs
-// already show that no tag can go beyond the bound is cleared by them alone;
-// any other is read tag by tag in one pass. The text is read in its bytes
-// (see CodificacaoIlegivel).
-bool ExcedeAtributosPorElemento(std::string_view texto);
+// "Documento XML com declaração de tipo de documento (DOCTYPE) não é aceito
+// como NF-e".
+std::string MensagemTipoDeDocumento();
 
-// Raises EDFeXmlException with MensagemAtributosDemais() when
-// ExcedeAtributosPorElemento.
-void RecusarAtributosDemais(std::string_view texto);
+// What the text's bytes say of its tags, read without parsing, each figure at
+// least what libxml2 reads, whatever the text holds:
+// - MaisPorMarca: the most "=" signs of one tag, counted from every "<" of the
+//   text, whatever it stands in (a comment, a CDATA section, an instruction, a
+//   document type, a value), outside quoted values, up to the first ">"
+//   outside them or the next "<". Each attribute and namespace declaration of
+//   a start tag has its "=" there, and an attribute value holds no "<" (the
+//   parse stops at the first such error). When no stretch from one "<" to the
+//   next holds more than the bound, the figure is the most "=" of such a
+//   stretch, found at the speed of memchr; only otherwise is each tag read.
+// - Declaracoes: the "=" signs of the whole text whose name (the characters
+//   before them, blanks aside) starts with "xmlns", so every namespace
+//   declaration libxml2 can put in force and more.
+// So a text is refused (ParseXml) when it holds more than the bound of "="
+// signs after one "<", also where libxml2 reads no tag: more than 64 "=" in a
+// comment, a CDATA section, an instruction or a document type, unless a ">" or
+// a quote comes between them. Time linear in the text's length; the text is
+// read in its bytes (see CodificacaoIlegivel).
+struct TContagemAtributos {
+    int MaisPorMarca = 0;
+    int Declaracoes = 0;
+};
+TContagemAtributos ContarAtributos(std::string_view texto);
 
 // The encoding libxml2 would read the text in when that does not write markup
 // in ASCII bytes: "UTF-16", "UCS-4" or "EBCDIC" from the text's first bytes, or
@@ -387,5 +396,9 @@ void RecusarAtributosDemais(std::string_view texto);
 // Empty when it does: no encoding declared, or UTF-8, US-ASCII, Latin-1,
 // ISO-8859-1 to 16, Windows-1250 to 1258.
 std::string CodificacaoIlegivel(std::string_view texto);
+
+// Raises EDFeXmlException "Codificação de XML não aceita: " and the name when
+// CodificacaoIlegivel names one.
+void RecusarCodificacaoIlegivel(std::string_view texto);
 
 }  // namespace nfe::xml

@@ -184,6 +184,9 @@ void NotaFiscal::DefinirXmlOriginal(const std::string& texto) {
 }
 
 bool NotaFiscal::CarregarXml(const std::string& texto) {
+    // Checked before the declaration is replaced, while it still says how
+    // the text is written, as the parse checks a text handed to it.
+    RecusarCodificacaoIlegivel(texto);
     CarregarXmlUtf8(ConverteXMLtoUTF8(texto));
     return true;
 }
@@ -259,6 +262,8 @@ bool TNotasFiscais::CarregarTexto(const std::string& textoXml, bool gerarNovamen
 }
 
 bool TNotasFiscais::CarregarTextoNormalizado(std::string texto, bool comMarcaUtf8) {
+    // As in NotaFiscal::CarregarXml: the pieces are declared UTF-8 further on.
+    RecusarCodificacaoIlegivel(texto);
     // A text that declares another encoding (ISO-8859-1, Windows-1252) is
     // brought to UTF-8 here, while its declaration still says what it is: the
     // pieces are declared UTF-8 further on and would otherwise be misread.
@@ -283,6 +288,11 @@ bool TNotasFiscais::CarregarTextoNormalizado(std::string texto, bool comMarcaUtf
     TPedacoNFe pedaco;
     std::size_t inicioDoResto = 0;
     while (divisor.Proximo(pedaco) && ultimoFimNFe != std::string_view::npos && ultimoFimNFe >= inicioDoResto) {
+        // A document type can only stand before the first document, where
+        // cutting would leave it behind unread: it is refused as the parse
+        // refuses one, wherever those bytes stand there.
+        if (inicioDoResto == 0 && Procurar(resto.substr(0, pedaco.Inicio), "<!DOCTYPE") != std::string_view::npos)
+            throw EDFeXmlException(MensagemTipoDeDocumento());
         // A piece starts with its start tag, so it has no declaration of its
         // own to drop: it is only headed by the UTF-8 one.
         std::string parteUtf8 = ConverteXMLtoUTF8(resto.substr(pedaco.Inicio, pedaco.Fim - pedaco.Inicio));

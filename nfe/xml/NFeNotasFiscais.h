@@ -24,8 +24,10 @@ public:
     NotaFiscal(const NotaFiscal&) = delete;
     NotaFiscal& operator=(const NotaFiscal&) = delete;
 
-    // Keeps the text (made UTF-8 with a UTF-8 declaration) and has the reader
-    // fill NFe from it; returns true, reader errors pass through.
+    // Keeps the text (made UTF-8 with a UTF-8 declaration, ConverteXMLtoUTF8)
+    // and has the reader fill NFe from it; returns true, reader errors pass
+    // through. A text in an encoding whose markup is not ASCII is refused first
+    // (RecusarCodificacaoIlegivel), before its declaration is replaced.
     bool CarregarXml(const std::string& texto);
     void DefinirXmlOriginal(const std::string& texto);
 
@@ -74,7 +76,15 @@ public:
     // "?>" in its comments, CDATA sections and processing instructions too. A
     // document whose parse fails (TDFeXmlDocument::ParseXml: not well-formed,
     // or beyond the attribute bound) stays as an item holding what was read,
-    // and the documents after it are not read.
+    // and the documents after it are not read. A text in an encoding whose
+    // markup is not ASCII is refused before it is cut
+    // (RecusarCodificacaoIlegivel): EDFeXmlException, nothing added. A text
+    // with a byte-order mark is UTF-8 whatever it declares; one declaring
+    // ISO-8859-1 or Windows-1252 is converted to UTF-8, and one declaring any
+    // other single-byte encoding the parse accepts is read as UTF-8, its bytes
+    // as they stand. A text that holds "<!DOCTYPE" before its first document
+    // is refused with MensagemTipoDeDocumento(), nothing added, as the parse
+    // refuses a document type (also where those bytes stand in a comment).
     bool CarregarArquivo(const std::string& caminho, bool gerarNovamente = false);
     bool CarregarTexto(const std::string& texto, bool gerarNovamente = false);
 

@@ -53,6 +53,16 @@ TEST(ConverteXMLtoUTF8, ConvertsSingleByteBodiesBeforeRelabelling) {
     EXPECT_EQ(ConverteXMLtoNativeString("<a/>"), "<a/>");
 }
 
+// A byte-order mark makes the text UTF-8 whatever it declares: the mark goes
+// with the declaration, and the body is not converted.
+TEST(ConverteXMLtoUTF8, AByteOrderMarkMakesTheTextUtf8) {
+    const std::string bom = "\xEF\xBB\xBF";
+    EXPECT_EQ(ConverteXMLtoUTF8(bom + "<?xml version=\"1.0\"?><a>ç</a>"), Decl + "<a>ç</a>");
+    EXPECT_EQ(ConverteXMLtoUTF8(bom + "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><a>ç</a>"), Decl + "<a>ç</a>");
+    EXPECT_EQ(ConverteXMLtoUTF8(bom + "<a>ç</a>"), Decl + "<a>ç</a>");
+    EXPECT_EQ(ConverteXMLtoUTF8(bom + Decl + "<a>ç</a>"), bom + Decl + "<a>ç</a>");
+}
+
 // Only a declaration that opens the text, blanks before it allowed, is one.
 TEST(DeclaracaoXMLInicial, OnlyTheDeclarationThatOpensTheText) {
     const std::string iso = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>";

@@ -6,9 +6,9 @@
 namespace nfe::xml::teste {
 
 // n attributes a0="u" a1="u" ...; named "xmlns:p", n namespace declarations.
-inline std::string Atributos(int n, const std::string& nome = "a") {
+inline std::string Atributos(int n, const std::string& nome = "a", const std::string& valor = "u") {
     std::string r;
-    for (int i = 0; i < n; ++i) r += " " + nome + std::to_string(i) + "=\"u\"";
+    for (int i = 0; i < n; ++i) r += " " + nome + std::to_string(i) + "=\"" + valor + "\"";
     return r;
 }
 

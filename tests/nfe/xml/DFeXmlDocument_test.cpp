@@ -157,7 +157,11 @@ TEST(DFeXmlDocument, GetXmlSerialisesTheTree) {
 
 // ---- hostile input ----
 
-TEST(DFeXmlDocument, RefusesAnEntityExpansionBomb) {
+// A document type stops the parse once libxml2 has read its name, before its
+// internal subset: nothing it declares (entities, attribute defaults) is read
+// or expanded, however large. Only the "=" signs of its text count before the
+// parse, as every "<" of a text is counted from.
+TEST(DFeXmlDocument, DocumentTypesAreRefusedBeforeTheirInternalSubset) {
     std::string bomba = "<?xml version=\"1.0\"?><!DOCTYPE lolz [<!ENTITY lol0 \"lol\">";
     for (int i = 1; i <= 9; ++i) {
         bomba += "<!ENTITY lol" + std::to_string(i) + " \"";
@@ -166,11 +170,50 @@ TEST(DFeXmlDocument, RefusesAnEntityExpansionBomb) {
         bomba += "\">";
     }
     bomba += "]><lolz>&lol9;</lolz>";
-    // Stopping the parse at that error must not keep libxml2 from seeing it as
-    // a loop, or it expands the entities for minutes.
-    const auto [erro, tempo] = ErroCronometrado(bomba);
-    EXPECT_EQ(erro, "Detected an entity reference loop");
-    EXPECT_LT(tempo, std::chrono::seconds(1));
+    std::string referencias;
+    for (int i = 0; i < 2000; ++i) referencias += "&e;";
+    auto declarados = [](int n, const char* padrao) {
+        std::string r = "<!ATTLIST l";
+        for (int i = 0; i < n; ++i) r += " d" + std::to_string(i) + " CDATA " + padrao;
+        return r + ">";
+    };
+    const std::string tagGrande = "<NFe" + Atributos(100000) + "/>";
+    const std::string tag70 = "<l" + Atributos(70) + "/>";
+    struct Caso {
+        const char* nome;
+        std::string texto;
+        std::string mensagem;
+    };
+    const Caso casos[] = {
+        {"a bare document type", "<!DOCTYPE r><r/>", MensagemTipoDeDocumento()},
+        {"an external identifier", "<!DOCTYPE r SYSTEM \"r.dtd\"><r/>", MensagemTipoDeDocumento()},
+        {"entities that expand a billion times", bomba, MensagemTipoDeDocumento()},
+        {"an entity of 100,000 characters referenced 2,000 times",
+         "<!DOCTYPE NFe [<!ENTITY e \"" + std::string(100000, 'x') + "\">]><NFe><infNFe Id=\"" + referencias +
+             "\"/></NFe>",
+         MensagemTipoDeDocumento()},
+        {"64,000 attribute defaults", "<!DOCTYPE r [" + declarados(64000, "'x'") + "]><r><l/></r>",
+         MensagemTipoDeDocumento()},
+        {"70 attributes declared without defaults", "<!DOCTYPE r [" + declarados(70, "#IMPLIED") + "]><r/>",
+         MensagemTipoDeDocumento()},
+        // A tag-like text of more than the bound counts wherever it stands.
+        {"an unused entity whose text holds a tag of 70 attributes",
+         "<!DOCTYPE r [<!ENTITY e \"" + tag70 + "\">]><r/>", MensagemAtributos},
+        {"a system literal holding a tag of 70 attributes", "<!DOCTYPE r SYSTEM \"" + tag70 + "\"><r/>",
+         MensagemAtributos},
+        // Markup openers inside the document type's literals end nothing.
+        {"an entity text \"<!--\" before a tag of 100,000 attributes",
+         "<?xml version=\"1.0\" encoding=\"UTF-8\"?><!DOCTYPE NFe [<!ENTITY e \"<!--\">]>" + tagGrande,
+         MensagemAtributos},
+        {"a system literal \"<!--\"", "<!DOCTYPE NFe SYSTEM \"<!--\">" + tagGrande, MensagemAtributos},
+        {"a system literal \"<![CDATA[\"", "<!DOCTYPE NFe SYSTEM \"<![CDATA[\">" + tagGrande, MensagemAtributos},
+        {"a system literal \"<?\"", "<!DOCTYPE NFe SYSTEM \"<?\">" + tagGrande, MensagemAtributos},
+    };
+    for (const Caso& c : casos) {
+        const auto [erro, tempo] = ErroCronometrado(c.texto);
+        EXPECT_EQ(erro, c.mensagem) << c.nome;
+        EXPECT_LT(tempo, std::chrono::milliseconds(500)) << c.nome;
+    }
 }
 
 class ArquivoSecreto : public testing::Test {
@@ -309,24 +352,32 @@ TEST(DFeXmlDocument, FindByNameAgreesWithTheFirstMatchInAnyOrder) {
 // ---- the parse stops at the first error ----
 
 // libxml2 ends a comment, a CDATA section or an instruction early at a
-// character XML forbids, and would read on from there as markup through what
-// the attribute check passed over as their text, for seconds: the parse stops
-// at that first error, whose message is the one raised.
+// character XML forbids, and after that error would read on through the rest
+// as markup with the parse's handlers switched off, the count of declarations
+// in force among them: thousands of declarations in force around tags of
+// prefixed attributes hold it for seconds. The parse stops at that first
+// error, whose message is the one raised.
 TEST(DFeXmlDocument, ParseStopsAtTheFirstErrorThatMakesTheDocumentIllFormed) {
-    const std::string tag = "<l" + Atributos(64000) + "/>";
+    std::string resto;
+    for (int nivel = 0; nivel < 200; ++nivel)
+        resto += "<g" + Atributos(30, "xmlns:q" + std::to_string(nivel) + "_") + ">";
+    const std::string tag = "<l" + Atributos(64, "p:a") + "/>";
+    for (int i = 0; i < 10000; ++i) resto += tag;
+    for (int nivel = 0; nivel < 200; ++nivel) resto += "</g>";
     struct Caso {
         std::string texto;
         const char* mensagem;
     };
     const Caso casos[] = {
-        {"<r><![CDATA[\x01" + tag + "]]></r>", "Unregistered error message"},
-        {"<r><!--\x01" + tag + "--></r>", "xmlParseComment: invalid xmlChar value 1"},
-        {"<r><?pi \x01" + tag + "?></r>", "ParsePI: PI pi never end ..."},
+        {"<r xmlns:p='u'><![CDATA[\x01" + resto + "]]></r>", "Unregistered error message"},
+        {"<r xmlns:p='u'><!--\x01" + resto + "--></r>", "xmlParseComment: invalid xmlChar value 1"},
+        {"<r xmlns:p='u'><?pi \x01" + resto + "?></r>", "ParsePI: PI pi never end ..."},
+        {"<r xmlns:p='u'>&u;" + resto + "</r>", "Entity 'u' not defined"},
     };
     for (const Caso& c : casos) {
         const auto [erro, tempo] = ErroCronometrado(c.texto);
         EXPECT_EQ(erro, c.mensagem) << c.texto.substr(0, 20);
-        EXPECT_LT(tempo, std::chrono::seconds(1)) << c.texto.substr(0, 20);
+        EXPECT_LT(tempo, std::chrono::milliseconds(300)) << c.texto.substr(0, 20);
     }
 }
 
@@ -357,8 +408,7 @@ TEST(DFeXmlDocument, StoppingAtTheFirstErrorLoadsWhatLoadedBefore) {
         "<![CDATA[", "]]>", "<?pi x?>", "<?", "?>", "\x01", "&amp;", "&e;", "&#60;", "<p:c/>", "<g xmlns:p='u'>",
         "</g>", "<h xmlns:xml='u'/>", "<h xmlns:p=''/>", "<b x='1' x='2'/>", "<", ">", "'", "=",
     };
-    const std::string tipos[] = {"", "<!DOCTYPE a [<!ENTITY e 'v'>]>", "<!DOCTYPE a [<!ENTITY e '<c/>'>]>",
-                                 "<?xml version='1.1'?>"};
+    const std::string tipos[] = {"", "<?xml version='1.1'?>"};
     auto sozinha = [](const std::string& texto) {
         std::unique_ptr<xmlParserCtxt, void (*)(xmlParserCtxtPtr)> ctxt(xmlNewParserCtxt(), xmlFreeParserCtxt);
         ctxt->sax->serror = [](void*, xmlErrorPtr) {};
@@ -411,13 +461,48 @@ int ContagemDaLibxml2(const std::string& texto) {
     return bemFormado ? maior : -1;
 }
 
+// What libxml2 reads of a text as far as ParseXml lets it read: up to its
+// first fatal error, and nothing of a document type past its name. The most
+// attributes and declarations of one element's own, and the most attributes
+// of one element with the declarations in force there.
+struct TLeituraLibxml2 {
+    int Propria = 0;
+    int EmVigor = 0;
+};
+
+TLeituraLibxml2 LeituraDaLibxml2(const std::string& texto) {
+    std::unique_ptr<xmlParserCtxt, void (*)(xmlParserCtxtPtr)> ctxt(xmlNewParserCtxt(), xmlFreeParserCtxt);
+    TLeituraLibxml2 leitura;
+    ctxt->_private = &leitura;
+    ctxt->sax->startElementNs = [](void* dados, const xmlChar* l, const xmlChar* p, const xmlChar* u, int nns,
+                                   const xmlChar** ns, int na, int nd, const xmlChar** a) {
+        auto* c = static_cast<xmlParserCtxtPtr>(dados);
+        auto& m = *static_cast<TLeituraLibxml2*>(c->_private);
+        m.Propria = std::max(m.Propria, na + nns);
+        m.EmVigor = std::max(m.EmVigor, na + c->nsNr / 2);
+        xmlSAX2StartElementNs(dados, l, p, u, nns, ns, na, nd, a);
+    };
+    ctxt->sax->internalSubset = [](void* dados, const xmlChar*, const xmlChar*, const xmlChar*) {
+        xmlStopParser(static_cast<xmlParserCtxtPtr>(dados));
+    };
+    ctxt->sax->serror = [](void* dados, xmlErrorPtr erro) {
+        if (erro && erro->level == XML_ERR_FATAL)
+            xmlStopParser(static_cast<xmlParserCtxtPtr>(dados));
+    };
+    xmlFreeDoc(xmlCtxtReadMemory(ctxt.get(), texto.data(), static_cast<int>(texto.size()), nullptr, nullptr,
+                                 XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING));
+    return leitura;
+}
+
 }  // namespace
 
-// The check before the parse counts as libxml2 counts: what libxml2 passes
-// over or drops does not count, what it keeps does. Each well-formed case is
-// also judged by libxml2's own count; in a malformed one the check may count
-// more, for the parse stops at the error and raises it.
-TEST(RecusarAtributosDemais, CountsAsLibxml2Counts) {
+// The parse refuses a tag beyond the bound as libxml2 counts it: what it
+// drops does not count, the declarations in force from the elements around
+// do. Each well-formed case is also judged by libxml2's own count, but for
+// those refused by their "=" signs alone, where libxml2 reads no tag beyond
+// the bound (a tag-like text in a comment, a CDATA section or an
+// instruction). In a malformed case the parse stops at the error.
+TEST(DFeXmlDocument, TheAttributeBoundCountsWhatLibxml2Reads) {
     const std::string limite = Atributos(64);
     const std::string alem = Atributos(65);
     auto aninhados = [](int niveis, const std::string& declaracoes, const std::string& dentro) {
@@ -434,130 +519,148 @@ TEST(RecusarAtributosDemais, CountsAsLibxml2Counts) {
         fechados += "</g>";
         vazios += "<g" + declaracoes + "/>";
     }
+    enum TVeredito { Carrega, Recusa, RecusaPelosSinais };
     struct Caso {
         const char* nome;
         std::string texto;
-        bool recusado;
+        TVeredito veredito;
     };
     const Caso casos[] = {
-        {"at the bound", "<a" + limite + "/>", false},
-        {"one beyond", "<a" + limite + " z=\"\"/>", true},
-        {"blanks around the equals sign", "<a" + limite + " b = 'x'/>", true},
-        {"in a comment", "<r><!-- <a" + alem + "/> --></r>", false},
-        {"in a comment with a double hyphen", "<r><!-- -- <a" + alem + "/> --></r>", false},
-        {"in a CDATA section", "<r><![CDATA[<a" + alem + "/>]]></r>", false},
-        {"in a processing instruction", "<r><?pi <a" + alem + "/> ?></r>", false},
-        {"in an instruction whose target starts with a non-ASCII letter", "<r><?é <a" + alem + "/> ?></r>", false},
-        {"in an instruction without a target", "<r><? <a" + alem + "/> ?></r>", false},
-        {"after a malformed CDATA opening", "<r><![CDATX[<a" + alem + "/>]]></r>", true},
-        {"in a DOCTYPE inside the element", "<r><!DOCTYPE x [<!ENTITY e '<a" + alem + "/>'>]></r>", true},
+        {"at the bound", "<a" + limite + "/>", Carrega},
+        {"one beyond", "<a" + limite + " z=\"\"/>", Recusa},
+        {"blanks around the equals sign", "<a" + limite + " b = 'x'/>", Recusa},
+        {"65 names that start \"xmlns::\"", "<r><ide" + Atributos(65, "xmlns::a", "") + "/></r>", Recusa},
+        {"65 names that start \"xmlns:\" and a digit", "<r><ide" + Atributos(65, "xmlns:1a", "") + "/></r>", Recusa},
+        {"64 names that start \"xmlns::\" inside a declaration",
+         "<r xmlns:p='u'><ide" + Atributos(64, "xmlns::a", "") + "/></r>", Recusa},
+        {"in a comment", "<r><!-- <a" + alem + "/> --></r>", RecusaPelosSinais},
+        {"in a CDATA section", "<r><![CDATA[<a" + alem + "/>]]></r>", RecusaPelosSinais},
+        {"in a processing instruction", "<r><?pi <a" + alem + "/> ?></r>", RecusaPelosSinais},
+        {"in an instruction without a target", "<r><? <a" + alem + "/> ?></r>", Recusa},
+        {"after a malformed CDATA opening", "<r><![CDATX[<a" + alem + "/>]]></r>", Recusa},
+        {"in a DOCTYPE inside the element", "<r><!DOCTYPE x [<!ENTITY e '<a" + alem + "/>'>]></r>", Recusa},
+        {"a comment's \"-->\" in a value before 64 more",
+         "<r><a v=\"-->\"" + limite + "/></r>", Recusa},
+        {"\"<!--\" in a value", "<r><a v=\"<!--\"" + limite + "/></r>", Carrega},
         {"equals signs and \">\" inside values",
-         "<a v=\"" + std::string(100, '=') + ">\" w='" + std::string(100, '=') + "'/>", false},
-        {"\">\" inside a value does not end the tag", "<a v=\">\"" + limite + "/>", true},
-        {"a \"<\" inside a value starts a tag", "<r><b v='<a" + alem + "/>'/></r>", true},
+         "<a v=\"" + std::string(100, '=') + ">\" w='" + std::string(100, '=') + "'/>", Carrega},
+        {"\">\" inside a value does not end the tag", "<a v=\">\"" + limite + "/>", Recusa},
+        {"a \"<\" inside a value starts a tag", "<r><b v='<a" + alem + "/>'/></r>", Recusa},
         {"an attribute on each of many tags", "<r>" + [] {
              std::string itens;
              for (int i = 0; i < 1000; ++i) itens += "<det nItem=\"" + std::to_string(i) + "\"><v>a=b</v></det>";
              return itens;
-         }() + "</r>", false},
-        {"a tag cut off by the next one", "<r><b" + Atributos(40) + " <a" + Atributos(40) + "/></r>", false},
-        {"64 declarations in force and one attribute", "<r>" + declarantes + "<l z=\"\"/>" + fechados + "</r>", true},
-        {"the same declarations closed before", "<r>" + declarantes + fechados + "<l z=\"\"/></r>", false},
-        {"an empty element's declarations end with it", "<r>" + vazios + "<l" + limite + "/></r>", false},
-        {"declarations written with blanks", "<r><g xmlns:w = 'u'><l" + limite + "/></g></r>", true},
-        {"a wrong end tag still closes its element", "<r>" + declarantes + "</x></x><l z=\"\"/></r>", false},
-        {"64 nested default declarations around one attribute", aninhados(64, " xmlns=\"u\"", "<l z=\"\"/>"), true},
-        {"63 nested default declarations around one attribute", aninhados(63, " xmlns=\"u\"", "<l z=\"\"/>"), false},
-        {"64 nested default declarations of no name", aninhados(64, " xmlns=\"\"", "<l z=\"\"/>"), true},
+         }() + "</r>", Carrega},
+        {"a tag cut off by the next one", "<r><b" + Atributos(40) + " <a" + Atributos(40) + "/></r>", Carrega},
+        {"64 declarations in force and one attribute", "<r>" + declarantes + "<l z=\"\"/>" + fechados + "</r>", Recusa},
+        {"the same declarations closed before", "<r>" + declarantes + fechados + "<l z=\"\"/></r>", Carrega},
+        {"an empty element's declarations end with it", "<r>" + vazios + "<l" + limite + "/></r>", Carrega},
+        {"declarations written with blanks", "<r><g xmlns:w = 'u'><l" + limite + "/></g></r>", Recusa},
+        {"64 nested default declarations around one attribute", aninhados(64, " xmlns=\"u\"", "<l z=\"\"/>"), Recusa},
+        {"63 nested default declarations around one attribute", aninhados(63, " xmlns=\"u\"", "<l z=\"\"/>"), Carrega},
+        {"64 nested default declarations of no name", aninhados(64, " xmlns=\"\"", "<l z=\"\"/>"), Recusa},
         {"ten nested xmlns:xml declarations around 60 attributes",
-         aninhados(10, " xmlns:xml=\"u\"", "<l" + Atributos(60) + "/>"), false},
+         aninhados(10, " xmlns:xml=\"u\"", "<l" + Atributos(60) + "/>"), Carrega},
         {"declarations libxml2 drops, nested around 60 attributes",
          aninhados(10,
                    " xmlns:xmlns=\"u\" xmlns:p=\"\" xmlns:q=\"http://www.w3.org/XML/1998/namespace\""
                    " xmlns:s='http://www.w3.org/2000/xmlns/'",
                    "<l" + Atributos(60) + "/>"),
-         false},
-        {"a prefix bound to a blank is kept", aninhados(64, " xmlns:p=\" \"", "<l z=\"\"/>"), true},
+         Carrega},
+        {"a prefix bound to a blank is kept", aninhados(64, " xmlns:p=\" \"", "<l z=\"\"/>"), Recusa},
     };
-    // Behind a comment of "=" signs, which the quick judgement by those signs
-    // cannot clear, each case is read tag by tag; alone, most are cleared quickly.
-    const std::string iguais = "<!--" + std::string(100, '=') + "-->";
+    // Alone, most cases are cleared or refused by the "=" signs of each
+    // stretch between two "<"; inside an element whose text holds more "="
+    // than the bound, each tag is read on its own.
     const std::string declaracao = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
     for (const Caso& c : casos) {
-        for (const std::string& antes : {std::string(), iguais}) {
-            const std::string texto = declaracao + antes + c.texto;
-            bool recusado = false;
-            try {
-                RecusarAtributosDemais(texto);
-            } catch (const EDFeXmlException& e) {
-                recusado = true;
-                EXPECT_EQ(e.Message(), MensagemAtributos) << c.nome;
-            }
-            EXPECT_EQ(recusado, c.recusado) << c.nome << (antes.empty() ? "" : ", read tag by tag");
-        }
-        const int contagem = ContagemDaLibxml2(declaracao + c.texto);
-        if (contagem >= 0) {
-            EXPECT_EQ(contagem > MaximoAtributosPorElemento, c.recusado) << c.nome << ": libxml2 counts " << contagem;
-        } else {
-            EXPECT_NE(Erro(declaracao + c.texto), "(sem erro)") << c.nome;
+        for (const bool entreIguais : {false, true}) {
+            const std::string texto =
+                declaracao + (entreIguais ? "<w>" + std::string(100, '=') + c.texto + "</w>" : c.texto);
+            const std::string onde = std::string(c.nome) + (entreIguais ? ", read tag by tag" : "");
+            const std::string erro = Erro(texto);
+            if (c.veredito == Carrega)
+                EXPECT_NE(erro, MensagemAtributos) << onde;
+            else
+                EXPECT_EQ(erro, MensagemAtributos) << onde;
+            const int contagem = ContagemDaLibxml2(texto);
+            if (contagem < 0)
+                EXPECT_NE(erro, "(sem erro)") << onde;
+            else
+                EXPECT_EQ(contagem > MaximoAtributosPorElemento, c.veredito == Recusa)
+                    << onde << ": libxml2 counts " << contagem;
         }
     }
 }
 
-// Markup that a document type brings in is bounded too: the attributes it
-// declares for each element type, the defaults and namespace declarations it
-// adds to each element, and the tags of an entity's text, where character
-// references may stand for the "<" the check before the parse looks for.
-TEST(DFeXmlDocument, WhatADocumentTypeBringsInIsBounded) {
-    auto declarados = [](const char* elemento, int n, const char* padrao) {
-        std::string r = std::string("<!ATTLIST ") + elemento;
-        for (int i = 0; i < n; ++i) r += " d" + std::to_string(i) + " CDATA " + padrao;
-        return r + ">";
+// Over random mixes of fragments (markup openers, quotes holding ">" and
+// "<!--", names that start "xmlns" without being declarations, document types
+// and their declarations, in every context), the check's figures are never
+// below what libxml2 reads; a text with a document type never loads; and a
+// text without one loads exactly when libxml2 alone finds it well-formed and
+// within the bound, but for the texts the check refuses by the "=" signs of
+// one tag, where libxml2 may read fewer.
+TEST(ContarAtributos, NeverCountsBelowWhatLibxml2Reads) {
+    const std::string fragmentos[] = {
+        "<a>", "</a>", "<b x='1'>", "</b>", "<c/>", "texto", "<!-- c -->", "<!--", "-->", "<![CDATA[ d ]]>",
+        "<![CDATA[", "]]>", "<?pi x?>", "<?", "?>", "\x01", "&amp;", "&e;", "&#60;", "<", ">", "'", "\"", "=",
+        "<p:c/>", "<g xmlns:p='u'>", "<g xmlns='u'>", "</g>", "<h xmlns:xml='u'/>", "<h xmlns:p=''/>",
+        "<b x='1' x='2'/>", "<b v='>' w=\"<!--\"/>", "<b v=\"-->\" w='?>'/>", "<b v='<c/>'/>", "'>'", "\"<!--\"",
+        "<t" + Atributos(40) + "/>", "<t" + Atributos(40, "xmlns::a", "") + "/>", "<t" + Atributos(40, "xmlns:1a", "") + ">",
+        "</t>", "<g" + Atributos(30, "xmlns:q") + ">", "<g" + Atributos(30, "xmlns:r") + ">",
+        // Declarations in force around a tag, up to the bound and one beyond.
+        "<g" + Atributos(30, "xmlns:q") + "><t" + Atributos(34) + "/></g>",
+        "<g" + Atributos(30, "xmlns:q") + "><t" + Atributos(35) + "/></g>",
+        "<g" + Atributos(30, "xmlns:q") + "><g" + Atributos(30, "xmlns:r") + "><t" + Atributos(4, "xmlns::a", "") +
+            "/></g></g>",
+        "<g" + Atributos(30, "xmlns:q") + "><g" + Atributos(30, "xmlns:r") + "><t" + Atributos(5, "xmlns:1a", "") +
+            "/></g></g>",
+        "<!--" + Atributos(70) + "-->", "<![CDATA[" + Atributos(33), "<!DOCTYPE a>",
+        "<!DOCTYPE a [<!ENTITY e '<!--'>]>", "<!DOCTYPE a SYSTEM \"<?\">", "<!ENTITY e 'v'>",
+        "<!ATTLIST a x CDATA 'v'>", "[", "]>",
     };
-    auto entidade = [](int n) {
-        std::string r = "<!ENTITY e \"&#60;l";
-        for (int i = 0; i < n; ++i) r += " a" + std::to_string(i) + "=''";
-        return r + "/>\">";
-    };
-    // Elements g0, g1, ... nested, each declared with a default declaration of
-    // a prefix of its own, so that every level adds one in force.
-    auto aninhados = [](int niveis) {
-        std::string tipo = "<!DOCTYPE r [";
-        std::string r;
-        for (int i = 0; i < niveis; ++i) {
-            tipo += "<!ATTLIST g" + std::to_string(i) + " xmlns:q" + std::to_string(i) + " CDATA 'u'>";
-            r += "<g" + std::to_string(i) + ">";
+    const std::string tipos[] = {"", "", "", "<?xml version='1.0'?>", "\xEF\xBB\xBF", "<!DOCTYPE a>",
+                                 "<!DOCTYPE a [<!ENTITY e 'v'>]>", "<!DOCTYPE a [<!ENTITY e '<c a=\"1\"/>'>]>",
+                                 "<!DOCTYPE a [<!ENTITY e \"&#60;c a='1'/>\"><!ATTLIST c d CDATA 'v'>]>"};
+    auto comTipo = [&tipos](std::size_t t) { return tipos[t].find("<!DOCTYPE") != std::string::npos; };
+    std::mt19937 gerador(43);
+    std::uniform_int_distribution<std::size_t> qual(0, std::size(fragmentos) - 1);
+    std::uniform_int_distribution<std::size_t> tipo(0, std::size(tipos) - 1);
+    std::uniform_int_distribution<int> quantos(0, 8);
+    std::bernoulli_distribution iguais(0.25);
+    int carregados = 0, recusadosNaLeitura = 0, lidosUmAUm = 0;
+    for (int caso = 0; caso < 20000; ++caso) {
+        std::string dentro = iguais(gerador) ? std::string(100, '=') : std::string();
+        for (int n = quantos(gerador); n > 0; --n) dentro += fragmentos[qual(gerador)];
+        const std::size_t t = tipo(gerador);
+        const std::string texto = tipos[t] + "<a>" + dentro + "</a>";
+
+        const TContagemAtributos contagem = ContarAtributos(texto);
+        const TLeituraLibxml2 leitura = LeituraDaLibxml2(texto);
+        ASSERT_GE(contagem.MaisPorMarca, leitura.Propria) << texto;
+        ASSERT_GE(contagem.MaisPorMarca + contagem.Declaracoes, leitura.EmVigor) << texto;
+        lidosUmAUm += !dentro.empty() && dentro[0] == '=';
+
+        const std::string erro = Erro(texto);
+        const bool pelosSinais = contagem.MaisPorMarca > MaximoAtributosPorElemento;
+        if (comTipo(t)) {
+            ASSERT_EQ(erro, pelosSinais ? MensagemAtributos : MensagemTipoDeDocumento()) << texto;
+            continue;
         }
-        r += "<l/>";
-        for (int i = niveis - 1; i >= 0; --i) r += "</g" + std::to_string(i) + ">";
-        return tipo + "]><r>" + r + "</r>";
-    };
-    struct Caso {
-        const char* nome;
-        std::string texto;
-        bool recusado;
-    };
-    const Caso casos[] = {
-        {"64 defaults declared for an element", "<!DOCTYPE r [" + declarados("l", 64, "'x'") + "]><r><l/></r>", false},
-        {"65 defaults declared for an element", "<!DOCTYPE r [" + declarados("l", 65, "'x'") + "]><r><l/></r>", true},
-        {"65 attributes declared, none with a default",
-         "<!DOCTYPE r [" + declarados("l", 65, "#IMPLIED") + "]><r><l/></r>", true},
-        {"64,000 defaults declared", "<!DOCTYPE r [" + declarados("l", 64000, "'x'") + "]><r><l/></r>", true},
-        {"64 defaults and an attribute of its own",
-         "<!DOCTYPE r [" + declarados("l", 64, "'x'") + "]><r><l z=''/></r>", true},
-        {"a default declaration on each of 64 nested elements", aninhados(64), false},
-        {"a default declaration on each of 65 nested elements", aninhados(65), true},
-        {"an entity's tag of 64 attributes", "<!DOCTYPE r [" + entidade(64) + "]><r>&e;</r>", false},
-        {"an entity's tag of 65 attributes", "<!DOCTYPE r [" + entidade(65) + "]><r>&e;</r>", true},
-        {"an entity's tag of 64,000 attributes", "<!DOCTYPE r [" + entidade(64000) + "]><r>&e;</r>", true},
-        {"an entity's tag of 64 attributes inside a declaration in force",
-         "<!DOCTYPE r [" + entidade(64) + "]><r xmlns:p='u'>&e;</r>", true},
-    };
-    for (const Caso& c : casos) {
-        const auto [erro, tempo] = ErroCronometrado(c.texto);
-        EXPECT_EQ(erro, c.recusado ? MensagemAtributos : "(sem erro)") << c.nome;
-        EXPECT_LT(tempo, std::chrono::seconds(1)) << c.nome;
+        const int sozinha = ContagemDaLibxml2(texto);
+        const bool carrega = erro == "(sem erro)";
+        carregados += carrega;
+        ASSERT_EQ(carrega, sozinha >= 0 && sozinha <= MaximoAtributosPorElemento && !pelosSinais) << texto;
+        if (sozinha > MaximoAtributosPorElemento || (sozinha >= 0 && pelosSinais)) {
+            ASSERT_EQ(erro, MensagemAtributos) << texto;
+            recusadosNaLeitura += !pelosSinais;
+        }
     }
+    // Enough of the mixes load, are refused by libxml2's own count in the
+    // parse and are read tag by tag for the comparisons to say something.
+    EXPECT_GT(carregados, 1000);
+    EXPECT_GT(recusadosNaLeitura, 20);
+    EXPECT_GT(lidosUmAUm, 3000);
 }
 
 // The check reads the text's bytes, so a text that libxml2 would read in an

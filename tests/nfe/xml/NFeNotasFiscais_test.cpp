@@ -11,6 +11,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <random>
 #include <string>
 #include <utility>
@@ -393,27 +394,20 @@ TEST_F(Colecao, FailureInSecondDocumentKeepsBothAndStops) {
     EXPECT_EQ(notas.ObterItem(0).CaminhoArquivo, "");
 }
 
+// The document type sits before the NF-e start tag, where splitting would leave
+// it behind: the file is refused as the parse refuses one, before any document.
 TEST_F(Colecao, HostileDocumentTypesAreRefusedWithoutReadingAnything) {
-    // The document type sits before the NF-e start tag, so splitting already
-    // leaves it behind; the entity it declared is then simply unknown.
-    struct Caso {
-        const char* arquivo;
-        const char* mensagem;
-    };
-    const Caso casos[] = {{"entidade_externa.xml", "Entity 'segredo' not defined"},
-                          {"bomba_entidades.xml", "Entity 'i' not defined"}};
-    for (const Caso& c : casos) {
+    for (const char* arquivo : {"entidade_externa.xml", "bomba_entidades.xml"}) {
         notas.Limpar();
         const auto inicio = std::chrono::steady_clock::now();
         try {
-            notas.CarregarArquivo(Fixture(c.arquivo));
-            ADD_FAILURE() << c.arquivo << " was accepted";
+            notas.CarregarArquivo(Fixture(arquivo));
+            ADD_FAILURE() << arquivo << " was accepted";
         } catch (const EDFeXmlException& e) {
-            EXPECT_EQ(e.Message(), c.mensagem);
+            EXPECT_EQ(e.Message(), MensagemTipoDeDocumento()) << arquivo;
         }
         EXPECT_LT(std::chrono::steady_clock::now() - inicio, std::chrono::seconds(2));
-        ASSERT_EQ(notas.Count(), 1);
-        EXPECT_EQ(notas.ObterItem(0).NFe.emit.xNome, "");
+        EXPECT_EQ(notas.Count(), 0) << arquivo;
     }
 }
 
@@ -454,29 +448,113 @@ TEST_F(Colecao, DocumentWithATagBeyondTheAttributeBoundFailsItsParse) {
     }
 }
 
-// The bound is in the document's parse, so a document handed to its item or
-// to the reader directly is bounded as one cut from a file is.
-TEST_F(Colecao, EveryRoadToTheParserIsBounded) {
-    const std::string nfe = "<NFe><infNFe Id=\"NFe" + Chave1 + "\" versao=\"4.00\"" + Atributos(64000) +
-                            "><ide><nNF>1</nNF></ide></infNFe></NFe>";
-    auto recusa = [](const char* caminho, auto&& carregar) {
-        const auto inicio = std::chrono::steady_clock::now();
-        try {
-            carregar();
-            ADD_FAILURE() << caminho << ": accepted";
-        } catch (const EDFeXmlException& e) {
-            EXPECT_EQ(e.Message(), MensagemAtributos) << caminho;
-        }
-        EXPECT_LT(std::chrono::steady_clock::now() - inicio, std::chrono::seconds(2)) << caminho;
+// A text is refused or read alike whichever road brings it to the parser: the
+// collection, a note's CarregarXml, or the reader handed the text as it is
+// (ParseXml), and a refusal takes no longer than a bare parse of its size.
+TEST_F(Colecao, EveryRoadRefusesOrReadsATextAlike) {
+    auto nota = [](const std::string& natOp, const std::string& atributosNFe = {},
+                   const std::string& id = "NFe" + Chave1) {
+        return "<NFe" + atributosNFe + "><infNFe Id=\"" + id + "\" versao=\"4.00\"><ide><natOp>" + natOp +
+               "</natOp><nNF>1</nNF></ide></infNFe></NFe>";
     };
-    recusa("NotaFiscal::CarregarXml", [&] { notas.Adicionar().CarregarXml(nfe); });
-    recusa("the reader", [&] {
-        nfe::model::TNFe modelo;
-        TNFeXmlReader leitor(&modelo);
-        leitor.TextoXml = Declaracao + nfe;
-        leitor.LerDocumento();
-    });
-    recusa("the collection", [&] { notas.CarregarTexto(nfe); });
+    auto comIde = [](const std::string& atributos) {
+        return "<NFe><infNFe Id=\"NFe" + Chave1 + "\" versao=\"4.00\"><ide" + atributos +
+               "><nNF>1</nNF></ide></infNFe></NFe>";
+    };
+    std::string referencias2000, referencias20000;
+    for (int i = 0; i < 2000; ++i) referencias2000 += "&e;";
+    for (int i = 0; i < 20000; ++i) referencias20000 += "&e;";
+    const std::string entidade = "<!DOCTYPE NFe [<!ENTITY e \"" + std::string(100000, 'x') + "\">]>";
+    const std::string atributos100000 = Atributos(100000);
+    auto utf16le = [](const std::string& ascii) {
+        std::string r = "\xFF\xFE";
+        for (char c : ascii) r += std::string{c, '\0'};
+        return r;
+    };
+    const std::string bom = "\xEF\xBB\xBF";
+    const std::string aceita = "Codificação de XML não aceita: ";
+    struct Caso {
+        const char* nome;
+        std::string texto;
+        std::string mensagem;  // empty: the note loads, natOp read as natOp
+        std::string natOp;
+        // The collection refuses a document type before it parses the note
+        // its text holds, where a bare parse first finds the tag beyond the
+        // bound: a refusal all the same.
+        bool tipoAntesNaColecao = false;
+    };
+    const Caso casos[] = {
+        {"65 names \"xmlns::aN\" on ide", Declaracao + comIde(Atributos(65, "xmlns::a", "")), MensagemAtributos},
+        {"64,000 names \"xmlns::aN\" on ide", Declaracao + comIde(Atributos(64000, "xmlns::a", "")), MensagemAtributos},
+        {"64,000 names \"xmlns:1aN\" on ide", Declaracao + comIde(Atributos(64000, "xmlns:1a", "")), MensagemAtributos},
+        {"an entity text \"<!--\" before 100,000 attributes",
+         Declaracao + "<!DOCTYPE NFe [<!ENTITY e \"<!--\">]>" + nota("Venda", atributos100000), MensagemAtributos, "", true},
+        {"a system literal \"<!--\" before 100,000 attributes",
+         Declaracao + "<!DOCTYPE NFe SYSTEM \"<!--\">" + nota("Venda", atributos100000), MensagemAtributos, "", true},
+        {"a system literal \"<![CDATA[\" before 100,000 attributes",
+         Declaracao + "<!DOCTYPE NFe SYSTEM \"<![CDATA[\">" + nota("Venda", atributos100000), MensagemAtributos, "", true},
+        {"a system literal \"<?\" before 100,000 attributes",
+         Declaracao + "<!DOCTYPE NFe SYSTEM \"<?\">" + nota("Venda", atributos100000), MensagemAtributos, "", true},
+        {"an entity of 100,000 characters 2,000 times in the Id",
+         Declaracao + entidade + nota("Venda", "", referencias2000), MensagemTipoDeDocumento()},
+        {"the same entity 20,000 times in natOp", Declaracao + entidade + nota(referencias20000),
+         MensagemTipoDeDocumento()},
+        {"a document type that declares nothing", Declaracao + "<!DOCTYPE NFe>" + nota("Venda"),
+         MensagemTipoDeDocumento()},
+        {"a byte-order mark and a declaration without encoding", bom + "<?xml version=\"1.0\"?>" + nota("Venda"),
+         "", "Venda"},
+        {"a byte-order mark and an ISO-8859-1 declaration",
+         bom + "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>" + nota("Operação"), "", "Operação"},
+        {"an ISO-8859-1 declaration and its bytes",
+         "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>" + nota("Opera\xE7\xE3o"), "", "Operação"},
+        {"UTF-16 with a byte-order mark", utf16le("<?xml version=\"1.0\"?>" + nota("Venda")), aceita + "UTF-16"},
+        {"ASCII bytes declaring UTF-16", "<?xml version=\"1.0\" encoding=\"UTF-16\"?>" + nota("Venda"),
+         aceita + "utf-16"},
+    };
+    const std::pair<const char*, std::function<const nfe::model::TNFe&(const std::string&)>> caminhos[] = {
+        {"the collection",
+         [this](const std::string& texto) -> const nfe::model::TNFe& {
+             notas.Limpar();
+             if (!notas.CarregarTexto(texto))
+                 throw std::runtime_error("no document");
+             return notas.ObterItem(0).NFe;
+         }},
+        {"NotaFiscal::CarregarXml",
+         [this](const std::string& texto) -> const nfe::model::TNFe& {
+             notas.Limpar();
+             NotaFiscal& item = notas.Adicionar();
+             item.CarregarXml(texto);
+             return item.NFe;
+         }},
+        {"the reader",
+         [this](const std::string& texto) -> const nfe::model::TNFe& {
+             notas.Limpar();
+             NotaFiscal& item = notas.Adicionar();
+             item.LeitorXml.TextoXml = texto;
+             item.LeitorXml.LerDocumento();
+             return item.NFe;
+         }},
+    };
+    for (const Caso& c : casos) {
+        for (const auto& [caminho, carregar] : caminhos) {
+            const auto inicio = std::chrono::steady_clock::now();
+            try {
+                const nfe::model::TNFe& nfe = carregar(c.texto);
+                if (!c.mensagem.empty())
+                    ADD_FAILURE() << c.nome << ", " << caminho << ": accepted";
+                else
+                    EXPECT_EQ(nfe.ide.natOp, c.natOp) << c.nome << ", " << caminho;
+            } catch (const EDFeXmlException& e) {
+                const bool colecao = std::string_view(caminho) == "the collection";
+                EXPECT_EQ(e.Message(), colecao && c.tipoAntesNaColecao ? MensagemTipoDeDocumento() : c.mensagem)
+                    << c.nome << ", " << caminho;
+            } catch (const std::exception& e) {
+                ADD_FAILURE() << c.nome << ", " << caminho << ": " << e.what();
+            }
+            EXPECT_LT(std::chrono::steady_clock::now() - inicio, std::chrono::milliseconds(500))
+                << c.nome << ", " << caminho;
+        }
+    }
 }
 
 TEST_F(Colecao, MissingFilePassesItsErrorThrough) {
