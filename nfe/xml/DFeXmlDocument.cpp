@@ -30,10 +30,10 @@ using XmlBufferPtr = std::unique_ptr<xmlBuffer, BufDeleter>;
 
 // Collects libxml2's messages during one parse so none reaches stderr. The
 // parse is stopped at the first error that makes the document ill-formed, at a
-// document type and at the first element beyond the attribute bound: libxml2
-// would otherwise read on as markup what the attribute check read as a
-// comment's or a CDATA section's text. A failure reports the error that
-// stopped the parse, or else the last.
+// document type and at the first element beyond the attribute bound: after an
+// error libxml2 would read on through the rest with the parse's handlers off,
+// the count of declarations in force among them. A failure reports the error
+// that stopped the parse, or else the last.
 struct ColetorErros {
     std::string UltimaMensagem;
     bool Parado = false;

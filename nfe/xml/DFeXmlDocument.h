@@ -15,8 +15,9 @@
 // Parsing is safe on hostile input: the network is never reached, a document
 // type is refused before its internal subset is read (so no entity is ever
 // declared, loaded or expanded), libxml2's size and depth limits stay in force,
-// and so does the bound on the attributes of one element (ParseXml). libxml2's complaints are captured and
-// raised as EDFeXmlException; nothing is printed.
+// and so does the bound on the attributes of one element (ParseXml).
+// libxml2's complaints are captured and raised as EDFeXmlException; nothing is
+// printed.
 #pragma once
 
 #include "RunTime.h"
@@ -303,8 +304,9 @@ public:
     TDFeXmlNode* Root() const { return FRoot.get(); }
 
     // Parses a complete document; on success the new tree replaces the old one.
-    // A text that starts with a UTF-8 byte-order mark is read as UTF-8 whatever
-    // its declaration names. Throws EDFeXmlException on failure, the old tree
+    // A text that starts with a UTF-8 byte-order mark and is not refused for
+    // its encoding (below) is read as UTF-8, whatever single-byte encoding its
+    // declaration names. Throws EDFeXmlException on failure, the old tree
     // kept:
     // - a text that libxml2 would read in an encoding that does not write its
     //   markup in ASCII bytes is refused before it is parsed

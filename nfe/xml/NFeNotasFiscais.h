@@ -78,8 +78,9 @@ public:
     // or beyond the attribute bound) stays as an item holding what was read,
     // and the documents after it are not read. A text in an encoding whose
     // markup is not ASCII is refused before it is cut
-    // (RecusarCodificacaoIlegivel): EDFeXmlException, nothing added. A text
-    // with a byte-order mark is UTF-8 whatever it declares; one declaring
+    // (RecusarCodificacaoIlegivel): EDFeXmlException, nothing added. Of the
+    // rest, a text with a byte-order mark is UTF-8 whatever it declares; one
+    // declaring
     // ISO-8859-1 or Windows-1252 is converted to UTF-8, and one declaring any
     // other single-byte encoding the parse accepts is read as UTF-8, its bytes
     // as they stand. A text that holds "<!DOCTYPE" before its first document

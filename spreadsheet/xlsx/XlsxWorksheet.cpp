@@ -54,11 +54,11 @@ std::string Address(std::uint32_t row, std::uint32_t col) { return CellAddressTe
 // again, each code as the parser read it, so that it cannot run into what is
 // written after it: a font name without its closing quote gets one, and a
 // lone "&" at the text's end is left out (LoneAmpersand), for it would join
-// the code written after it. Shows says whether it shows anything (a character, "&&", a
-// field, a line break); Styles holds the style letters it switches an odd
-// number of times, and Name, Size and Colour whether it sets a font name,
-// size or colour. The section's font is the default one again at each
-// section code.
+// the code written after it. Shows says whether it shows anything (a
+// character, "&&", a field, a line break); Styles holds the style letters it
+// switches an odd number of times, and Name, Size and Colour whether it sets
+// a font name, size or colour. The section's font is the default one again at
+// each section code.
 struct THeaderFooterPiece {
     int Section = 1;  // 0 left, 1 centre, 2 right
     std::string_view Text;

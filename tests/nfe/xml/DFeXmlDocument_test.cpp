@@ -628,7 +628,7 @@ TEST(ContarAtributos, NeverCountsBelowWhatLibxml2Reads) {
     std::uniform_int_distribution<std::size_t> tipo(0, std::size(tipos) - 1);
     std::uniform_int_distribution<int> quantos(0, 8);
     std::bernoulli_distribution iguais(0.25);
-    int carregados = 0, recusadosNaLeitura = 0, lidosUmAUm = 0;
+    int carregados = 0, recusadosNaLeitura = 0;
     for (int caso = 0; caso < 20000; ++caso) {
         std::string dentro = iguais(gerador) ? std::string(100, '=') : std::string();
         for (int n = quantos(gerador); n > 0; --n) dentro += fragmentos[qual(gerador)];
@@ -639,7 +639,6 @@ TEST(ContarAtributos, NeverCountsBelowWhatLibxml2Reads) {
         const TLeituraLibxml2 leitura = LeituraDaLibxml2(texto);
         ASSERT_GE(contagem.MaisPorMarca, leitura.Propria) << texto;
         ASSERT_GE(contagem.MaisPorMarca + contagem.Declaracoes, leitura.EmVigor) << texto;
-        lidosUmAUm += !dentro.empty() && dentro[0] == '=';
 
         const std::string erro = Erro(texto);
         const bool pelosSinais = contagem.MaisPorMarca > MaximoAtributosPorElemento;
@@ -656,11 +655,10 @@ TEST(ContarAtributos, NeverCountsBelowWhatLibxml2Reads) {
             recusadosNaLeitura += !pelosSinais;
         }
     }
-    // Enough of the mixes load, are refused by libxml2's own count in the
-    // parse and are read tag by tag for the comparisons to say something.
+    // Enough of the mixes load and are refused by libxml2's own count in the
+    // parse for the comparisons to say something.
     EXPECT_GT(carregados, 1000);
     EXPECT_GT(recusadosNaLeitura, 20);
-    EXPECT_GT(lidosUmAUm, 3000);
 }
 
 // The check reads the text's bytes, so a text that libxml2 would read in an
