@@ -136,17 +136,26 @@ std::string_view DeclaracaoXMLInicial(std::string_view AXML) {
     return AXML.substr(p, q + 2 - p);
 }
 
-std::string CodificacaoDeclaradaXML(std::string_view AXML) {
+std::optional<std::string> CodificacaoDeclaradaXML(std::string_view AXML) {
     const std::string lower = runtime::AnsiLowerCase(DeclaracaoXMLInicial(AXML));
     std::size_t p = lower.find("encoding");
-    if (p == std::string::npos) return {};
-    p = lower.find('=', p);
-    if (p == std::string::npos) return {};
-    std::size_t q = lower.find_first_of("\"'", p);
-    if (q == std::string::npos) return {};
-    std::size_t end = lower.find(lower[q], q + 1);
-    if (end == std::string::npos) return {};
-    return lower.substr(q + 1, end - q - 1);
+    if (p == std::string::npos) return std::nullopt;
+    p += 8;
+    const std::size_t fim = lower.size() - 2;  // the declaration's "?>"
+    static constexpr std::string_view Brancos = " \t\r\n";
+    std::size_t v = lower.find_first_not_of(Brancos, p);
+    if (v < fim && lower[v] == '=') {
+        v = lower.find_first_not_of(Brancos, v + 1);
+        if (v < fim && (lower[v] == '"' || lower[v] == '\'')) {
+            const std::size_t fecha = lower.find(lower[v], v + 1);
+            if (fecha < fim) return lower.substr(v + 1, fecha - v - 1);
+        }
+    }
+    // No quoted value: what is written there names no encoding libxml2 reads.
+    const std::size_t inicio = lower.find_first_not_of(Brancos, p);
+    if (inicio >= fim) return std::string();
+    const std::size_t ultimo = lower.find_last_not_of(Brancos, fim - 1);
+    return lower.substr(inicio, ultimo + 1 - inicio);
 }
 
 std::string RemoverDeclaracaoXML(std::string_view AXML, bool aTodas) {
@@ -175,7 +184,7 @@ std::string ConverteXMLtoUTF8(std::string_view AXML) {
     const std::string_view corpo = AXML.substr(inicio + declaracao.size());
     // A single-byte body is converted before it is relabelled, or its
     // accented letters would be invalid UTF-8 to the parser.
-    const std::string encoding = comMarca ? std::string() : CodificacaoDeclaradaXML(AXML);
+    const std::string encoding = comMarca ? std::string() : CodificacaoDeclaradaXML(AXML).value_or("");
     std::string r;
     r.reserve(CUTF8DeclaracaoXML.size() + AXML.size() - declaracao.size());
     r.append(CUTF8DeclaracaoXML).append(antes);

@@ -2,6 +2,7 @@
 // declaration, encoding) and cleaning of text taken out of XML or HTML.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,9 +25,13 @@ std::string ObtemDeclaracaoXML(std::string_view AXML);
 // document's content (a processing instruction, or characters of a comment or
 // CDATA section), never a declaration.
 std::string_view DeclaracaoXMLInicial(std::string_view AXML);
-// The encoding that DeclaracaoXMLInicial's declaration names, lower-cased;
-// empty when there is no such declaration or it names none.
-std::string CodificacaoDeclaradaXML(std::string_view AXML);
+// The encoding that DeclaracaoXMLInicial's declaration names, lower-cased:
+// the value between the quotes after its "encoding" and "=", or, when no
+// quoted value follows, whatever stands after "encoding" up to the
+// declaration's "?>", blanks trimmed (so "encoding=\"\"" names "", and a value
+// without quotes names itself with its "="). Nothing when there is no such
+// declaration or it holds no "encoding".
+std::optional<std::string> CodificacaoDeclaradaXML(std::string_view AXML);
 std::string RemoverDeclaracaoXML(std::string_view AXML, bool aTodas = false);
 std::string InserirDeclaracaoXMLSeNecessario(std::string_view AXML,
                                              std::string_view ADeclaracao = CUTF8DeclaracaoXML);

@@ -44,11 +44,22 @@ bool PodeDeclarar(const char* inicio, const char* igual) {
     return std::string_view(nome, static_cast<std::size_t>(fim - nome)).starts_with("xmlns");
 }
 
+// Whether the "<" at `p` can open a tag that carries attributes: "<!" and
+// "<?" open a comment, a CDATA section, an instruction, the declaration or a
+// document type, or an error.
+bool PodeTerAtributos(const char* p, const char* const limite) {
+    return p + 1 >= limite || (p[1] != '!' && p[1] != '?');
+}
+
 // The "=" signs outside quoted values from the "<" at `p` to the first ">"
 // outside them or the next "<", which ends a quoted value too; `fim` is set
-// past what was read.
+// past what was read. None from a "<" that opens no tag with attributes.
 int IguaisDaMarca(const char* p, const char* const limite, const char*& fim) {
     int iguais = 0;
+    if (!PodeTerAtributos(p, limite)) {
+        fim = p + 1;
+        return 0;
+    }
     for (++p; p < limite;) {
         const unsigned char classe = ClassesNaMarca[static_cast<unsigned char>(*p)];
         if (classe == ByteInicioMarca)
@@ -113,11 +124,15 @@ TContagemAtributos ContarAtributos(std::string_view texto) {
     const char* const fim = texto.data() + texto.size();
     const char* desde = texto.data();  // just past the previous "="
     int seguidos = 0;
+    bool contando = true;  // the stretch since the last "<" may be a tag's
     for (const char* igual = static_cast<const char*>(std::memchr(desde, '=', texto.size())); igual;
          igual = static_cast<const char*>(std::memchr(desde, '=', static_cast<std::size_t>(fim - desde)))) {
-        if (::memrchr(desde, '<', static_cast<std::size_t>(igual - desde)))
+        if (const void* menor = ::memrchr(desde, '<', static_cast<std::size_t>(igual - desde))) {
             seguidos = 0;
-        contagem.MaisPorMarca = std::max(contagem.MaisPorMarca, ++seguidos);
+            contando = PodeTerAtributos(static_cast<const char*>(menor), fim);
+        }
+        if (contando)
+            contagem.MaisPorMarca = std::max(contagem.MaisPorMarca, ++seguidos);
         if (PodeDeclarar(desde, igual))
             ++contagem.Declaracoes;
         desde = igual + 1;
@@ -150,7 +165,7 @@ std::string CodificacaoIlegivel(std::string_view texto) {
         return "EBCDIC";
     if (nfe::model::IniciaComBOMUTF8(texto))
         texto.remove_prefix(nfe::model::CUTF8BOM.size());
-    std::string nome = nfe::model::CodificacaoDeclaradaXML(texto);
+    std::string nome = nfe::model::CodificacaoDeclaradaXML(texto).value_or("");
     return CodificacaoCompativelComAscii(nome) ? std::string() : nome;
 }
 

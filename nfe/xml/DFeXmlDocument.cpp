@@ -3,13 +3,17 @@
 #include "UtilXmlTexto.h"
 
 #include <libxml/SAX2.h>
+#include <libxml/encoding.h>
 #include <libxml/parser.h>
 #include <libxml/xmlerror.h>
 #include <libxml/xmlsave.h>
 
+#include <algorithm>
+#include <cctype>
 #include <limits>
 #include <memory>
 #include <new>
+#include <optional>
 
 namespace nfe::xml {
 
@@ -159,7 +163,77 @@ const char* const MensagemSemDetalhe = "Erro desconhecido ao interpretar o XML."
     throw EDFeXmlException(mensagemLibXml.empty() ? std::string(MensagemSemDetalhe) : mensagemLibXml);
 }
 
+// A converter libxml2 hands out; the ones it opens through iconv are the
+// caller's to close.
+struct ConversorDeleter {
+    void operator()(xmlCharEncodingHandlerPtr conversor) const { xmlCharEncCloseFunc(conversor); }
+};
+
+// libxml2 reads an encoding name of a letter and then letters, digits, ".",
+// "_" and "-"; it refuses any other.
+bool NomeDeCodificacao(std::string_view nome) {
+    return !nome.empty() && std::isalpha(static_cast<unsigned char>(nome.front())) &&
+           std::all_of(nome.begin(), nome.end(), [](char c) {
+               return std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '_' || c == '-';
+           });
+}
+
+// The bytes in UTF-8 by libxml2's converter, or nothing when one of them is
+// not a character of its encoding.
+std::optional<std::string> ConverterParaUtf8(xmlCharEncodingHandlerPtr conversor, std::string_view bytes) {
+    if (bytes.size() > static_cast<std::size_t>(std::numeric_limits<int>::max() / 4))
+        return std::nullopt;
+    XmlBufferPtr entrada(xmlBufferCreateSize(bytes.size() + 1));
+    XmlBufferPtr saida(xmlBufferCreateSize(bytes.size() * 2 + 1));
+    if (!entrada || !saida)
+        throw std::bad_alloc();
+    if (xmlBufferAdd(entrada.get(), reinterpret_cast<const xmlChar*>(bytes.data()), static_cast<int>(bytes.size())))
+        throw std::bad_alloc();
+    // Each call converts as far as its output has room, and up to a byte it
+    // cannot convert: one that takes nothing more has met such a byte.
+    for (int resta = xmlBufferLength(entrada.get()); resta > 0;) {
+        xmlCharEncInFunc(conversor, saida.get(), entrada.get());
+        const int agora = xmlBufferLength(entrada.get());
+        if (agora == resta)
+            return std::nullopt;
+        resta = agora;
+    }
+    return std::string(reinterpret_cast<const char*>(xmlBufferContent(saida.get())),
+                       static_cast<std::size_t>(xmlBufferLength(saida.get())));
+}
+
 }  // namespace
+
+std::string_view TextoXmlEmUtf8(std::string_view texto, std::string& convertido) {
+    RecusarCodificacaoIlegivel(texto);
+    const bool comMarca = nfe::model::IniciaComBOMUTF8(texto);
+    const std::string_view semMarca = comMarca ? texto.substr(nfe::model::CUTF8BOM.size()) : texto;
+    const std::optional<std::string> nome = nfe::model::CodificacaoDeclaradaXML(semMarca);
+    if (!nome || *nome == "utf-8" || *nome == "utf8")
+        return texto;
+    const std::string recusa = "Codificação de XML não aceita: " + (nome->empty() ? std::string("\"\"") : *nome);
+    if (!NomeDeCodificacao(*nome))
+        throw EDFeXmlException(recusa);
+    ColetorErros coletor;  // libxml2 reports a byte it cannot convert on stderr
+    DesvioErros desvio(coletor);
+    const std::unique_ptr<xmlCharEncodingHandler, ConversorDeleter> conversor(
+        xmlFindCharEncodingHandler(nome->c_str()));
+    if (!conversor)
+        throw EDFeXmlException(recusa);
+
+    const std::string_view declaracao = nfe::model::DeclaracaoXMLInicial(semMarca);
+    const std::size_t inicio = static_cast<std::size_t>(declaracao.data() - semMarca.data());
+    const std::string_view antes = semMarca.substr(0, inicio);  // blanks only
+    const std::string_view corpo = semMarca.substr(inicio + declaracao.size());
+    convertido.assign(nfe::model::CUTF8DeclaracaoXML).append(antes);
+    // A byte-order mark makes the text UTF-8 whatever it declares.
+    if (comMarca)
+        return convertido.append(corpo);
+    const std::optional<std::string> utf8 = ConverterParaUtf8(conversor.get(), corpo);
+    if (!utf8)
+        throw EDFeXmlException(recusa + " (o texto tem bytes que ela não codifica)");
+    return convertido.append(*utf8);
+}
 
 // ---- lists ----
 
@@ -456,12 +530,13 @@ TDFeXmlDocument::~TDFeXmlDocument() {
 
 void TDFeXmlDocument::RaiseParseError(const std::string& mensagemLibXml) const { LancarErro(mensagemLibXml); }
 
-void TDFeXmlDocument::ParseXml(const std::string& texto) {
+void TDFeXmlDocument::ParseXml(const std::string& textoXml) {
+    // Every road reads a declared encoding so: the bound below reads the
+    // bytes libxml2 reads.
+    std::string convertido;
+    const std::string_view texto = TextoXmlEmUtf8(textoXml, convertido);
     if (texto.size() > static_cast<std::size_t>(std::numeric_limits<int>::max()))
         RaiseParseError("Documento XML grande demais.");
-    // The bound is read from the text's bytes, so libxml2 must find the markup
-    // in those same bytes.
-    RecusarCodificacaoIlegivel(texto);
     const TContagemAtributos contagem = ContarAtributos(texto);
     if (contagem.MaisPorMarca > MaximoAtributosPorElemento)
         RaiseParseError(MensagemAtributosDemais());
@@ -484,11 +559,8 @@ void TDFeXmlDocument::ParseXml(const std::string& texto) {
     // A non-null pointer even for an empty text, so libxml2 reports the empty document.
     static const char vazio[] = "";
     const char* dados = texto.empty() ? vazio : texto.data();
-    // A byte-order mark makes the text UTF-8 whatever its declaration names,
-    // as on the roads that replace the declaration.
-    const char* codificacao = nfe::model::IniciaComBOMUTF8(texto) ? "UTF-8" : nullptr;
     xmlDocPtr novo =
-        xmlCtxtReadMemory(ctxt.get(), dados, static_cast<int>(texto.size()), nullptr, codificacao, OpcoesLeitura);
+        xmlCtxtReadMemory(ctxt.get(), dados, static_cast<int>(texto.size()), nullptr, nullptr, OpcoesLeitura);
     std::unique_ptr<xmlDoc, DocDeleter> guarda(novo);
 
     if (!novo || !ctxt->wellFormed || coletor.Parado) {

@@ -304,13 +304,10 @@ public:
     TDFeXmlNode* Root() const { return FRoot.get(); }
 
     // Parses a complete document; on success the new tree replaces the old one.
-    // A text that starts with a UTF-8 byte-order mark and is not refused for
-    // its encoding (below) is read as UTF-8, whatever single-byte encoding its
-    // declaration names. Throws EDFeXmlException on failure, the old tree
-    // kept:
-    // - a text that libxml2 would read in an encoding that does not write its
-    //   markup in ASCII bytes is refused before it is parsed
-    //   (RecusarCodificacaoIlegivel);
+    // The text is first read in the encoding it declares (TextoXmlEmUtf8), as
+    // on the other roads to the parser. Throws EDFeXmlException on failure,
+    // the old tree kept:
+    // - a text TextoXmlEmUtf8 refuses, with its message;
     // - a text with a tag of more than MaximoAtributosPorElemento "=" signs
     //   (ContarAtributos) is refused before it is parsed, with
     //   MensagemAtributosDemais();
@@ -371,21 +368,25 @@ std::string MensagemTipoDeDocumento();
 // What the text's bytes say of its tags, read without parsing, each figure at
 // least what libxml2 reads, whatever the text holds:
 // - MaisPorMarca: the most "=" signs of one tag, counted from every "<" of the
-//   text, whatever it stands in (a comment, a CDATA section, an instruction, a
-//   document type, a value), outside quoted values, up to the first ">"
-//   outside them or the next "<". Each attribute and namespace declaration of
-//   a start tag has its "=" there, and an attribute value holds no "<" (the
-//   parse stops at the first such error). When no stretch from one "<" to the
-//   next holds more than the bound, the figure is the most "=" of such a
-//   stretch, found at the speed of memchr; only otherwise is each tag read.
+//   text that is not followed by "!" or "?", whatever it stands in (a comment,
+//   a CDATA section, an instruction, a value), outside quoted values, up to the
+//   first ">" outside them or the next "<". From a "<!" or "<?" libxml2 reads
+//   no attribute (a comment, a CDATA section, an instruction or the
+//   declaration starts there, a document type is refused, and anything else
+//   is an error that stops the parse), so nothing is counted from it. Each
+//   attribute and namespace declaration of a start tag has its "=" between
+//   the tag's "<" and its ">", and an attribute value holds no "<" (the parse
+//   stops at the first such error). When no stretch from one counted "<" to
+//   the next "<" holds more than the bound, the figure is the most "=" of such
+//   a stretch, found at the speed of memchr; only otherwise is each tag read.
 // - Declaracoes: the "=" signs of the whole text whose name (the characters
 //   before them, blanks aside) starts with "xmlns", so every namespace
 //   declaration libxml2 can put in force and more.
-// So a text is refused (ParseXml) when it holds more than the bound of "="
-// signs after one "<", also where libxml2 reads no tag: more than 64 "=" in a
-// comment, a CDATA section, an instruction or a document type, unless a ">" or
-// a quote comes between them. Time linear in the text's length; the text is
-// read in its bytes (see CodificacaoIlegivel).
+// So a text is refused (ParseXml) when it holds a tag-like text of more than
+// the bound of "=" signs, also where libxml2 reads no tag: "<" and a name and
+// more than 64 "=" inside a comment, a CDATA section or an instruction. Time
+// linear in the text's length; the text is read in its bytes (see
+// CodificacaoIlegivel).
 struct TContagemAtributos {
     int MaisPorMarca = 0;
     int Declaracoes = 0;
@@ -402,5 +403,22 @@ std::string CodificacaoIlegivel(std::string_view texto);
 // Raises EDFeXmlException "Codificação de XML não aceita: " and the name when
 // CodificacaoIlegivel names one.
 void RecusarCodificacaoIlegivel(std::string_view texto);
+
+// The text as libxml2 reads the encoding it declares, in UTF-8: the text
+// itself when its opening declaration (after a UTF-8 byte-order mark) names
+// no encoding or names UTF-8; else `convertido`, set to the UTF-8 declaration
+// in place of that declaration and the rest of the text converted by
+// libxml2's own converter for the encoding named, or, after a UTF-8
+// byte-order mark, the rest as it stands (the mark goes). The view is into
+// `texto` or `convertido`. Throws EDFeXmlException, with
+// "Codificação de XML não aceita: " and the lower-cased name (`""` for an
+// empty one):
+// - when RecusarCodificacaoIlegivel refuses the text (with its message);
+// - when the name is not one libxml2 reads (a letter, then letters, digits,
+//   ".", "_" and "-"; see CodificacaoDeclaradaXML for a value it cannot
+//   read), or libxml2 has no converter for it;
+// - when a byte of the rest is no character of that encoding, with
+//   " (o texto tem bytes que ela não codifica)" after the name.
+std::string_view TextoXmlEmUtf8(std::string_view texto, std::string& convertido);
 
 }  // namespace nfe::xml

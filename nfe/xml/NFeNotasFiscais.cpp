@@ -184,10 +184,10 @@ void NotaFiscal::DefinirXmlOriginal(const std::string& texto) {
 }
 
 bool NotaFiscal::CarregarXml(const std::string& texto) {
-    // Checked before the declaration is replaced, while it still says how
-    // the text is written, as the parse checks a text handed to it.
-    RecusarCodificacaoIlegivel(texto);
-    CarregarXmlUtf8(ConverteXMLtoUTF8(texto));
+    // Read in its declared encoding while its declaration still names it, as
+    // the parse reads a text handed to it.
+    std::string convertido;
+    CarregarXmlUtf8(ConverteXMLtoUTF8(TextoXmlEmUtf8(texto, convertido)));
     return true;
 }
 
@@ -234,16 +234,11 @@ bool TNotasFiscais::CarregarArquivo(const std::string& caminho, bool gerarNovame
     if (gerarNovamente)
         throw ENFeException(MensagemRegerarRecusado);
 
-    std::string texto = LerArquivoInteiro(caminho);
-    const bool comMarca = IniciaComBOMUTF8(texto);
-    if (comMarca)
-        texto.erase(0, CUTF8BOM.size());
-
+    const std::string texto = LerArquivoInteiro(caminho);
     // No declaration is put before a text that opens without one: such a text
-    // is read as UTF-8 all the same (only a text whose own declaration names
-    // another encoding is converted), and a "<?" .. "?>" inside it is content.
+    // is read as UTF-8 all the same, and a "<?" .. "?>" inside it is content.
     const int antes = Count();
-    const bool ok = CarregarTextoNormalizado(std::move(texto), comMarca);
+    const bool ok = CarregarTextoNormalizado(texto);
     if (ok)
         for (int i = antes; i < Count(); ++i)
             FItens[static_cast<std::size_t>(i)]->CaminhoArquivo = caminho;
@@ -253,28 +248,17 @@ bool TNotasFiscais::CarregarArquivo(const std::string& caminho, bool gerarNovame
 bool TNotasFiscais::CarregarTexto(const std::string& textoXml, bool gerarNovamente) {
     if (gerarNovamente)
         throw ENFeException(MensagemRegerarRecusado);
-
-    std::string texto = textoXml;
-    const bool comMarca = !Trim(texto).empty() && IniciaComBOMUTF8(texto);
-    if (comMarca)
-        texto.erase(0, CUTF8BOM.size());
-    return CarregarTextoNormalizado(std::move(texto), comMarca);
+    return CarregarTextoNormalizado(textoXml);
 }
 
-bool TNotasFiscais::CarregarTextoNormalizado(std::string texto, bool comMarcaUtf8) {
-    // As in NotaFiscal::CarregarXml: the pieces are declared UTF-8 further on.
-    RecusarCodificacaoIlegivel(texto);
-    // A text that declares another encoding (ISO-8859-1, Windows-1252) is
-    // brought to UTF-8 here, while its declaration still says what it is: the
-    // pieces are declared UTF-8 further on and would otherwise be misread.
-    // A text that already declares UTF-8 passes both conversions unchanged
-    // (native strings are UTF-8 in this program), so it is not copied for them.
-    if (!XMLDeclaraUTF8(texto)) {
-        if (!comMarcaUtf8 && !DeclaracaoXMLInicial(texto).empty())
-            texto = ConverteXMLtoUTF8(texto);
-        else
-            texto = ConverteXMLtoNativeString(texto);
-    }
+bool TNotasFiscais::CarregarTextoNormalizado(std::string_view textoXml) {
+    // Read in its declared encoding here, while its declaration still names
+    // it: the pieces are declared UTF-8 further on. A text that declares UTF-8
+    // or nothing is not copied for it.
+    std::string convertido;
+    std::string_view texto = TextoXmlEmUtf8(textoXml, convertido);
+    if (IniciaComBOMUTF8(texto))
+        texto.remove_prefix(CUTF8BOM.size());
 
     // The rest still to cut, as a view: pieces are copied out of it once each.
     const std::string_view resto = SemDeclaracao(texto);

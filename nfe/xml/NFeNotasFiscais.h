@@ -24,10 +24,10 @@ public:
     NotaFiscal(const NotaFiscal&) = delete;
     NotaFiscal& operator=(const NotaFiscal&) = delete;
 
-    // Keeps the text (made UTF-8 with a UTF-8 declaration, ConverteXMLtoUTF8)
-    // and has the reader fill NFe from it; returns true, reader errors pass
-    // through. A text in an encoding whose markup is not ASCII is refused first
-    // (RecusarCodificacaoIlegivel), before its declaration is replaced.
+    // Keeps the text, read in its declared encoding (TextoXmlEmUtf8: refused
+    // there with EDFeXmlException) and headed by a UTF-8 declaration
+    // (ConverteXMLtoUTF8), and has the reader fill NFe from it; returns true,
+    // reader errors pass through.
     bool CarregarXml(const std::string& texto);
     void DefinirXmlOriginal(const std::string& texto);
 
@@ -76,16 +76,14 @@ public:
     // "?>" in its comments, CDATA sections and processing instructions too. A
     // document whose parse fails (TDFeXmlDocument::ParseXml: not well-formed,
     // or beyond the attribute bound) stays as an item holding what was read,
-    // and the documents after it are not read. A text in an encoding whose
-    // markup is not ASCII is refused before it is cut
-    // (RecusarCodificacaoIlegivel): EDFeXmlException, nothing added. Of the
-    // rest, a text with a byte-order mark is UTF-8 whatever it declares; one
-    // declaring
-    // ISO-8859-1 or Windows-1252 is converted to UTF-8, and one declaring any
-    // other single-byte encoding the parse accepts is read as UTF-8, its bytes
-    // as they stand. A text that holds "<!DOCTYPE" before its first document
-    // is refused with MensagemTipoDeDocumento(), nothing added, as the parse
+    // and the documents after it are not read. The text is read in the
+    // encoding it declares before it is cut (TextoXmlEmUtf8), as the parse
+    // reads one: a text refused there raises EDFeXmlException and adds
+    // nothing. A text that holds "<!DOCTYPE" before its first document is
+    // refused with MensagemTipoDeDocumento(), nothing added, as the parse
     // refuses a document type (also where those bytes stand in a comment).
+    // One between two documents or after the last is cut off with the text
+    // around it and never read, and so is one written "<!doctype".
     bool CarregarArquivo(const std::string& caminho, bool gerarNovamente = false);
     bool CarregarTexto(const std::string& texto, bool gerarNovamente = false);
 
@@ -95,8 +93,7 @@ public:
     const TConfiguracoesNFe& Configuracao;
 
 private:
-    // A text that came with a UTF-8 byte-order mark is UTF-8 whatever it declares.
-    bool CarregarTextoNormalizado(std::string texto, bool comMarcaUtf8);
+    bool CarregarTextoNormalizado(std::string_view texto);
 
     std::vector<std::unique_ptr<NotaFiscal>> FItens;
 };

@@ -81,8 +81,18 @@ TEST(DeclaracaoXMLInicial, OnlyTheDeclarationThatOpensTheText) {
     };
     for (const auto& [texto, declaracao] : casos) EXPECT_EQ(DeclaracaoXMLInicial(texto), declaracao) << texto;
     EXPECT_EQ(CodificacaoDeclaradaXML(" " + iso + "<a/>"), "iso-8859-1");
-    EXPECT_EQ(CodificacaoDeclaradaXML("<a/>" + iso), "");
-    EXPECT_EQ(CodificacaoDeclaradaXML("<?xml version='1.0'?><a encoding='x'/>"), "");
+    EXPECT_EQ(CodificacaoDeclaradaXML("<a/>" + iso), std::nullopt);
+    EXPECT_EQ(CodificacaoDeclaradaXML("<?xml version='1.0'?><a encoding='x'/>"), std::nullopt);
+    // What a declaration names where libxml2 reads no encoding name.
+    const std::pair<std::string, std::string> escritas[] = {
+        {"<?xml version='1.0' encoding = 'Latin1' ?>", "latin1"},
+        {"<?xml version='1.0' encoding=\"\"?>", ""},
+        {"<?xml version='1.0' encoding=latin1 standalone='no'?>", "=latin1 standalone='no'"},
+        {"<?xml version='1.0' encoding?>", ""},
+        {"<?xml version='1.0' encoding='latin1?>", "='latin1"},
+    };
+    for (const auto& [declaracao, nome] : escritas)
+        EXPECT_EQ(CodificacaoDeclaradaXML(declaracao + "<a/>"), nome) << declaracao;
 }
 
 // The conversion replaces only that declaration: any other "<?" .. "?>" is the

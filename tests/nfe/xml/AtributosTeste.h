@@ -5,10 +5,12 @@
 
 namespace nfe::xml::teste {
 
-// n attributes a0="u" a1="u" ...; named "xmlns:p", n namespace declarations.
-inline std::string Atributos(int n, const std::string& nome = "a", const std::string& valor = "u") {
+// n attributes a0="u" a1="u" ...; named "xmlns:p", n namespace declarations;
+// with aspas '\'', a0='u' a1='u' ...
+inline std::string Atributos(int n, const std::string& nome = "a", const std::string& valor = "u",
+                             char aspas = '"') {
     std::string r;
-    for (int i = 0; i < n; ++i) r += " " + nome + std::to_string(i) + "=\"" + valor + "\"";
+    for (int i = 0; i < n; ++i) r += " " + nome + std::to_string(i) + "=" + aspas + valor + aspas;
     return r;
 }
 

@@ -529,6 +529,18 @@ TEST(DFeXmlDocument, TheAttributeBoundCountsWhatLibxml2Reads) {
         {"at the bound", "<a" + limite + "/>", Carrega},
         {"one beyond", "<a" + limite + " z=\"\"/>", Recusa},
         {"blanks around the equals sign", "<a" + limite + " b = 'x'/>", Recusa},
+        {"65 single-quoted values", "<a" + Atributos(65, "a", "u", '\'') + "/>", Recusa},
+        {"single-quoted values holding double quotes",
+         "<a" + Atributos(32, "a", "\"", '\'') + Atributos(33, "b", "'") + "/>", Recusa},
+        {"65 \"=\" in a comment", "<r><!-- " + std::string(65, '=') + " --></r>", Carrega},
+        {"70 \"k=v; \" pairs in a CDATA section", "<r><![CDATA[" + [] {
+             std::string pares;
+             for (int i = 0; i < 70; ++i) pares += "k" + std::to_string(i) + "=v; ";
+             return pares;
+         }() + "]]></r>", Carrega},
+        {"65 \"=\" in an instruction", "<r><?pi " + std::string(65, '=') + "?></r>", Carrega},
+        {"quoted values in a comment", "<r><!-- " + Atributos(65) + " --></r>", Carrega},
+        {"70 \"=\" in a comment before the root", "<!--" + std::string(70, '=') + "--><r/>", Carrega},
         {"65 names that start \"xmlns::\"", "<r><ide" + Atributos(65, "xmlns::a", "") + "/></r>", Recusa},
         {"65 names that start \"xmlns:\" and a digit", "<r><ide" + Atributos(65, "xmlns:1a", "") + "/></r>", Recusa},
         {"64 names that start \"xmlns::\" inside a declaration",
@@ -615,7 +627,11 @@ TEST(ContarAtributos, NeverCountsBelowWhatLibxml2Reads) {
             "/></g></g>",
         "<g" + Atributos(30, "xmlns:q") + "><g" + Atributos(30, "xmlns:r") + "><t" + Atributos(5, "xmlns:1a", "") +
             "/></g></g>",
+        "<b x='1\"' y=\"'\"/>", "<t" + Atributos(40, "a", "u", '\'') + "/>",
+        "<t" + Atributos(30, "a", "\"", '\'') + Atributos(10, "b", "'") + ">",
         "<!--" + Atributos(70) + "-->", "<![CDATA[" + Atributos(33), "<!DOCTYPE a>",
+        "<!--" + std::string(70, '=') + "-->", "<?pi " + std::string(70, '=') + "?>",
+        "<![CDATA[" + std::string(40, '=') + "<t" + Atributos(30, "a", "u", '\''),
         "<!DOCTYPE a [<!ENTITY e '<!--'>]>", "<!DOCTYPE a SYSTEM \"<?\">", "<!ENTITY e 'v'>",
         "<!ATTLIST a x CDATA 'v'>", "[", "]>",
     };

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <iconv.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -36,7 +37,45 @@ protected:
     TNotasFiscais& notas = componente.NotasFiscais();
 
     std::string Chave(int i) const { return notas.ObterItem(i).NFe.infNFe.Id.substr(3); }
+
+    // The three roads a text takes to the parser: the collection, a note's
+    // CarregarXml, and the reader handed the text as it is (ParseXml). Each
+    // gives the model of the text's first note.
+    using TCaminho = std::pair<const char*, std::function<const nfe::model::TNFe&(const std::string&)>>;
+    std::vector<TCaminho> Caminhos() {
+        return {
+            {"the collection",
+             [this](const std::string& texto) -> const nfe::model::TNFe& {
+                 notas.Limpar();
+                 if (!notas.CarregarTexto(texto))
+                     throw std::runtime_error("no document");
+                 return notas.ObterItem(0).NFe;
+             }},
+            {"NotaFiscal::CarregarXml",
+             [this](const std::string& texto) -> const nfe::model::TNFe& {
+                 notas.Limpar();
+                 NotaFiscal& item = notas.Adicionar();
+                 item.CarregarXml(texto);
+                 return item.NFe;
+             }},
+            {"the reader",
+             [this](const std::string& texto) -> const nfe::model::TNFe& {
+                 notas.Limpar();
+                 NotaFiscal& item = notas.Adicionar();
+                 item.LeitorXml.TextoXml = texto;
+                 item.LeitorXml.LerDocumento();
+                 return item.NFe;
+             }},
+        };
+    }
 };
+
+// A note whose natOp holds the text given, which may hold markup.
+std::string NotaComNatOp(const std::string& natOp, const std::string& atributosNFe = {},
+                         const std::string& id = "NFe" + Chave1) {
+    return "<NFe" + atributosNFe + "><infNFe Id=\"" + id + "\" versao=\"4.00\"><ide><natOp>" + natOp +
+           "</natOp><nNF>1</nNF></ide></infNFe></NFe>";
+}
 
 std::vector<std::string> Pedacos(const std::string& texto) {
     std::vector<std::string> r;
@@ -453,10 +492,7 @@ TEST_F(Colecao, DocumentWithATagBeyondTheAttributeBoundFailsItsParse) {
 // (ParseXml), and a refusal takes no longer than a bare parse of its size.
 TEST_F(Colecao, EveryRoadRefusesOrReadsATextAlike) {
     auto nota = [](const std::string& natOp, const std::string& atributosNFe = {},
-                   const std::string& id = "NFe" + Chave1) {
-        return "<NFe" + atributosNFe + "><infNFe Id=\"" + id + "\" versao=\"4.00\"><ide><natOp>" + natOp +
-               "</natOp><nNF>1</nNF></ide></infNFe></NFe>";
-    };
+                   const std::string& id = "NFe" + Chave1) { return NotaComNatOp(natOp, atributosNFe, id); };
     auto comIde = [](const std::string& atributos) {
         return "<NFe><infNFe Id=\"NFe" + Chave1 + "\" versao=\"4.00\"><ide" + atributos +
                "><nNF>1</nNF></ide></infNFe></NFe>";
@@ -473,6 +509,9 @@ TEST_F(Colecao, EveryRoadRefusesOrReadsATextAlike) {
     };
     const std::string bom = "\xEF\xBB\xBF";
     const std::string aceita = "Codificação de XML não aceita: ";
+    std::string pares70;
+    for (int i = 0; i < 70; ++i) pares70 += "k" + std::to_string(i) + "=v; ";
+    pares70.pop_back();  // the reader trims a text
     struct Caso {
         const char* nome;
         std::string texto;
@@ -510,31 +549,21 @@ TEST_F(Colecao, EveryRoadRefusesOrReadsATextAlike) {
         {"UTF-16 with a byte-order mark", utf16le("<?xml version=\"1.0\"?>" + nota("Venda")), aceita + "UTF-16"},
         {"ASCII bytes declaring UTF-16", "<?xml version=\"1.0\" encoding=\"UTF-16\"?>" + nota("Venda"),
          aceita + "utf-16"},
+        // From "<!" or "<?" libxml2 reads no attribute: what follows is not
+        // counted, but a tag-like text inside is.
+        {"a comment holding a line of 65 \"=\"", Declaracao + nota("Venda<!-- " + std::string(65, '=') + " -->"),
+         "", "Venda"},
+        {"natOp as a CDATA section of 70 \"k=v; \" pairs", Declaracao + nota("<![CDATA[" + pares70 + "]]>"), "",
+         pares70},
+        {"an instruction holding 65 \"=\"", Declaracao + nota("Venda<?pi " + std::string(65, '=') + "?>"), "",
+         "Venda"},
+        {"a comment of 70 \"=\" before the note", Declaracao + "<!--" + std::string(70, '=') + "-->" + nota("Venda"),
+         "", "Venda"},
+        {"a tag of 65 attributes inside a comment", Declaracao + nota("Venda<!-- <x" + Atributos(65) + "/> -->"),
+         MensagemAtributos},
+        {"65 single-quoted attributes on ide", Declaracao + comIde(Atributos(65, "a", "u", '\'')), MensagemAtributos},
     };
-    const std::pair<const char*, std::function<const nfe::model::TNFe&(const std::string&)>> caminhos[] = {
-        {"the collection",
-         [this](const std::string& texto) -> const nfe::model::TNFe& {
-             notas.Limpar();
-             if (!notas.CarregarTexto(texto))
-                 throw std::runtime_error("no document");
-             return notas.ObterItem(0).NFe;
-         }},
-        {"NotaFiscal::CarregarXml",
-         [this](const std::string& texto) -> const nfe::model::TNFe& {
-             notas.Limpar();
-             NotaFiscal& item = notas.Adicionar();
-             item.CarregarXml(texto);
-             return item.NFe;
-         }},
-        {"the reader",
-         [this](const std::string& texto) -> const nfe::model::TNFe& {
-             notas.Limpar();
-             NotaFiscal& item = notas.Adicionar();
-             item.LeitorXml.TextoXml = texto;
-             item.LeitorXml.LerDocumento();
-             return item.NFe;
-         }},
-    };
+    const std::vector<TCaminho> caminhos = Caminhos();
     for (const Caso& c : casos) {
         for (const auto& [caminho, carregar] : caminhos) {
             const auto inicio = std::chrono::steady_clock::now();
@@ -553,6 +582,85 @@ TEST_F(Colecao, EveryRoadRefusesOrReadsATextAlike) {
             }
             EXPECT_LT(std::chrono::steady_clock::now() - inicio, std::chrono::milliseconds(500))
                 << c.nome << ", " << caminho;
+        }
+    }
+}
+
+namespace {
+
+// The bytes in UTF-8 as iconv reads them in the encoding named.
+std::string PorIconv(const std::string& codificacao, std::string bytes) {
+    iconv_t conversor = iconv_open("UTF-8", codificacao.c_str());
+    if (conversor == reinterpret_cast<iconv_t>(-1))
+        throw std::runtime_error("iconv has no " + codificacao);
+    std::string saida(bytes.size() * 4, '\0');
+    char* de = bytes.data();
+    char* para = saida.data();
+    std::size_t restaDe = bytes.size(), restaPara = saida.size();
+    const std::size_t r = iconv(conversor, &de, &restaDe, &para, &restaPara);
+    iconv_close(conversor);
+    if (r == static_cast<std::size_t>(-1))
+        throw std::runtime_error("iconv cannot read the bytes as " + codificacao);
+    saida.resize(saida.size() - restaPara);
+    return saida;
+}
+
+}  // namespace
+
+// Whatever its declaration names, a text gets one verdict on every road, and
+// where it loads the same text: what its bytes mean in the encoding declared,
+// or in UTF-8 after a UTF-8 byte-order mark.
+TEST_F(Colecao, EveryRoadReadsADeclaredEncodingAlike) {
+    auto declarando = [](const std::string& atributo) { return "<?xml version=\"1.0\" " + atributo + "?>"; };
+    auto codificacao = [&declarando](const std::string& nome) { return declarando("encoding=\"" + nome + "\""); };
+    const std::string aceita = "Codificação de XML não aceita: ";
+    const std::string semBytes = " (o texto tem bytes que ela não codifica)";
+    struct Caso {
+        std::string declaracao;
+        std::string natOp;     // the bytes written
+        std::string oracle;    // iconv's name of the encoding they are in
+        std::string mensagem;  // empty: loads
+    };
+    const Caso casos[] = {
+        {codificacao("UTF-8"), "Com\xC3\xA9rcio", "UTF-8", ""},
+        {"", "Com\xC3\xA9rcio", "UTF-8", ""},
+        {declarando(""), "Com\xC3\xA9rcio", "UTF-8", ""},
+        {codificacao("utf8"), "Com\xC3\xA9rcio", "UTF-8", ""},
+        {codificacao("ISO-8859-1"), "Com\xE9rcio \xAA", "ISO-8859-1", ""},
+        {codificacao("latin1"), "Com\xE9rcio", "ISO-8859-1", ""},
+        {codificacao("Windows-1252"), "\x80 Com\xE9rcio \x93\x94", "WINDOWS-1252", ""},
+        {codificacao("cp1252"), "Com\xE9rcio", "WINDOWS-1252", ""},
+        {codificacao("ISO-8859-15"), "\xC3\xA9 \xA4", "ISO-8859-15", ""},
+        {declarando("encoding='iso-8859-15'"), "\xC3\xA9", "ISO-8859-15", ""},
+        {codificacao("Windows-1251"), "\xD0\x9F", "WINDOWS-1251", ""},
+        {codificacao("ISO-8859-2"), "Com\xE9rcio", "ISO-8859-2", ""},
+        {codificacao("Windows-1250"), "Com\xE9rcio", "WINDOWS-1250", ""},
+        {codificacao("US-ASCII"), "Comercio", "US-ASCII", ""},
+        {"\xEF\xBB\xBF" + codificacao("ISO-8859-15"), "Com\xC3\xA9rcio", "UTF-8", ""},
+        {codificacao(""), "Venda", "", aceita + "\"\""},
+        {declarando("encoding=latin1"), "Venda", "", aceita + "=latin1"},
+        {codificacao("utf 8"), "Venda", "", aceita + "utf 8"},
+        {codificacao("iso-8859-12"), "Venda", "", aceita + "iso-8859-12"},
+        {"\xEF\xBB\xBF" + codificacao("iso-8859-12"), "Venda", "", aceita + "iso-8859-12"},
+        {codificacao("US-ASCII"), "Com\xC3\xA9rcio", "", aceita + "us-ascii" + semBytes},
+        {codificacao("windows-1252"), "Venda \x81", "", aceita + "windows-1252" + semBytes},
+    };
+    for (const Caso& c : casos) {
+        const std::string texto = c.declaracao + NotaComNatOp(c.natOp);
+        const std::string esperado = c.mensagem.empty() ? PorIconv(c.oracle, c.natOp) : std::string();
+        for (const auto& [caminho, carregar] : Caminhos()) {
+            const std::string onde = c.declaracao + " " + c.natOp + ", " + caminho;
+            try {
+                const nfe::model::TNFe& nfe = carregar(texto);
+                if (!c.mensagem.empty())
+                    ADD_FAILURE() << onde << ": accepted";
+                else
+                    EXPECT_EQ(nfe.ide.natOp, esperado) << onde;
+            } catch (const EDFeXmlException& e) {
+                EXPECT_EQ(e.Message(), c.mensagem.empty() ? "(loads)" : c.mensagem) << onde;
+            } catch (const std::exception& e) {
+                ADD_FAILURE() << onde << ": " << e.what();
+            }
         }
     }
 }
