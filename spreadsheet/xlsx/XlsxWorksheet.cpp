@@ -68,6 +68,7 @@ struct THeaderFooterPiece {
     bool Name = false, Size = false, Colour = false;
     bool LoneAmpersand = false;
     bool EndsInBreakCR = false;  // a line break's lone CR, which an LF written after it would join
+    bool EndsInSizeCode = false;  // which a digit or "." written after it would join
 };
 
 // The pieces of a text, its codes read by the header and footer parser's own
@@ -85,23 +86,28 @@ std::vector<THeaderFooterPiece> HeaderFooterPieces(std::string_view text) {
         toggled = 0;
     };
     while (i < text.size()) {
-        THeaderFooterPiece& piece = pieces.back();
-        const std::size_t before = piece.Written.size();
         if (text[i] != '&') {
+            THeaderFooterPiece& piece = pieces.back();
             piece.EndsInBreakCR = text[i] == '\r' && text.substr(i + 1, 1) != "\n";
+            piece.EndsInSizeCode = false;
             piece.Written += text[i++];
             piece.Shows = true;
             continue;
         }
         const TsHeaderFooterCode code = ReadHeaderFooterCode(text, i);
+        if (code.Kind == hfcSection) {
+            close(i);
+            pieces.emplace_back().Section = code.Index;
+            start = i = code.End;
+            continue;
+        }
+        // Held only where the vector does not grow: a section code's new
+        // piece may move it.
+        THeaderFooterPiece& piece = pieces.back();
+        const std::size_t before = piece.Written.size();
         const std::string_view written = text.substr(i, code.End - i);
         switch (code.Kind) {
             case hfcNone: piece.LoneAmpersand = true; break;
-            case hfcSection:
-                close(i);
-                pieces.emplace_back().Section = code.Index;
-                start = code.End;
-                break;
             case hfcAmpersand: case hfcField: piece.Written += written; piece.Shows = true; break;
             case hfcFontName:
                 piece.Written += written;
@@ -113,7 +119,10 @@ std::vector<THeaderFooterPiece> HeaderFooterPieces(std::string_view text) {
             case hfcStyle: piece.Written += written; toggled ^= 1u << code.Index; break;
             default: piece.Written += written; break;  // an unknown code reads as nothing wherever it stands
         }
-        if (piece.Written.size() != before) piece.EndsInBreakCR = false;
+        if (piece.Written.size() != before) {
+            piece.EndsInBreakCR = false;
+            piece.EndsInSizeCode = code.Kind == hfcSize;
+        }
         i = code.End;
     }
     close(text.size());
@@ -160,15 +169,22 @@ std::string TsSpreadOOXMLWriter::HeaderFooterText(std::string_view text) const {
             if (k > 0) {
                 // The font is the default one again, as after a section code.
                 const THeaderFooterPiece& before = *kept[k - 1];
-                for (const char letter : before.Styles) result.append("&").append(1, letter);
+                // With no code written here the text still ends as that
+                // piece does, maybe in its own size code.
+                bool sizeCodeLast = before.EndsInSizeCode;
+                const auto append = [&](const std::string& code, bool isSize) {
+                    result += code;
+                    sizeCodeLast = isSize;
+                };
+                for (const char letter : before.Styles) append(std::string("&") + letter, false);
                 if (before.Name && font->FontName.find('"') == std::string::npos)
-                    result += "&\"" + font->FontName + "\"";
-                const bool sizeLast = before.Size && !sizeCode.empty() && !before.Colour;
-                if (before.Size) result += sizeCode;
-                if (before.Colour) result += "&K000000";
+                    append("&\"" + font->FontName + "\"", false);
+                if (before.Size && !sizeCode.empty()) append(sizeCode, true);
+                if (before.Colour) append("&K000000", false);
                 // A size code reads every digit and "." after it; bold
                 // switched on and off again ends it and changes nothing.
-                if (sizeLast && (std::isdigit(static_cast<unsigned char>(written.front())) || written.front() == '.'))
+                if (sizeCodeLast &&
+                    (std::isdigit(static_cast<unsigned char>(written.front())) || written.front() == '.'))
                     result += "&B&B";
                 // A break's CR and an LF after it would read as one break.
                 if (before.EndsInBreakCR && result.back() == '\r' && written.front() == '\n') result += '\n';

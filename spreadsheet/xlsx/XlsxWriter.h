@@ -73,10 +73,13 @@
 //   is written after it, a font name without its closing quote gets one, a lone
 //   CR that ends a piece becomes CR LF where the next piece of its section
 //   follows it directly with an LF, and "&B&B" (bold on and off again) stands
-//   between a size code and a piece that starts with a digit or "."; the
-//   default size is written in digits and a point, exactly as the font holds
-//   it, and not at all when no size code holds it (a negative size, not a
-//   number).
+//   wherever the text written so far ends in a size code (the default's, or
+//   the piece's own where the default is not written) and the next piece
+//   starts with a digit or "."; the default size is written in the fewest
+//   decimal digits that read back as the very number the font holds, with a
+//   "." only for a fraction and no exponent (10 as "&10", 10.5 as "&10.5"),
+//   and not at all when no size code holds it (a size with a minus sign, -0
+//   too, an infinite one or not a number).
 // - A header or footer picture whose section holds no image code is logged
 //   "Incorrect position of %G code in Header" (or Footer), one whose section
 //   holds the code in more than one text "Only one image per Header section

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <limits>
 #include <optional>
 #include <random>
@@ -320,29 +322,36 @@ namespace {
 
 // A header or footer text as the model's parser reads it with the given font:
 // per section its elements, "t:" and the text or "c:" and the token's number,
-// each with its font's index in the shared list. A run of texts of one font
-// is one text, as joining two pieces may make it. None: the parser refuses
-// the text.
+// each with its font's index in the shared list, or, without sizes, with its
+// font's name, style and colour alone. A run of texts of one font is one text,
+// as joining two pieces may make it. None: the parser refuses the text.
 using TReadSections = std::array<std::vector<std::string>, 3>;
 std::optional<TReadSections> ReadSections(const std::string& text, TsHeaderFooterFontList& fonts,
-                                          const TsHeaderFooterFont& font) {
+                                          const TsHeaderFooterFont& font, bool sizes = true) {
     std::optional<TsHeaderFooterParser> parser;
     try {
         parser.emplace(text, &fonts, &font);
     } catch (const runtime::EConvertError&) {
         return std::nullopt;
     }
+    const auto fontOf = [&](const TsHeaderFooterElement& e) {
+        if (sizes) return "@" + std::to_string(e.FontIndex);
+        const TsHeaderFooterFont& f = fonts[static_cast<std::size_t>(e.FontIndex)];
+        std::string name = f.FontName;  // as the parser compares names
+        std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
+        return "@" + name + "/" + std::to_string(f.Style.Raw()) + "/" + std::to_string(f.FontColor);
+    };
     TReadSections read;
-    std::array<std::int32_t, 3> lastTextFont{-2, -2, -2};
+    std::array<std::string, 3> lastTextFont;
     for (std::size_t s = 0; s < 3; ++s)
         for (const TsHeaderFooterElement& e : parser->Sections()[s]) {
-            const std::string font = "@" + std::to_string(e.FontIndex);
-            if (e.Token == hftText && lastTextFont[s] == e.FontIndex) {
+            const std::string font = fontOf(e);
+            if (e.Token == hftText && lastTextFont[s] == font) {
                 std::string& joined = read[s].back();
                 joined.insert(joined.size() - font.size(), e.TextValue);
                 continue;
             }
-            lastTextFont[s] = e.Token == hftText ? e.FontIndex : -2;
+            lastTextFont[s] = e.Token == hftText ? font : "";
             read[s].push_back(e.Token == hftText ? "t:" + e.TextValue + font
                                                  : "c:" + std::to_string(static_cast<int>(e.Token)) + font);
         }
@@ -359,11 +368,18 @@ std::optional<TReadSections> ReadSections(const std::string& text, TsHeaderFoote
 // font name, sizes before digits and points, CR and LF at the ends of pieces,
 // sections repeated and out of order), under default fonts whose size is a
 // whole number, a float with no short decimal form and one that "%g" writes
-// with an exponent.
+// with an exponent; and under a negative, a NaN and an infinite one, which no
+// size code sets back, so that there only the sizes may differ.
 TEST(WorksheetPart, HeaderFooterTextsReadBackWithTheirSectionsAsSet) {
     const std::vector<std::string> fixed = {
         "&Ra&Lb&", "&Rx&Ly&\"", "&L&20a&Cx&L1b", "&L&14a&Cx&L..b",
         "&Ra\r&Ca&R\nb", "&R&Ba&Cx&R7", "&R&\"Courier\"a&Cx&R.5", "&R&KFF0000a&Cx&R0b",
+        // A piece that ends in its own size code, where the default size is
+        // not written after it.
+        "&La&12&Rx&L3", "&La&12&Rx&L.5b",
+        // A piece's closing CR with a style code set back after it, so that
+        // the next piece's LF is a break of its own already.
+        "&Ra&B\r&Cx&R\nb",
     };
     // The section codes stand twice, so that many texts hold several.
     const std::vector<std::string> fragments = {
@@ -380,29 +396,38 @@ TEST(WorksheetPart, HeaderFooterTextsReadBackWithTheirSectionsAsSet) {
             text += fragments[std::uniform_int_distribution<std::size_t>(0, fragments.size() - 1)(random)];
         texts.push_back(std::move(text));
     }
-    for (const float size : {10.0f, 10.1f, 1e-5f}) {
+    constexpr float inf = std::numeric_limits<float>::infinity();
+    for (const auto& [size, setBack] : {std::pair{10.0f, true}, {10.1f, true}, {1e-5f, true}, {-1.0f, false},
+                                       {std::numeric_limits<float>::quiet_NaN(), false}, {inf, false}}) {
         TPartBench b;
         b.Book.SetDefaultFont("Arial", size);
         const TsHeaderFooterFont font(*b.Book.DefaultFont());
-        TsHeaderFooterFontList fonts;
+        // Fonts of a size that equals none (NaN) would pile up in a shared list.
+        TsHeaderFooterFontList shared;
         std::size_t accepted = 0;
         for (const std::string& text : texts) {
-            const std::optional<TReadSections> set = ReadSections(text, fonts, font);
+            TsHeaderFooterFontList own;
+            TsHeaderFooterFontList& fonts = setBack ? shared : own;
+            const std::optional<TReadSections> set = ReadSections(text, fonts, font, setBack);
             if (!set) continue;
             ++accepted;
             const std::string written = b.Writer().HeaderFooterText(text);
             SCOPED_TRACE("size " + std::to_string(size) + ", \"" + text + "\" written \"" + written + "\"");
-            EXPECT_EQ(ReadSections(written, fonts, font), set);
+            EXPECT_EQ(ReadSections(written, fonts, font, setBack), set);
             EXPECT_EQ(b.Writer().HeaderFooterText(written), written);
         }
         EXPECT_GT(accepted, texts.size() / 2);
     }
-    // A default size that no size code holds is not set back, rather than
-    // written as a code whose sign or letters would read as text.
-    for (const float size : {-1.0f, std::numeric_limits<float>::quiet_NaN()}) {
+    // The default size in its shortest digits; one that no size code holds is
+    // not set back, rather than written as a code whose sign or letters would
+    // read as text.
+    for (const auto& [size, expected] : {std::pair{10.0f, "&L&12a&10b&Rx"}, {10.5f, "&L&12a&10.5b&Rx"},
+                                          {-1.0f, "&L&12ab&Rx"}, {-0.0f, "&L&12ab&Rx"},
+                                          {std::numeric_limits<float>::quiet_NaN(), "&L&12ab&Rx"},
+                                          {inf, "&L&12ab&Rx"}}) {
         TPartBench b;
         b.Book.SetDefaultFont("Arial", size);
-        EXPECT_EQ(b.Writer().HeaderFooterText("&Rx&L&12a&Lb"), "&L&12ab&Rx");
+        EXPECT_EQ(b.Writer().HeaderFooterText("&Rx&L&12a&Lb"), expected) << size;
     }
 }
 

@@ -17,6 +17,7 @@
 #include <cfloat>
 #include <cmath>
 #include <functional>
+#include <optional>
 #include <regex>
 
 using namespace spreadsheet::model;
@@ -153,6 +154,7 @@ TEST(ReadBack, HeadersAreWrittenWithEachSectionOnceInOrder) {
         std::string Text;
         std::string Written;
         QJsonArray Sections;  // left, centre, right as openpyxl reads them; empty: not compared
+        std::optional<float> DefaultSize = {};  // none: the workbook's own
     } cases[] = {
         {"x", "&amp;Cx", {none, "x", none}},
         {"a&&b", "&amp;Ca&amp;&amp;b", {none, "a&&b", none}},
@@ -185,10 +187,17 @@ TEST(ReadBack, HeadersAreWrittenWithEachSectionOnceInOrder) {
         {"&Rx&Ly&\"", "&amp;Ly&amp;&quot;&quot;&amp;Rx", {"y&\"\"", none, "x"}},
         {"&L&20a&Cx&L1b", "&amp;L&amp;20a&amp;10&amp;B&amp;B1b&amp;Cx", {"a&B&B1b", "x", none}},
         {"&L&14a&Cx&L..b", "&amp;L&amp;14a&amp;10&amp;B&amp;B..b&amp;Cx", {"a&B&B..b", "x", none}},
+        // Where no code sets the default size back, the piece's own size code
+        // would run into the next piece.
+        {"&La&12&Rx&L3", "&amp;La&amp;12&amp;B&amp;B3&amp;Rx", {"a&B&B3", none, "x"}, -1.0f},
+        {"&La&12&Rx&L.5b", "&amp;La&amp;12&amp;B&amp;B.5b&amp;Rx", {"a&B&B.5b", none, "x"}, -1.0f},
+        // A CR and an LF with a code between them are two breaks already.
+        {"&Ra&B\r&Cx&R\nb", "&amp;Cx&amp;Ra&amp;B&#13;&amp;B\nb", {none, "x", "a&B\r&B\nb"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Text);
-        const TSaved saved = SaveAndRead([&](TsWorkbook&, TsWorksheet& sheet) {
+        const TSaved saved = SaveAndRead([&](TsWorkbook& book, TsWorksheet& sheet) {
+            if (c.DefaultSize) book.SetDefaultFont(std::string(book.DefaultFont()->FontName), *c.DefaultSize);
             sheet.PageLayout->SetHeaders(1, c.Text);
             sheet.PageLayout->SetFooters(1, c.Text);
         });
