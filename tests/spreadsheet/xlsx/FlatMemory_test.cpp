@@ -73,6 +73,10 @@ long PeakMiBOfSave(const std::string& file, std::uint32_t rows) {
 }  // namespace
 
 TEST(FlatMemory, AMillionRowsCostNoMoreThanAHundredThousand) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer's shadow memory and the freed blocks it holds back put the peak "
+                    "far above what the save needs; the plain build measures it";
+#endif
     TTempDir dir;
     // The large parts go to temporary files; all must be gone after the save.
     const std::string tmp = dir.File("tmp");
