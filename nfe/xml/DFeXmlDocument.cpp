@@ -9,7 +9,6 @@
 #include <libxml/xmlsave.h>
 
 #include <algorithm>
-#include <cctype>
 #include <limits>
 #include <memory>
 #include <new>
@@ -172,9 +171,9 @@ struct ConversorDeleter {
 // libxml2 reads an encoding name of a letter and then letters, digits, ".",
 // "_" and "-"; it refuses any other.
 bool NomeDeCodificacao(std::string_view nome) {
-    return !nome.empty() && std::isalpha(static_cast<unsigned char>(nome.front())) &&
-           std::all_of(nome.begin(), nome.end(), [](char c) {
-               return std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '_' || c == '-';
+    const auto letra = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
+    return !nome.empty() && letra(nome.front()) && std::all_of(nome.begin(), nome.end(), [&letra](char c) {
+               return letra(c) || (c >= '0' && c <= '9') || c == '.' || c == '_' || c == '-';
            });
 }
 
@@ -182,7 +181,7 @@ bool NomeDeCodificacao(std::string_view nome) {
 // not a character of its encoding.
 std::optional<std::string> ConverterParaUtf8(xmlCharEncodingHandlerPtr conversor, std::string_view bytes) {
     if (bytes.size() > static_cast<std::size_t>(std::numeric_limits<int>::max() / 4))
-        return std::nullopt;
+        LancarErro("Documento XML grande demais.");
     XmlBufferPtr entrada(xmlBufferCreateSize(bytes.size() + 1));
     XmlBufferPtr saida(xmlBufferCreateSize(bytes.size() * 2 + 1));
     if (!entrada || !saida)
