@@ -83,7 +83,8 @@ public:
     // refused with MensagemTipoDeDocumento(), nothing added, as the parse
     // refuses a document type (also where those bytes stand in a comment).
     // One between two documents or after the last is cut off with the text
-    // around it and never read, and so is one written "<!doctype".
+    // around it and never read, and so is one written "<!doctype" before the
+    // first.
     bool CarregarArquivo(const std::string& caminho, bool gerarNovamente = false);
     bool CarregarTexto(const std::string& texto, bool gerarNovamente = false);
 

@@ -451,6 +451,28 @@ TEST_F(Colecao, HostileDocumentTypesAreRefusedWithoutReadingAnything) {
 }
 
 
+// Only before the first document is a document type refused: cut off with the
+// text between or after the documents, one is never read, and "<!doctype" is
+// no document type to the check or to XML.
+TEST_F(Colecao, DocumentTypesOutsideTheNotesAreCutOffUnread) {
+    const std::string tipo = "<!DOCTYPE NFe [<!ENTITY e \"x\">]>";
+    const std::string textos[] = {
+        Declaracao + NotaComNatOp("Venda") + tipo + NotaComNatOp("Venda", "", "NFe" + Chave2),
+        Declaracao + NotaComNatOp("Venda") + NotaComNatOp("Venda", "", "NFe" + Chave2) + tipo,
+        Declaracao + "<!doctype NFe>" + NotaComNatOp("Venda") + NotaComNatOp("Venda", "", "NFe" + Chave2),
+    };
+    for (const std::string& texto : textos) {
+        notas.Limpar();
+        ASSERT_TRUE(notas.CarregarTexto(texto)) << texto;
+        ASSERT_EQ(notas.Count(), 2) << texto;
+        EXPECT_EQ(Chave(0), Chave1) << texto;
+        EXPECT_EQ(Chave(1), Chave2) << texto;
+    }
+    notas.Limpar();
+    EXPECT_THROW(notas.CarregarTexto(Declaracao + tipo + NotaComNatOp("Venda")), EDFeXmlException);
+    EXPECT_EQ(notas.Count(), 0);
+}
+
 // Tags that libxml2 would take seconds or minutes over: the parse of the
 // document holding one refuses it before libxml2 reads it, so its item holds
 // nothing read, the documents before it stay and those after it are not read.
