@@ -207,9 +207,18 @@ std::string_view TextoXmlEmUtf8(std::string_view texto, std::string& convertido)
     RecusarCodificacaoIlegivel(texto);
     const bool comMarca = nfe::model::IniciaComBOMUTF8(texto);
     const std::string_view semMarca = comMarca ? texto.substr(nfe::model::CUTF8BOM.size()) : texto;
+    const std::string_view declaracao = nfe::model::DeclaracaoXMLInicial(semMarca);
+    if (declaracao.empty() || (declaracao.data() == texto.data() && declaracao == nfe::model::CUTF8DeclaracaoXML))
+        return texto;
+    const std::size_t inicio = static_cast<std::size_t>(declaracao.data() - semMarca.data());
+    const std::string_view antes = semMarca.substr(0, inicio);  // blanks only
+    const std::string_view corpo = semMarca.substr(inicio + declaracao.size());
+    // Every other declaration gives way to that one, as the collection's
+    // pieces are headed, so no road reads more of it than the encoding.
+    convertido.assign(nfe::model::CUTF8DeclaracaoXML).append(antes);
     const std::optional<std::string> nome = nfe::model::CodificacaoDeclaradaXML(semMarca);
     if (!nome || *nome == "utf-8" || *nome == "utf8")
-        return texto;
+        return convertido.append(corpo);
     const std::string recusa = "Codificação de XML não aceita: " + (nome->empty() ? std::string("\"\"") : *nome);
     if (!NomeDeCodificacao(*nome))
         throw EDFeXmlException(recusa);
@@ -219,12 +228,6 @@ std::string_view TextoXmlEmUtf8(std::string_view texto, std::string& convertido)
         xmlFindCharEncodingHandler(nome->c_str()));
     if (!conversor)
         throw EDFeXmlException(recusa);
-
-    const std::string_view declaracao = nfe::model::DeclaracaoXMLInicial(semMarca);
-    const std::size_t inicio = static_cast<std::size_t>(declaracao.data() - semMarca.data());
-    const std::string_view antes = semMarca.substr(0, inicio);  // blanks only
-    const std::string_view corpo = semMarca.substr(inicio + declaracao.size());
-    convertido.assign(nfe::model::CUTF8DeclaracaoXML).append(antes);
     // A byte-order mark makes the text UTF-8 whatever it declares.
     if (comMarca)
         return convertido.append(corpo);

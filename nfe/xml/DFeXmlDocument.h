@@ -404,15 +404,19 @@ std::string CodificacaoIlegivel(std::string_view texto);
 // CodificacaoIlegivel names one.
 void RecusarCodificacaoIlegivel(std::string_view texto);
 
-// The text as libxml2 reads the encoding it declares, in UTF-8: the text
-// itself when its opening declaration (after a UTF-8 byte-order mark) names
-// no encoding or names UTF-8; else `convertido`, set to the UTF-8 declaration
-// in place of that declaration and the rest of the text converted by
-// libxml2's own converter for the encoding named, or, after a UTF-8
-// byte-order mark, the rest as it stands (the mark goes). The view is into
-// `texto` or `convertido`. Throws EDFeXmlException, with
-// "Codificação de XML não aceita: " and the lower-cased name (`""` for an
-// empty one):
+// The text as libxml2 reads the encoding it declares, in UTF-8, headed by
+// the UTF-8 declaration (CUTF8DeclaracaoXML) where it had another: the text
+// itself when it opens with that very declaration or has no opening
+// declaration (DeclaracaoXMLInicial, after a UTF-8 byte-order mark); else
+// `convertido`, set to the UTF-8 declaration in place of the text's own (the
+// mark goes too) and the rest of the text: as it stands when the declaration
+// names no encoding or names UTF-8, or the text starts with a UTF-8
+// byte-order mark; else converted by libxml2's own converter for the encoding
+// named. Nothing of the declaration but its encoding is read, so one that
+// libxml2 would refuse for its other pseudo-attributes reads alike on every
+// road. The view is into `texto` or `convertido`. Throws EDFeXmlException,
+// with "Codificação de XML não aceita: " and the lower-cased name (`""` for
+// an empty one):
 // - when RecusarCodificacaoIlegivel refuses the text (with its message);
 // - when the name is not one libxml2 reads (a letter, then letters, digits,
 //   ".", "_" and "-"; see CodificacaoDeclaradaXML for a value it cannot
