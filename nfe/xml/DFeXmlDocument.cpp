@@ -208,7 +208,7 @@ std::string_view TextoXmlEmUtf8(std::string_view texto, std::string& convertido)
     const bool comMarca = nfe::model::IniciaComBOMUTF8(texto);
     const std::string_view semMarca = comMarca ? texto.substr(nfe::model::CUTF8BOM.size()) : texto;
     const std::string_view declaracao = nfe::model::DeclaracaoXMLInicial(semMarca);
-    if (declaracao.empty() || (declaracao.data() == texto.data() && declaracao == nfe::model::CUTF8DeclaracaoXML))
+    if (declaracao.empty() || (declaracao.data() == semMarca.data() && declaracao == nfe::model::CUTF8DeclaracaoXML))
         return texto;
     const std::size_t inicio = static_cast<std::size_t>(declaracao.data() - semMarca.data());
     const std::string_view antes = semMarca.substr(0, inicio);  // blanks only

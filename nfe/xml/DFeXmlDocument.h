@@ -406,8 +406,8 @@ void RecusarCodificacaoIlegivel(std::string_view texto);
 
 // The text as libxml2 reads the encoding it declares, in UTF-8, headed by
 // the UTF-8 declaration (CUTF8DeclaracaoXML) where it had another: the text
-// itself when it opens with that very declaration or has no opening
-// declaration (DeclaracaoXMLInicial, after a UTF-8 byte-order mark); else
+// itself when, after a UTF-8 byte-order mark if it has one, it opens with that
+// very declaration or with none (DeclaracaoXMLInicial), the mark kept; else
 // `convertido`, set to the UTF-8 declaration in place of the text's own (the
 // mark goes too) and the rest of the text: as it stands when the declaration
 // names no encoding or names UTF-8, or the text starts with a UTF-8

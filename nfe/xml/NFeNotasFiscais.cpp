@@ -253,8 +253,8 @@ bool TNotasFiscais::CarregarTexto(const std::string& textoXml, bool gerarNovamen
 
 bool TNotasFiscais::CarregarTextoNormalizado(std::string_view textoXml) {
     // Read in its declared encoding here, while its declaration still names
-    // it: the pieces are declared UTF-8 further on. A text that declares UTF-8
-    // or nothing is not copied for it.
+    // it: the pieces are declared UTF-8 further on. A text that opens with the
+    // UTF-8 declaration itself, or with no declaration, is not copied for it.
     std::string convertido;
     std::string_view texto = TextoXmlEmUtf8(textoXml, convertido);
     if (IniciaComBOMUTF8(texto))

@@ -659,6 +659,7 @@ TEST_F(Colecao, EveryRoadReadsADeclaredEncodingAlike) {
         {codificacao("Windows-1250"), "Com\xE9rcio", "WINDOWS-1250", ""},
         {codificacao("US-ASCII"), "Comercio", "US-ASCII", ""},
         {"\xEF\xBB\xBF" + codificacao("ISO-8859-15"), "Com\xC3\xA9rcio", "UTF-8", ""},
+        {"\xEF\xBB\xBF" + codificacao("UTF-8"), "Com\xC3\xA9rcio", "UTF-8", ""},
         // Nothing of a declaration but its encoding is read.
         {declarando("encoding=\"utf-8\" standalone=\"maybe\""), "Com\xC3\xA9rcio", "UTF-8", ""},
         {declarando("encoding=\"latin1\" standalone=\"maybe\""), "Com\xE9rcio", "ISO-8859-1", ""},
