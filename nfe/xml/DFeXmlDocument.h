@@ -382,9 +382,10 @@ std::string MensagemTipoDeDocumento();
 // - Declaracoes: the "=" signs of the whole text whose name (the characters
 //   before them, blanks aside) starts with "xmlns", so every namespace
 //   declaration libxml2 can put in force and more.
-// So a text is refused (ParseXml) when it holds a tag-like text of more than
-// the bound of "=" signs, also where libxml2 reads no tag: "<" and a name and
-// more than 64 "=" inside a comment, a CDATA section or an instruction. Time
+// So a text is refused (ParseXml) when more than the bound of "=" signs are
+// counted from one "<", also where libxml2 reads no tag: inside a comment, a
+// CDATA section or an instruction, a "<" not followed by "!" or "?" and then
+// more than 64 "=" outside quoted values before the next ">" or "<". Time
 // linear in the text's length; the text is read in its bytes (see
 // CodificacaoIlegivel).
 struct TContagemAtributos {

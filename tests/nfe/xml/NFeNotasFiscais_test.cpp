@@ -538,7 +538,7 @@ TEST_F(Colecao, EveryRoadRefusesOrReadsATextAlike) {
         const char* nome;
         std::string texto;
         std::string mensagem;  // empty: the note loads, natOp read as natOp
-        std::string natOp;
+        std::string natOp = {};
         // The collection refuses a document type before it parses the note
         // its text holds, where a bare parse first finds the tag beyond the
         // bound: a refusal all the same.
@@ -572,7 +572,7 @@ TEST_F(Colecao, EveryRoadRefusesOrReadsATextAlike) {
         {"ASCII bytes declaring UTF-16", "<?xml version=\"1.0\" encoding=\"UTF-16\"?>" + nota("Venda"),
          aceita + "utf-16"},
         // From "<!" or "<?" libxml2 reads no attribute: what follows is not
-        // counted, but a tag-like text inside is.
+        // counted, but it is from any other "<" inside, a name after it or not.
         {"a comment holding a line of 65 \"=\"", Declaracao + nota("Venda<!-- " + std::string(65, '=') + " -->"),
          "", "Venda"},
         {"natOp as a CDATA section of 70 \"k=v; \" pairs", Declaracao + nota("<![CDATA[" + pares70 + "]]>"), "",
@@ -583,6 +583,8 @@ TEST_F(Colecao, EveryRoadRefusesOrReadsATextAlike) {
          "", "Venda"},
         {"a tag of 65 attributes inside a comment", Declaracao + nota("Venda<!-- <x" + Atributos(65) + "/> -->"),
          MensagemAtributos},
+        {"a \"<\" and no name before 65 \"=\" inside a comment",
+         Declaracao + nota("Venda<!-- < " + std::string(65, '=') + " -->"), MensagemAtributos},
         {"65 single-quoted attributes on ide", Declaracao + comIde(Atributos(65, "a", "u", '\'')), MensagemAtributos},
     };
     const std::vector<TCaminho> caminhos = Caminhos();
