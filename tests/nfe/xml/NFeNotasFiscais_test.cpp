@@ -38,18 +38,32 @@ protected:
 
     std::string Chave(int i) const { return notas.ObterItem(i).NFe.infNFe.Id.substr(3); }
 
-    // The three roads a text takes to the parser: the collection, a note's
-    // CarregarXml, and the reader handed the text as it is (ParseXml). Each
-    // gives the model of the text's first note.
+    ~Colecao() override {
+        std::error_code ignorado;
+        std::filesystem::remove(ArquivoDoCaminho, ignorado);
+    }
+
+    // The roads a text takes to the parser: the collection, handed the text
+    // or reading it from a file, a note's CarregarXml, and the reader handed
+    // the text as it is (ParseXml). Each gives the model of the text's first
+    // note.
     using TCaminho = std::pair<const char*, std::function<const nfe::model::TNFe&(const std::string&)>>;
     std::vector<TCaminho> Caminhos() {
+        const auto daColecao = [this](const std::function<bool()>& carregar) -> const nfe::model::TNFe& {
+            notas.Limpar();
+            if (!carregar())
+                throw std::runtime_error("no document");
+            return notas.ObterItem(0).NFe;
+        };
         return {
-            {"the collection",
-             [this](const std::string& texto) -> const nfe::model::TNFe& {
-                 notas.Limpar();
-                 if (!notas.CarregarTexto(texto))
-                     throw std::runtime_error("no document");
-                 return notas.ObterItem(0).NFe;
+            {"the collection, from a text",
+             [this, daColecao](const std::string& texto) -> const nfe::model::TNFe& {
+                 return daColecao([&] { return notas.CarregarTexto(texto); });
+             }},
+            {"the collection, from a file",
+             [this, daColecao](const std::string& texto) -> const nfe::model::TNFe& {
+                 std::ofstream(ArquivoDoCaminho, std::ios::binary | std::ios::trunc) << texto;
+                 return daColecao([&] { return notas.CarregarArquivo(ArquivoDoCaminho.string()); });
              }},
             {"NotaFiscal::CarregarXml",
              [this](const std::string& texto) -> const nfe::model::TNFe& {
@@ -68,6 +82,10 @@ protected:
              }},
         };
     }
+
+private:
+    const std::filesystem::path ArquivoDoCaminho =
+        std::filesystem::temp_directory_path() / ("nfe_caminho_" + std::to_string(::getpid()) + ".xml");
 };
 
 // A note whose natOp holds the text given, which may hold markup.
@@ -598,7 +616,7 @@ TEST_F(Colecao, EveryRoadRefusesOrReadsATextAlike) {
                 else
                     EXPECT_EQ(nfe.ide.natOp, c.natOp) << c.nome << ", " << caminho;
             } catch (const EDFeXmlException& e) {
-                const bool colecao = std::string_view(caminho) == "the collection";
+                const bool colecao = std::string_view(caminho).starts_with("the collection");
                 EXPECT_EQ(e.Message(), colecao && c.tipoAntesNaColecao ? MensagemTipoDeDocumento() : c.mensagem)
                     << c.nome << ", " << caminho;
             } catch (const std::exception& e) {
