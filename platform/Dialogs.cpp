@@ -1,5 +1,7 @@
 #include "Dialogs.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QDate>
@@ -7,6 +9,7 @@
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QGuiApplication>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -18,6 +21,30 @@ namespace platform {
 namespace {
 
 QString Title() { return QApplication::applicationName(); }
+
+QDate ToQDate(runtime::TDateTime value) {
+    int y, m, d;
+    runtime::DecodeDate(value, y, m, d);
+    return QDate(y, m, d);
+}
+
+runtime::TDateTime FromQDate(QDate date) { return runtime::EncodeDate(date.year(), date.month(), date.day()); }
+
+// The date a calendar's edit stands for: a date in the user's short date format,
+// or a day alone, that day of the month the calendar shows; nullopt for a text
+// that is neither.
+std::optional<runtime::TDateTime> TypedDate(const QString& text, const QCalendarWidget& calendar) {
+    const std::string typed = text.trimmed().toStdString();
+    runtime::TDateTime value = 0;
+    if (!typed.empty() && typed.size() <= 2 &&
+        std::all_of(typed.begin(), typed.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+        if (runtime::TryEncodeDate(calendar.yearShown(), calendar.monthShown(), std::stoi(typed), value))
+            return value;
+        return std::nullopt;
+    }
+    if (TryStrToDate(typed, value)) return value;
+    return std::nullopt;
+}
 
 // The Qt dialogs; "&OK"-style captions mark the accelerator key as Qt expects.
 class TQtDialogs final : public IDialogs {
@@ -37,22 +64,62 @@ public:
     std::optional<runtime::TDateTime> ExecuteCalendar(const TCalendarRequest& request) override {
         QDialog dialog(QApplication::activeWindow());
         auto* layout = new QVBoxLayout(&dialog);
+        // Typing goes to an edit read as the screens' date fields are read, not to
+        // the calendar's own editor, whose date is not always the one typed.
+        auto* edit = new QLineEdit(QString::fromStdString(DateToStr(request.Date)), &dialog);
+        layout->addWidget(edit);
         auto* calendar = new QCalendarWidget(&dialog);
-        int y, m, d;
-        runtime::DecodeDate(request.Date, y, m, d);
-        calendar->setSelectedDate(QDate(y, m, d));
+        calendar->setDateEditEnabled(false);
+        // Only the days a date value holds, so no day chosen fails to encode.
+        calendar->setDateRange(QDate(1, 1, 1), QDate(9999, 12, 31));
+        calendar->setSelectedDate(ToQDate(request.Date));
         layout->addWidget(calendar);
         auto* buttons = new QDialogButtonBox(&dialog);
         auto* ok = buttons->addButton(QString::fromStdString(request.OKCaption), QDialogButtonBox::AcceptRole);
         buttons->addButton(QString::fromStdString(request.CancelCaption), QDialogButtonBox::RejectRole);
         ok->setDefault(true);
         layout->addWidget(buttons);
-        QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+
+        // The calendar's selection is the date chosen; a typed date moves it, and a
+        // day picked on the calendar replaces the typing.
+        bool typed = false, applying = false;
+        QObject::connect(edit, &QLineEdit::textEdited, &dialog, [&] {
+            typed = true;
+            const auto date = TypedDate(edit->text(), *calendar);
+            if (!date) return;
+            applying = true;
+            calendar->setSelectedDate(ToQDate(*date));
+            applying = false;
+        });
+        auto showChosen = [&] {
+            if (applying) return;
+            edit->setText(QString::fromStdString(DateToStr(FromQDate(calendar->selectedDate()))));
+            typed = false;
+        };
+        QObject::connect(calendar, &QCalendarWidget::selectionChanged, &dialog, showChosen);
+        QObject::connect(calendar, &QCalendarWidget::clicked, &dialog, showChosen);
+
+        // Typing that is no date does not close the dialog: it is selected to be
+        // typed again, rather than some other date going into the field.
+        auto confirm = [&] {
+            if (typed && !TypedDate(edit->text(), *calendar)) {
+                edit->setFocus();
+                edit->selectAll();
+                return;
+            }
+            dialog.accept();
+        };
+        QObject::connect(ok, &QPushButton::clicked, &dialog, confirm);
         QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
-        QObject::connect(calendar, &QCalendarWidget::activated, &dialog, &QDialog::accept);
+        QObject::connect(calendar, &QCalendarWidget::activated, &dialog, [&] {
+            showChosen();
+            confirm();
+        });
+
+        edit->selectAll();
+        edit->setFocus();
         if (dialog.exec() != QDialog::Accepted) return std::nullopt;
-        const QDate chosen = calendar->selectedDate();
-        return runtime::EncodeDate(chosen.year(), chosen.month(), chosen.day());
+        return FromQDate(calendar->selectedDate());
     }
 };
 

@@ -5,14 +5,22 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <optional>
 
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <QCalendarWidget>
+#include <QDialog>
 #include <QFileDialog>
+#include <QLineEdit>
+#include <QLocale>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
+#include <QToolButton>
 
 #include "DbError.h"
 #include "ErrorDialog.h"
@@ -95,6 +103,145 @@ TEST(WaitCursor, NestsAndIsRestoredWhenAnErrorEscapes) {
         },
         std::runtime_error);
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+}
+
+// ---- the Qt calendar dialog, worked from the keyboard ----
+
+// Brazilian date conventions for the program and for Qt, whatever the machine's.
+class QtCalendar : public ::testing::Test {
+protected:
+    void SetUp() override {
+        nfe::test::EnsureQtApp();
+        FSettings = runtime::FormatSettings();
+        runtime::FormatSettings().ShortDateFormat = "dd/mm/yyyy";
+        runtime::FormatSettings().DateSeparator = '/';
+        QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
+    }
+    void TearDown() override {
+        runtime::FormatSettings() = FSettings;
+        QLocale::setDefault(FLocale);
+    }
+
+    // Opens the Qt calendar as the note list does, on 07/02/2026, hands it to
+    // `work` once it is up and returns its answer. A dialog that `work` leaves open
+    // is closed, and that and an error raised are failures.
+    static std::optional<runtime::TDateTime> Execute(const std::function<void(QDialog&)>& work) {
+        QTimer vigia;
+        vigia.setInterval(0);
+        QObject::connect(&vigia, &QTimer::timeout, [&] {
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (!dialog) return;
+            vigia.stop();
+            // Keys go to the focus widget, which the window has once it is active.
+            if (QTest::qWaitForWindowActive(dialog))
+                work(*dialog);
+            else
+                ADD_FAILURE() << "the dialog never became the active window";
+            if (dialog->isVisible()) {
+                ADD_FAILURE() << "the dialog is still open";
+                dialog->reject();
+            }
+        });
+        vigia.start();
+        try {
+            return platform::Dialogs().ExecuteCalendar({"&OK", "Cancelar", runtime::EncodeDate(2026, 2, 7)});
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << "raised: " << e.what();
+            return std::nullopt;
+        }
+    }
+
+    static void Type(const char* keys) { QTest::keyClicks(QApplication::focusWidget(), keys); }
+    static void Press(Qt::Key key) { QTest::keyClick(QApplication::focusWidget(), key); }
+
+    static void Click(QDialog& dialog, const char* caption) {
+        for (auto* button : dialog.findChildren<QPushButton*>()) {
+            if (button->text() == QString::fromUtf8(caption)) {
+                QTest::mouseClick(button, Qt::LeftButton);
+                return;
+            }
+        }
+        ADD_FAILURE() << "no button " << caption;
+    }
+
+private:
+    runtime::TFormatSettings FSettings;
+    QLocale FLocale;
+};
+
+TEST_F(QtCalendar, ReturnsTheDateTypedOrNoneWhenCancelled) {
+    enum TEnd { Enter, OK, Escape, Cancel };
+    const char* const endNames[] = {"Enter", "&OK", "Esc", "Cancelar"};
+    struct TCase {
+        const char* Keys;
+        TEnd End;
+        std::optional<runtime::TDateTime> Expected;
+        bool NextMonthFirst = false;
+    };
+    const TCase cases[] = {
+        {"01/01/2017", Enter, runtime::EncodeDate(2017, 1, 1)},
+        {"1/1/2017", Enter, runtime::EncodeDate(2017, 1, 1)},
+        {"15", Enter, runtime::EncodeDate(2026, 2, 15)},
+        {"", Enter, runtime::EncodeDate(2026, 2, 7)},
+        {"01/01/2017", OK, runtime::EncodeDate(2017, 1, 1)},
+        {"01/01/2017", Cancel, std::nullopt},
+        {"01/01/2017", Escape, std::nullopt},
+        // A day alone falls in the month shown, not that of the date selected.
+        {"15", Enter, runtime::EncodeDate(2026, 3, 15), true},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(std::string("\"") + c.Keys + "\" then " + endNames[c.End]);
+        const auto chosen = Execute([&](QDialog& dialog) {
+            if (c.NextMonthFirst) {
+                // The arrow takes the focus to the calendar: back to the edit, all of it.
+                QTest::mouseClick(dialog.findChild<QToolButton*>("qt_calendar_nextmonth"), Qt::LeftButton);
+                QTest::mouseClick(dialog.findChild<QLineEdit*>(), Qt::LeftButton);
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+            }
+            Type(c.Keys);
+            switch (c.End) {
+                case Enter: Press(Qt::Key_Return); break;
+                case OK: Click(dialog, "&OK"); break;
+                case Escape: Press(Qt::Key_Escape); break;
+                case Cancel: Click(dialog, "Cancelar"); break;
+            }
+        });
+        EXPECT_EQ(chosen, c.Expected);
+    }
+}
+
+TEST_F(QtCalendar, TypingThatIsNoDateKeepsTheDialogOpenForCorrection) {
+    for (const char* keys : {"99/99/9999", "abc", "31/02/2026", "32", "01/01/10000", "01/01/0000"}) {
+        SCOPED_TRACE(keys);
+        const auto chosen = Execute([&](QDialog& dialog) {
+            Type(keys);
+            Press(Qt::Key_Return);
+            Click(dialog, "&OK");
+            EXPECT_TRUE(dialog.isVisible());
+            auto* edit = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+            ASSERT_NE(edit, nullptr);
+            EXPECT_EQ(edit->text().toStdString(), keys);
+            EXPECT_EQ(edit->selectedText(), edit->text());
+            // Typed again, it is the date returned.
+            Type("08/02/2026");
+            Press(Qt::Key_Return);
+        });
+        EXPECT_EQ(chosen, runtime::EncodeDate(2026, 2, 8));
+    }
+}
+
+TEST_F(QtCalendar, ADayPickedOnTheCalendarReplacesTheTyping) {
+    const auto chosen = Execute([](QDialog& dialog) {
+        Type("abc");
+        auto* calendar = dialog.findChild<QCalendarWidget*>();
+        auto* edit = dialog.findChild<QLineEdit*>();
+        ASSERT_TRUE(calendar && edit);
+        calendar->setFocus();
+        Press(Qt::Key_Right);
+        EXPECT_EQ(edit->text().toStdString(), "08/02/2026");
+        Press(Qt::Key_Return);
+    });
+    EXPECT_EQ(chosen, runtime::EncodeDate(2026, 2, 8));
 }
 
 // ---- Qt's own dialogs under the Brazilian locale ----
