@@ -6,10 +6,12 @@
 // seconds over are refused, each against a bare parse of a good note of its
 // size: tags of 64,000 attributes or names that start "xmlns", one of 128,000
 // behind a CDATA section that a forbidden byte ends early, through the
-// collection; and through a note's CarregarXml, which hands the parser the
-// whole text, a tag of 100,000 attributes behind a document type whose entity
-// text is "<!--", and an entity of 100,000 characters referenced thousands of
-// times.
+// collection; through a note's CarregarXml, which hands the parser the whole
+// text, a tag of 100,000 attributes behind a document type whose entity text
+// is "<!--", and an entity of 100,000 characters referenced thousands of
+// times; and on each of those roads and the reader handed the text, a
+// megabyte of a byte its declared encoding leaves undefined. The notes declare
+// UTF-8 in the spellings real files use.
 //
 //   bench_reader [folder] [files]
 //
@@ -71,11 +73,19 @@ std::string Item(int n, std::mt19937& rng, std::size_t textoAdicional) {
     return s.str();
 }
 
+// The declarations real files write, half of them "utf-8" in small letters.
+constexpr const char* Declaracoes[] = {
+    "<?xml version=\"1.0\" encoding=\"utf-8\"?>", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>",
+    "<?xml version=\"1.0\" encoding=\"utf-8\"?>", "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>",
+    "<?xml version=\"1.0\" encoding=\"utf-8\"?>", "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"no\"?>",
+    "<?xml version=\"1.0\" encoding=\"utf-8\"?>", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>",
+};
+
 std::string Nota(int numero, int itens, bool comProtocolo, std::size_t textoAdicional, std::mt19937& rng) {
     char chave[64];
     std::snprintf(chave, sizeof chave, "352405123456780001955500100%07d1%08d0", numero, numero);
     std::ostringstream s;
-    s << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
+    s << Declaracoes[static_cast<std::size_t>(numero) % std::size(Declaracoes)];
     if (comProtocolo) s << "<nfeProc xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"4.00\">";
     s << "<NFe xmlns=\"http://www.portalfiscal.inf.br/nfe\"><infNFe Id=\"NFe" << chave << "\" versao=\"4.00\"><ide>"
       << "<cUF>35</cUF><cNF>" << (10000000 + numero) << "</cNF><natOp>VENDA DE MERCADORIA</natOp><mod>55</mod>"
@@ -247,37 +257,47 @@ int main(int argc, char** argv) {
     const auto antesDoIde = [](std::string antes) {
         return [antes](std::string& nota) { nota.insert(nota.find("<ide>"), antes); };
     };
-    const auto declaracao = std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?>");
-    const auto comTipo = [declaracao](std::string tipo) {
-        return [tipo, declaracao](std::string& nota) { nota.replace(0, declaracao.size(), declaracao + tipo); };
+    const auto comTipo = [](std::string tipo) {
+        return [tipo](std::string& nota) { nota.insert(nota.find("?>") + 2, tipo); };
+    };
+    // A megabyte of a byte ISO-8859-7 leaves undefined, under a spelling that
+    // libxml2 alone would hand to ICU.
+    const auto indefinidos = [](std::string& nota) {
+        nota.replace(0, nota.find("?>") + 2, "<?xml version=\"1.0\" encoding=\"ISO-8859-07\"?>");
+        nota.insert(nota.find("</natOp>"), std::string(1024 * 1024, '\xFF'));
     };
     std::string referencias;
     for (int i = 0; i < 2000; ++i) referencias += "&e;";
     const std::string entidade = "<!DOCTYPE NFe [<!ENTITY e \"" + std::string(100000, 'x') + "\">]>";
+    enum TCaminho { Colecao, CarregarXml, Leitor };
+    const char* const nomesDosCaminhos[] = {"the collection", "CarregarXml", "the reader"};
     struct TRecusa {
         const char* descricao;
         std::function<void(std::string&)> mudar;
-        bool inteira;  // through NotaFiscal::CarregarXml, else through the collection
+        TCaminho caminho;  // the collection from the file, a note's CarregarXml, or the reader handed the text
     };
     const TRecusa recusas[] = {
-        {"64,000 attributes on one tag", antesDoIde("<ide" + Atributos(64000, "a") + "/>"), false},
+        {"64,000 attributes on one tag", antesDoIde("<ide" + Atributos(64000, "a") + "/>"), Colecao},
         {"128,000 attributes behind \"<![CDATA[\" and the byte 1",
-         antesDoIde("<![CDATA[\x01<ide" + Atributos(128000, "a") + "/>]]>"), false},
-        {"64,000 names \"xmlns::aN\" on one tag", antesDoIde("<ide" + Atributos(64000, "xmlns::a") + "/>"), false},
-        {"64,000 names \"xmlns:1aN\" on one tag", antesDoIde("<ide" + Atributos(64000, "xmlns:1a") + "/>"), false},
+         antesDoIde("<![CDATA[\x01<ide" + Atributos(128000, "a") + "/>]]>"), Colecao},
+        {"64,000 names \"xmlns::aN\" on one tag", antesDoIde("<ide" + Atributos(64000, "xmlns::a") + "/>"), Colecao},
+        {"64,000 names \"xmlns:1aN\" on one tag", antesDoIde("<ide" + Atributos(64000, "xmlns:1a") + "/>"), Colecao},
         {"100,000 attributes behind a document type with an entity \"<!--\"",
          [&](std::string& nota) {
              comTipo("<!DOCTYPE NFe [<!ENTITY e \"<!--\">]>")(nota);
              nota.insert(nota.find("<NFe") + 4, Atributos(100000, "a"));
          },
-         true},
+         CarregarXml},
         {"an entity of 100,000 characters 2,000 times in the Id of infNFe",
          [&](std::string& nota) {
              comTipo(entidade)(nota);
              const std::size_t id = nota.find("Id=\"") + 4;
              nota.replace(id, nota.find('"', id) - id, referencias);
          },
-         true},
+         CarregarXml},
+        {"a megabyte of bytes ISO-8859-07 leaves undefined", indefinidos, Colecao},
+        {"a megabyte of bytes ISO-8859-07 leaves undefined", indefinidos, CarregarXml},
+        {"a megabyte of bytes ISO-8859-07 leaves undefined", indefinidos, Leitor},
     };
     for (const TRecusa& r : recusas) {
         const fs::path recusada = pastaRecusa / "recusada.xml";
@@ -288,10 +308,15 @@ int main(int argc, char** argv) {
             auto& notas = componente.NotasFiscais();
             notas.Limpar();
             try {
-                if (r.inteira)
+                if (r.caminho == CarregarXml) {
                     notas.Adicionar().CarregarXml(Ler(recusada));
-                else
+                } else if (r.caminho == Leitor) {
+                    nfe::xml::NotaFiscal& nota = notas.Adicionar();
+                    nota.LeitorXml.TextoXml = Ler(recusada);
+                    nota.LeitorXml.LerDocumento();
+                } else {
                     notas.CarregarArquivo(recusada.string());
+                }
                 std::cerr << "the note with " << r.descricao << " was accepted\n";
                 std::exit(1);
             } catch (const nfe::xml::EDFeXmlException& e) {
@@ -308,7 +333,7 @@ int main(int argc, char** argv) {
         });
         std::printf("refused through %s: a note with %s (%.2f MB) in %.2f ms (\"%s\"); bare libxml2 parse of a "
                     "good note of %.2f MB: %.2f ms; ratio %.2f\n",
-                    r.inteira ? "CarregarXml" : "the collection", r.descricao, fs::file_size(recusada) / 1048576.0,
+                    nomesDosCaminhos[r.caminho], r.descricao, fs::file_size(recusada) / 1048576.0,
                     recusa * 1e3, mensagem.c_str(),
                     fs::file_size(boa) / 1048576.0, parseBoa * 1e3, recusa / parseBoa);
     }

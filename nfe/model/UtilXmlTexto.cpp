@@ -137,7 +137,11 @@ std::string_view DeclaracaoXMLInicial(std::string_view AXML) {
 }
 
 std::optional<std::string> CodificacaoDeclaradaXML(std::string_view AXML) {
-    const std::string lower = runtime::AnsiLowerCase(DeclaracaoXMLInicial(AXML));
+    return CodificacaoDaDeclaracaoXML(DeclaracaoXMLInicial(AXML));
+}
+
+std::optional<std::string> CodificacaoDaDeclaracaoXML(std::string_view declaracao) {
+    const std::string lower = runtime::AnsiLowerCase(declaracao);
     std::size_t p = lower.find("encoding");
     if (p == std::string::npos) return std::nullopt;
     p += 8;

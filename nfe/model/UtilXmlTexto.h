@@ -32,6 +32,9 @@ std::string_view DeclaracaoXMLInicial(std::string_view AXML);
 // without quotes names itself with its "="). Nothing when there is no such
 // declaration or it holds no "encoding".
 std::optional<std::string> CodificacaoDeclaradaXML(std::string_view AXML);
+// The same for a declaration DeclaracaoXMLInicial has already found, so a road
+// that holds it reads it once.
+std::optional<std::string> CodificacaoDaDeclaracaoXML(std::string_view declaracao);
 std::string RemoverDeclaracaoXML(std::string_view AXML, bool aTodas = false);
 std::string InserirDeclaracaoXMLSeNecessario(std::string_view AXML,
                                              std::string_view ADeclaracao = CUTF8DeclaracaoXML);
@@ -40,7 +43,9 @@ std::string InserirDeclaracaoXMLSeNecessario(std::string_view AXML,
 // UTF-8 (XMLDeclaraUTF8). Nothing else of the text is removed. A text declaring
 // ISO-8859-1, Latin-1 or Windows-1252 has its body converted to UTF-8 first;
 // a text that opens with a UTF-8 byte-order mark is UTF-8 whatever it
-// declares: the mark goes too, and the body is left as it is.
+// declares: the mark goes too, and the body is left as it is. No road to the
+// parser calls it: they read a declared encoding by the rule of
+// nfe::xml::TextoXmlEmUtf8, which refuses what this converts.
 std::string ConverteXMLtoUTF8(std::string_view AXML);
 std::string ConverteXMLtoNativeString(std::string_view AXML);
 

@@ -1,8 +1,6 @@
 // The bound on the attributes of one start tag, read from the text before it
-// is parsed, and the encodings in which the text can be read so.
+// is parsed.
 #include "DFeXmlDocument.h"
-
-#include "UtilXmlTexto.h"
 
 #include <algorithm>
 #include <array>
@@ -81,28 +79,6 @@ int IguaisDaMarca(const char* p, const char* const limite, const char*& fim) {
     return iguais;
 }
 
-// The encodings in which markup is written in the ASCII bytes the check reads.
-bool CodificacaoCompativelComAscii(std::string_view nome) {
-    if (nome.empty() || nome == "utf-8" || nome == "utf8" || nome == "us-ascii" || nome == "ascii" ||
-        nome == "latin1")
-        return true;
-    auto numero = [](std::string_view resto, int maior) {
-        if (resto.empty() || resto.size() > 2 || !std::all_of(resto.begin(), resto.end(), [](char c) {
-                return c >= '0' && c <= '9';
-            }))
-            return false;
-        const int n = std::stoi(std::string(resto));
-        return n >= 1 && n <= maior;
-    };
-    for (std::string_view prefixo : {"iso-8859-", "iso8859-", "iso_8859-"})
-        if (nome.starts_with(prefixo))
-            return numero(nome.substr(prefixo.size()), 16);
-    for (std::string_view prefixo : {"windows-125", "cp125"})
-        if (nome.starts_with(prefixo) && nome.size() == prefixo.size() + 1)
-            return nome.back() >= '0' && nome.back() <= '8';
-    return false;
-}
-
 }  // namespace
 
 std::string MensagemAtributosDemais() {
@@ -147,31 +123,6 @@ TContagemAtributos ContarAtributos(std::string_view texto) {
         p = static_cast<const char*>(std::memchr(depois, '<', static_cast<std::size_t>(fim - depois)));
     }
     return contagem;
-}
-
-std::string CodificacaoIlegivel(std::string_view texto) {
-    const auto inicio = [&texto](std::initializer_list<unsigned char> bytes) {
-        return texto.size() >= bytes.size() &&
-               std::equal(bytes.begin(), bytes.end(), texto.begin(),
-                          [](unsigned char b, char c) { return b == static_cast<unsigned char>(c); });
-    };
-    // The signatures by which libxml2 picks an encoding before any declaration.
-    if (inicio({0, 0, 0, 0x3C}) || inicio({0x3C, 0, 0, 0}) || inicio({0, 0, 0x3C, 0}) || inicio({0, 0x3C, 0, 0}) ||
-        inicio({0, 0, 0xFE, 0xFF}) || inicio({0xFF, 0xFE, 0, 0}))
-        return "UCS-4";
-    if (inicio({0xFE, 0xFF}) || inicio({0xFF, 0xFE}) || inicio({0x3C, 0, 0x3F, 0}) || inicio({0, 0x3C, 0, 0x3F}))
-        return "UTF-16";
-    if (inicio({0x4C, 0x6F, 0xA7, 0x94}))
-        return "EBCDIC";
-    if (nfe::model::IniciaComBOMUTF8(texto))
-        texto.remove_prefix(nfe::model::CUTF8BOM.size());
-    std::string nome = nfe::model::CodificacaoDeclaradaXML(texto).value_or("");
-    return CodificacaoCompativelComAscii(nome) ? std::string() : nome;
-}
-
-void RecusarCodificacaoIlegivel(std::string_view texto) {
-    if (const std::string codificacao = CodificacaoIlegivel(texto); !codificacao.empty())
-        throw EDFeXmlException("Codificação de XML não aceita: " + codificacao);
 }
 
 }  // namespace nfe::xml

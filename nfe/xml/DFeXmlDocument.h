@@ -25,6 +25,7 @@
 #include <cstdint>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -386,44 +387,64 @@ std::string MensagemTipoDeDocumento();
 // counted from one "<", also where libxml2 reads no tag: inside a comment, a
 // CDATA section or an instruction, a "<" not followed by "!" or "?" and then
 // more than 64 "=" outside quoted values before the next ">" or "<". Time
-// linear in the text's length; the text is read in its bytes (see
-// CodificacaoIlegivel).
+// linear in the text's length; the text is read in UTF-8 (TextoXmlEmUtf8).
 struct TContagemAtributos {
     int MaisPorMarca = 0;
     int Declaracoes = 0;
 };
 TContagemAtributos ContarAtributos(std::string_view texto);
 
-// The encoding libxml2 would read the text in when that does not write markup
-// in ASCII bytes: "UTF-16", "UCS-4" or "EBCDIC" from the text's first bytes, or
-// the lower-cased name its declaration (after a UTF-8 byte-order mark) gives.
-// Empty when it does: no encoding declared, or UTF-8, US-ASCII, Latin-1,
-// ISO-8859-1 to 16, Windows-1250 to 1258.
-std::string CodificacaoIlegivel(std::string_view texto);
+// A text as every road to the parser reads it: in UTF-8, the declaration that
+// opens it (DeclaracaoXMLInicial, after a UTF-8 byte-order mark) given way to
+// CUTF8DeclaracaoXML, so nothing of that declaration but its encoding is read
+// and one that libxml2 would refuse for its other pseudo-attributes reads
+// alike on every road. The text so read is CUTF8DeclaracaoXML, Antes and Corpo.
+struct TTextoXmlUtf8 {
+    // The XML blanks before the opening declaration; empty without one.
+    std::string_view Antes;
+    // What follows the opening declaration, or the whole text after a UTF-8
+    // byte-order mark when there is none, in UTF-8.
+    std::string_view Corpo;
+    // The text whole as the parser may take it where that costs no copy: the
+    // text itself when it has no declaration or opens (after a byte-order
+    // mark, kept) with CUTF8DeclaracaoXML; `convertido` when its encoding was
+    // converted. Nothing for a UTF-8 text under any other declaration, whose
+    // Corpo is a view into the text.
+    std::optional<std::string_view> Inteiro;
+};
 
-// Raises EDFeXmlException "Codificação de XML não aceita: " and the name when
-// CodificacaoIlegivel names one.
-void RecusarCodificacaoIlegivel(std::string_view texto);
+// Reads a text in the encoding its opening declaration names, by one rule on
+// every road, the declaration read once. The views are into `texto` or
+// `convertido`.
+// - No declaration: the text is UTF-8, unless its first bytes are those by
+//   which libxml2 reads UTF-16, UCS-4 or EBCDIC, which are refused with
+//   "Codificação de XML não aceita: " and "UTF-16", "UCS-4" or "EBCDIC".
+// - A declaration that names no encoding, or utf-8 or utf8 in any letter case,
+//   is UTF-8; the text is not copied.
+// - Every other name, lower-cased, is refused with "Codificação de XML não
+//   aceita: " and that name (`""` for an empty one), except these spellings of
+//   the encodings whose markup is written in ASCII bytes, each read as the
+//   encoding of its standard name: us-ascii and ascii (US-ASCII); latin1
+//   (ISO-8859-1); iso-8859-N, iso8859-N and iso_8859-N, N from 1 to 16 in one
+//   or two digits (ISO-8859-N, so iso-8859-07 is ISO-8859-7); windows-125N and
+//   cp125N, N from 0 to 8 (WINDOWS-125N). A standard name libxml2 has no
+//   converter for (ISO-8859-12) is refused the same way.
+// - After a UTF-8 byte-order mark the text is UTF-8 whatever it declares, once
+//   the name is one of those; not copied.
+// - Otherwise the rest is converted into `convertido`, headed by
+//   CUTF8DeclaracaoXML and Antes, each byte read as libxml2's converter for the
+//   standard name reads that byte on its own. A byte that converter does not
+//   read as a character refuses the text with " (o texto tem bytes que ela
+//   não codifica)" after the name, before anything is converted: nothing is
+//   dropped or replaced. Time and memory linear in the text: `convertido` is
+//   sized once, and the table of each encoding is read once per process.
+//   A result beyond what the parser takes raises "Documento XML grande
+//   demais.".
+// Throws EDFeXmlException; `convertido` is unchanged when it throws.
+TTextoXmlUtf8 TextoXmlEmUtf8(std::string_view texto, std::string& convertido);
 
-// The text as libxml2 reads the encoding it declares, in UTF-8, headed by
-// the UTF-8 declaration (CUTF8DeclaracaoXML) where it had another: the text
-// itself when, after a UTF-8 byte-order mark if it has one, it opens with that
-// very declaration or with none (DeclaracaoXMLInicial), the mark kept; else
-// `convertido`, set to the UTF-8 declaration in place of the text's own (the
-// mark goes too) and the rest of the text: as it stands when the declaration
-// names no encoding or names UTF-8, or the text starts with a UTF-8
-// byte-order mark; else converted by libxml2's own converter for the encoding
-// named. Nothing of the declaration but its encoding is read, so one that
-// libxml2 would refuse for its other pseudo-attributes reads alike on every
-// road. The view is into `texto` or `convertido`. Throws EDFeXmlException,
-// with "Codificação de XML não aceita: " and the lower-cased name (`""` for
-// an empty one):
-// - when RecusarCodificacaoIlegivel refuses the text (with its message);
-// - when the name is not one libxml2 reads (a letter, then letters, digits,
-//   ".", "_" and "-"; see CodificacaoDeclaradaXML for a value it cannot
-//   read), or libxml2 has no converter for it;
-// - when a byte of the rest is no character of that encoding, with
-//   " (o texto tem bytes que ela não codifica)" after the name.
-std::string_view TextoXmlEmUtf8(std::string_view texto, std::string& convertido);
+// The text TextoXmlEmUtf8 read, whole: CUTF8DeclaracaoXML, Antes and Corpo,
+// with `convertido` taken over where it already holds them.
+std::string TextoXmlUtf8Declarado(const TTextoXmlUtf8& lido, std::string& convertido);
 
 }  // namespace nfe::xml

@@ -57,15 +57,6 @@ std::size_t Procurar(std::string_view texto, std::string_view alvo, std::size_t 
     return achado ? static_cast<std::size_t>(static_cast<const char*>(achado) - texto.data()) : std::string_view::npos;
 }
 
-// The text after the declaration that opens it, as a view: the rest of the
-// text, whatever "<?" .. "?>" blocks it holds, is the documents' content.
-std::string_view SemDeclaracao(std::string_view texto) {
-    const std::string_view declaracao = DeclaracaoXMLInicial(texto);
-    if (declaracao.empty())
-        return texto;
-    return texto.substr(static_cast<std::size_t>(declaracao.data() - texto.data()) + declaracao.size());
-}
-
 // Whether the lower-cased text would contain "<signature", without lower-casing a copy.
 bool ContemAssinatura(std::string_view texto) {
     // A signed NF-e writes the element as the layout spells it.
@@ -179,21 +170,25 @@ NotaFiscal::NotaFiscal(TNotasFiscais& colecao) : Configuracao(colecao.Configurac
 }
 
 void NotaFiscal::DefinirXmlOriginal(const std::string& texto) {
-    TextoXmlOriginal = ConverteXMLtoUTF8(texto);
+    std::string convertido;
+    const TTextoXmlUtf8 lido = TextoXmlEmUtf8(texto, convertido);
+    GuardarXmlOriginal(TextoXmlUtf8Declarado(lido, convertido));
+}
+
+void NotaFiscal::GuardarXmlOriginal(std::string textoUtf8) {
+    TextoXmlOriginal = std::move(textoUtf8);
     TextoXmlAssinado = ContemAssinatura(TextoXmlOriginal) ? TextoXmlOriginal : std::string();
 }
 
 bool NotaFiscal::CarregarXml(const std::string& texto) {
-    // Read in its declared encoding while its declaration still names it, as
-    // the parse reads a text handed to it.
-    std::string convertido;
-    CarregarXmlUtf8(ConverteXMLtoUTF8(TextoXmlEmUtf8(texto, convertido)));
+    DefinirXmlOriginal(texto);
+    LeitorXml.TextoXml = TextoXmlOriginal;
+    LeitorXml.LerDocumento();
     return true;
 }
 
 void NotaFiscal::CarregarXmlUtf8(std::string textoUtf8) {
-    TextoXmlOriginal = std::move(textoUtf8);
-    TextoXmlAssinado = ContemAssinatura(TextoXmlOriginal) ? TextoXmlOriginal : std::string();
+    GuardarXmlOriginal(std::move(textoUtf8));
     LeitorXml.TextoXml = TextoXmlOriginal;
     LeitorXml.LerDocumento();
 }
@@ -253,15 +248,12 @@ bool TNotasFiscais::CarregarTexto(const std::string& textoXml, bool gerarNovamen
 
 bool TNotasFiscais::CarregarTextoNormalizado(std::string_view textoXml) {
     // Read in its declared encoding here, while its declaration still names
-    // it: the pieces are declared UTF-8 further on. A text that opens with the
-    // UTF-8 declaration itself, or with no declaration, is not copied for it.
+    // it: the pieces are declared UTF-8 further on. A UTF-8 text is not copied
+    // for it, whatever its declaration.
     std::string convertido;
-    std::string_view texto = TextoXmlEmUtf8(textoXml, convertido);
-    if (IniciaComBOMUTF8(texto))
-        texto.remove_prefix(CUTF8BOM.size());
-
-    // The rest still to cut, as a view: pieces are copied out of it once each.
-    const std::string_view resto = SemDeclaracao(texto);
+    // The rest still to cut, after the declaration, as a view: pieces are
+    // copied out of it once each.
+    const std::string_view resto = TextoXmlEmUtf8(textoXml, convertido).Corpo;
 
     const int antes = Count();
     // Only a rest that still closes an NFe holds a document: a wrapper with the
@@ -278,8 +270,12 @@ bool TNotasFiscais::CarregarTextoNormalizado(std::string_view textoXml) {
         if (inicioDoResto == 0 && Procurar(resto.substr(0, pedaco.Inicio), "<!DOCTYPE") != std::string_view::npos)
             throw EDFeXmlException(MensagemTipoDeDocumento());
         // A piece starts with its start tag, so it has no declaration of its
-        // own to drop: it is only headed by the UTF-8 one.
-        std::string parteUtf8 = ConverteXMLtoUTF8(resto.substr(pedaco.Inicio, pedaco.Fim - pedaco.Inicio));
+        // own to drop: it is only headed by the UTF-8 one, and read as it
+        // stands.
+        const std::string_view parte = resto.substr(pedaco.Inicio, pedaco.Fim - pedaco.Inicio);
+        std::string parteUtf8;
+        parteUtf8.reserve(CUTF8DeclaracaoXML.size() + parte.size());
+        parteUtf8.append(CUTF8DeclaracaoXML).append(parte);
         inicioDoResto = pedaco.Fim;
         NotaFiscal& item = Adicionar();
         item.CarregarXmlUtf8(std::move(parteUtf8));

@@ -24,11 +24,13 @@ public:
     NotaFiscal(const NotaFiscal&) = delete;
     NotaFiscal& operator=(const NotaFiscal&) = delete;
 
-    // Keeps the text, read in its declared encoding (TextoXmlEmUtf8: refused
-    // there with EDFeXmlException) and headed by a UTF-8 declaration
-    // (ConverteXMLtoUTF8), and has the reader fill NFe from it; returns true,
-    // reader errors pass through.
+    // DefinirXmlOriginal, then has the reader fill NFe from TextoXmlOriginal;
+    // returns true, reader errors pass through.
     bool CarregarXml(const std::string& texto);
+    // Keeps the text read in its declared encoding and headed by the UTF-8
+    // declaration (TextoXmlEmUtf8, TextoXmlUtf8Declarado), and in
+    // TextoXmlAssinado too when it holds a signature element. A text refused
+    // there raises EDFeXmlException and changes nothing.
     void DefinirXmlOriginal(const std::string& texto);
 
     int StatusProtocolo() const;
@@ -53,6 +55,7 @@ private:
     // CarregarXml for a text already made UTF-8 and declared so, taken over
     // without a copy.
     void CarregarXmlUtf8(std::string textoUtf8);
+    void GuardarXmlOriginal(std::string textoUtf8);
 };
 
 class TNotasFiscais {

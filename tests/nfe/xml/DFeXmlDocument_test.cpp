@@ -702,3 +702,39 @@ TEST(DFeXmlDocument, TextsWhoseMarkupIsNotAsciiAreRefused) {
     doc.ParseXml("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><r>\xE7</r>");
     EXPECT_EQ(doc.Root()->GetText(), "ç");
 }
+
+// A UTF-8 text under another declaration is parsed without a copy where
+// libxml2 reads what follows the declaration alone as it reads it after the
+// UTF-8 one, and headed by that one elsewhere: either way it parses as the same
+// text under the UTF-8 declaration parses, tree or error.
+TEST(DFeXmlDocument, AUtf8TextUnderAnyDeclarationParsesAsUnderTheUtf8One) {
+    const std::string declaracao = "<?xml version='1.0' encoding='utf-8' standalone='maybe'?>";
+    const std::string utf8 = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
+    const auto resultado = [](const std::string& texto) {
+        TDFeXmlDocument doc;
+        try {
+            doc.ParseXml(texto);
+        } catch (const EDFeXmlException& e) {
+            return "error: " + e.Message();
+        }
+        return doc.GetXml();
+    };
+    const std::string restos[] = {
+        "<a>é</a>",
+        "\n<a>é</a>\n",
+        "<?xml version=\"1.0\"?><a/>",
+        " <?xml version=\"1.0\"?><a/>",
+        "<?xml-stylesheet href=\"x\"?><a/>",
+        "\xEF\xBB\xBF<a/>",
+        std::string("<\0a\0/\0>\0", 8),
+        "",
+        "<",
+        "a<a/>",
+        "<a>\n</b>",
+        "<!DOCTYPE a><a/>",
+    };
+    for (const std::string& resto : restos) {
+        EXPECT_EQ(resultado(declaracao + resto), resultado(utf8 + resto)) << resto;
+        EXPECT_EQ(resultado(" \n" + declaracao + resto), resultado(utf8 + " \n" + resto)) << resto;
+    }
+}

@@ -2,6 +2,7 @@
 
 #include "DFeObjectList.h"
 
+#include "AllocationCounter.h"
 #include "AtributosTeste.h"
 
 #include <gtest/gtest.h>
@@ -9,10 +10,13 @@
 #include <iconv.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <random>
 #include <string>
 #include <utility>
@@ -630,21 +634,40 @@ TEST_F(Colecao, EveryRoadRefusesOrReadsATextAlike) {
 
 namespace {
 
-// The bytes in UTF-8 as iconv reads them in the encoding named.
-std::string PorIconv(const std::string& codificacao, std::string bytes) {
+bool IconvConhece(const std::string& codificacao) {
+    iconv_t conversor = iconv_open("UTF-8", codificacao.c_str());
+    if (conversor == reinterpret_cast<iconv_t>(-1))
+        return false;
+    iconv_close(conversor);
+    return true;
+}
+
+// The bytes in UTF-8 as iconv reads them in the encoding named, the whole
+// text at once; nothing when one of them is no character of it.
+std::optional<std::string> PorIconvOuNada(const std::string& codificacao, std::string bytes) {
     iconv_t conversor = iconv_open("UTF-8", codificacao.c_str());
     if (conversor == reinterpret_cast<iconv_t>(-1))
         throw std::runtime_error("iconv has no " + codificacao);
-    std::string saida(bytes.size() * 4, '\0');
+    std::string saida(bytes.size() * 4 + 16, '\0');
     char* de = bytes.data();
     char* para = saida.data();
     std::size_t restaDe = bytes.size(), restaPara = saida.size();
-    const std::size_t r = iconv(conversor, &de, &restaDe, &para, &restaPara);
+    std::size_t r = iconv(conversor, &de, &restaDe, &para, &restaPara);
+    if (r != static_cast<std::size_t>(-1))
+        r = iconv(conversor, nullptr, nullptr, &para, &restaPara);
     iconv_close(conversor);
     if (r == static_cast<std::size_t>(-1))
-        throw std::runtime_error("iconv cannot read the bytes as " + codificacao);
+        return std::nullopt;
     saida.resize(saida.size() - restaPara);
     return saida;
+}
+
+// The bytes in UTF-8 as iconv reads them in the encoding named.
+std::string PorIconv(const std::string& codificacao, std::string bytes) {
+    std::optional<std::string> lido = PorIconvOuNada(codificacao, std::move(bytes));
+    if (!lido)
+        throw std::runtime_error("iconv cannot read the bytes as " + codificacao);
+    return *lido;
 }
 
 }  // namespace
@@ -691,6 +714,27 @@ TEST_F(Colecao, EveryRoadReadsADeclaredEncodingAlike) {
         {"\xEF\xBB\xBF" + codificacao("iso-8859-12"), "Venda", "", aceita + "iso-8859-12"},
         {codificacao("US-ASCII"), "Com\xC3\xA9rcio", "", aceita + "us-ascii" + semBytes},
         {codificacao("windows-1252"), "Venda \x81", "", aceita + "windows-1252" + semBytes},
+        // Spellings that libxml2 alone hands to ICU, and others with a "_": each
+        // reads as its encoding's standard name, a byte it leaves undefined
+        // refused.
+        {codificacao("ISO-8859-07"), "\xE1 \xA4", "ISO-8859-7", ""},
+        {codificacao("ISO-8859-07"), "a\xFF" "b", "", aceita + "iso-8859-07" + semBytes},
+        {codificacao("ISO8859-7"), "\xE1", "ISO-8859-7", ""},
+        {codificacao("ISO8859-7"), "a\xFF" "b", "", aceita + "iso8859-7" + semBytes},
+        {codificacao("ISO_8859-7"), "\xE1", "ISO-8859-7", ""},
+        {codificacao("ISO_8859-7"), "a\xFF" "b", "", aceita + "iso_8859-7" + semBytes},
+        {codificacao("ISO-8859-03"), "Com\xE7rcio", "ISO-8859-3", ""},
+        {codificacao("ISO-8859-03"), "Com\xA5rcio", "", aceita + "iso-8859-03" + semBytes},
+        {codificacao("ISO-8859-06"), "x\xC7y", "ISO-8859-6", ""},
+        {codificacao("ISO-8859-06"), "x\xA1y", "", aceita + "iso-8859-06" + semBytes},
+        {codificacao("iso_8859-11"), "x\xA1y", "ISO-8859-11", ""},
+        {codificacao("iso_8859-11"), "x\xDBy", "", aceita + "iso_8859-11" + semBytes},
+        {codificacao("ISO_8859-13"), "Com\xE9rcio", "ISO-8859-13", ""},
+        {codificacao("ISO_8859-1"), "Com\xE9rcio \xAA", "ISO-8859-1", ""},
+        {codificacao("iso_8859-15"), "\xA4 Com\xE9rcio", "ISO-8859-15", ""},
+        {codificacao("iso_8859-12"), "Venda", "", aceita + "iso_8859-12"},
+        {declarando("encoding=\"latin1'x\""), "Venda", "", aceita + "latin1'x"},
+        {declarando("encoding='latin1\"'"), "Venda", "", aceita + "latin1\""},
     };
     for (const Caso& c : casos) {
         const std::string texto = c.declaracao + NotaComNatOp(c.natOp);
@@ -708,6 +752,221 @@ TEST_F(Colecao, EveryRoadReadsADeclaredEncodingAlike) {
             } catch (const std::exception& e) {
                 ADD_FAILURE() << onde << ": " << e.what();
             }
+        }
+    }
+}
+
+// Every spelling of every encoding the roads read, each byte that is not ASCII
+// between two letters: the one reading of an encoding gives what iconv reads
+// under the encoding's standard name, and refuses the text where iconv cannot
+// read it; nothing is dropped or replaced.
+TEST(LeituraDeCodificacao, EverySpellingReadsEveryByteAsIconvReadsTheStandardName) {
+    struct Grafia {
+        std::string nome;
+        std::string padrao;
+    };
+    std::vector<Grafia> grafias = {
+        {"latin1", "ISO-8859-1"}, {"LATIN1", "ISO-8859-1"}, {"us-ascii", "US-ASCII"}, {"ASCII", "US-ASCII"}};
+    for (int n = 1; n <= 16; ++n) {
+        const std::string numero = std::to_string(n);
+        for (const std::string prefixo : {"iso-8859-", "ISO8859-", "Iso_8859-"}) {
+            grafias.push_back({prefixo + numero, "ISO-8859-" + numero});
+            if (n < 10)
+                grafias.push_back({prefixo + "0" + numero, "ISO-8859-" + numero});
+        }
+    }
+    for (int n = 0; n <= 8; ++n) {
+        grafias.push_back({"windows-125" + std::to_string(n), "WINDOWS-125" + std::to_string(n)});
+        grafias.push_back({"CP125" + std::to_string(n), "WINDOWS-125" + std::to_string(n)});
+    }
+    const std::string aceita = "Codificação de XML não aceita: ";
+    const std::string semBytes = " (o texto tem bytes que ela não codifica)";
+    std::vector<std::string> erradas;
+    int lidas = 0;
+    for (const Grafia& g : grafias) {
+        const bool conhecida = IconvConhece(g.padrao);
+        std::string minusculo = g.nome;
+        for (char& c : minusculo)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        for (int b = 0x80; b <= 0xFF; ++b) {
+            const std::string natOp = std::string("x") + static_cast<char>(b) + "y";
+            const std::string texto = "<?xml version=\"1.0\" encoding=\"" + g.nome + "\"?><a>" + natOp + "</a>";
+            const std::optional<std::string> esperado = conhecida ? PorIconvOuNada(g.padrao, natOp) : std::nullopt;
+            std::string obtido;
+            try {
+                std::string convertido;
+                obtido = std::string(TextoXmlEmUtf8(texto, convertido).Corpo);
+                ++lidas;
+            } catch (const EDFeXmlException& e) {
+                obtido = e.Message();
+            }
+            const std::string certo =
+                esperado ? "<a>" + *esperado + "</a>" : aceita + minusculo + (conhecida ? semBytes : "");
+            if (obtido != certo) {
+                char byte[8];
+                std::snprintf(byte, sizeof byte, "%02X", b);
+                erradas.push_back(g.nome + " " + byte + ": " + obtido + " where " + certo);
+            }
+        }
+    }
+    EXPECT_TRUE(erradas.empty()) << erradas.size() << " wrong, the first: " << erradas.front();
+    EXPECT_GT(lidas, 9000);  // most bytes of most encodings are characters
+}
+
+// A byte is read on its own: a combining mark after a letter stays a character
+// of its own, where iconv, reading a text whole, composes the two.
+TEST(LeituraDeCodificacao, ACombiningMarkAfterALetterIsReadAsItsOwnCharacter) {
+    std::string convertido;
+    EXPECT_EQ(TextoXmlEmUtf8("<?xml version=\"1.0\" encoding=\"windows-1258\"?><a>a\xEC</a>", convertido).Corpo,
+              "<a>a\xCC\x81</a>");
+    EXPECT_EQ(PorIconv("WINDOWS-1258", "a\xEC"), "\xC3\xA1");
+}
+
+// A megabyte of bytes that are no character of the encoding declared, under a
+// spelling libxml2 alone hands to ICU and under the standard one: every road
+// refuses it at once, where such a text once took seconds.
+TEST_F(Colecao, AMegabyteOfUndefinedBytesIsRefusedAtOnceOnEveryRoad) {
+    const std::string semBytes = " (o texto tem bytes que ela não codifica)";
+    struct Caso {
+        std::string nome;
+        char byte;
+    };
+    const Caso casos[] = {{"ISO-8859-07", '\xFF'}, {"ISO-8859-7", '\xFF'}, {"iso_8859-11", '\xDB'}};
+    const std::vector<TCaminho> caminhos = Caminhos();
+    for (const Caso& c : casos) {
+        std::string pares;
+        for (int i = 0; i < 512 * 1024; ++i)
+            pares.append(1, 'a').append(1, c.byte);
+        for (const std::string& natOp : {std::string(1024 * 1024, c.byte), pares}) {
+            const std::string texto =
+                "<?xml version=\"1.0\" encoding=\"" + c.nome + "\"?>" + NotaComNatOp(natOp);
+            std::string minusculo = c.nome;
+            for (char& l : minusculo)
+                l = static_cast<char>(std::tolower(static_cast<unsigned char>(l)));
+            for (const auto& [caminho, carregar] : caminhos) {
+                const auto inicio = std::chrono::steady_clock::now();
+                try {
+                    carregar(texto);
+                    ADD_FAILURE() << c.nome << ", " << caminho << ": accepted";
+                } catch (const EDFeXmlException& e) {
+                    EXPECT_EQ(e.Message(), "Codificação de XML não aceita: " + minusculo + semBytes)
+                        << c.nome << ", " << caminho;
+                }
+                EXPECT_LT(std::chrono::steady_clock::now() - inicio, std::chrono::milliseconds(250))
+                    << c.nome << ", " << caminho;
+            }
+        }
+    }
+}
+
+// What a road asks of operator new for a UTF-8 note of a quarter of a
+// megabyte is the same under every spelling of its declaration, and with none:
+// no road copies the note to relabel it. A copy would add its size.
+TEST_F(Colecao, AUtf8NoteCostsEveryRoadTheSameUnderEverySpellingOfItsDeclaration) {
+    const std::string corpo = NotaComNatOp("Venda " + std::string(256 * 1024, 'x'));
+    const std::string declaracoes[] = {
+        Declaracao,
+        "<?xml version=\"1.0\" encoding=\"utf-8\"?>",
+        "<?xml version='1.0' encoding='UTF-8'?>",
+        "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>",
+        "<?xml version=\"1.0\" encoding=\"utf8\" standalone=\"yes\"?>",
+        "<?xml version=\"1.0\"?>",
+        "",
+        "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"utf-8\"?>",
+        "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"iso-8859-1\"?>",
+    };
+    const std::filesystem::path arquivo =
+        std::filesystem::temp_directory_path() / ("nfe_alocacoes_" + std::to_string(::getpid()) + ".xml");
+    // Each road: what it asks while it loads the text, prepared outside the count.
+    const std::pair<const char*, std::function<long(const std::string&)>> caminhos[] = {
+        {"the collection, from a text",
+         [&](const std::string& texto) {
+             notas.Limpar();
+             const nfe::test::TCounting contando;
+             notas.CarregarTexto(texto);
+             return contando.Bytes();
+         }},
+        {"the collection, from a file",
+         [&](const std::string& texto) {
+             notas.Limpar();
+             std::ofstream(arquivo, std::ios::binary | std::ios::trunc) << texto;
+             const nfe::test::TCounting contando;
+             notas.CarregarArquivo(arquivo.string());
+             return contando.Bytes();
+         }},
+        {"NotaFiscal::CarregarXml",
+         [&](const std::string& texto) {
+             notas.Limpar();
+             NotaFiscal& item = notas.Adicionar();
+             const nfe::test::TCounting contando;
+             item.CarregarXml(texto);
+             return contando.Bytes();
+         }},
+        {"the reader",
+         [&](const std::string& texto) {
+             notas.Limpar();
+             NotaFiscal& item = notas.Adicionar();
+             item.LeitorXml.TextoXml = texto;
+             const nfe::test::TCounting contando;
+             item.LeitorXml.LerDocumento();
+             return contando.Bytes();
+         }},
+    };
+    for (const auto& [caminho, custo] : caminhos) {
+        custo(Declaracao + corpo);  // what a first load alone sets up
+        const long exata = custo(Declaracao + corpo);
+        for (const std::string& declaracao : declaracoes) {
+            const long bytes = custo(declaracao + corpo);
+            EXPECT_NEAR(bytes, exata, 256) << caminho << ", " << declaracao;
+            EXPECT_EQ(notas.ObterItem(0).NFe.ide.natOp.size(), 6u + 256 * 1024) << caminho << ", " << declaracao;
+        }
+    }
+    std::filesystem::remove(arquivo);
+}
+
+// A note converted from another encoding is held in UTF-8 once: the parse asks
+// of operator new little more than that converted text.
+TEST(LeituraDeCodificacao, AConvertedNoteIsHeldOnceInUtf8) {
+    const std::string texto =
+        "<?xml version=\"1.0\" encoding=\"windows-1252\"?><a>" + std::string(1024 * 1024, '\x80') + "</a>";
+    TDFeXmlDocument doc;
+    long bytes = 0;
+    {
+        const nfe::test::TCounting contando;
+        doc.ParseXml(texto);
+        bytes = contando.Bytes();
+    }
+    const long convertido = static_cast<long>(Declaracao.size() + 3 * 1024 * 1024 + 7);
+    EXPECT_GE(bytes, convertido);
+    EXPECT_LT(bytes, convertido + 16 * 1024);
+    EXPECT_EQ(doc.Root()->GetText().substr(0, 6), "\xE2\x82\xAC\xE2\x82\xAC");
+}
+
+// A note's DefinirXmlOriginal reads the text by the roads' one rule.
+TEST_F(Colecao, DefiningTheOriginalTextReadsItsEncodingAsEveryRoadDoes) {
+    const struct {
+        std::string texto;
+        std::string original;  // or the message
+    } casos[] = {
+        {"<?xml version=\"1.0\" encoding=\"windows-1252\"?><a>\x81</a>",
+         "Codificação de XML não aceita: windows-1252 (o texto tem bytes que ela não codifica)"},
+        {"<?xml version=\"1.0\" encoding=\"ISO-8859-07\"?><a>\xFF</a>",
+         "Codificação de XML não aceita: iso-8859-07 (o texto tem bytes que ela não codifica)"},
+        {"<?xml version=\"1.0\" encoding=\"windows-1252\"?><a>\x80 \xE9</a>", Declaracao + "<a>€ é</a>"},
+        {"<?xml version='1.0' encoding='utf-8'?><a>é</a>", Declaracao + "<a>é</a>"},
+        {" <?xml version=\"1.0\" encoding=\"latin1\"?><a>\xE9</a>", Declaracao + " <a>é</a>"},
+        {"\xEF\xBB\xBF" + Declaracao + "<a>é</a>", Declaracao + "<a>é</a>"},
+        {"<a>é</a>", Declaracao + "<a>é</a>"},
+    };
+    for (const auto& c : casos) {
+        NotaFiscal& item = notas.Adicionar();
+        item.TextoXmlOriginal = "antes";
+        try {
+            item.DefinirXmlOriginal(c.texto);
+            EXPECT_EQ(item.TextoXmlOriginal, c.original) << c.texto;
+        } catch (const EDFeXmlException& e) {
+            EXPECT_EQ(e.Message(), c.original) << c.texto;
+            EXPECT_EQ(item.TextoXmlOriginal, "antes") << c.texto;
         }
     }
 }

@@ -1,7 +1,7 @@
-// What writing a cell allocates, counted from outside: this test program's
-// operator new counts while a save runs, and keeps the bytes held and their
-// peak. A sheet ten times larger may cost a few more allocations for its
-// growing part streams, not one more per cell, for the kinds of cell the
+// What writing a cell allocates, counted from outside (AllocationCounter.h)
+// while a save runs, with the bytes held and their peak. A sheet ten times
+// larger may cost a few more allocations for its growing part streams, not
+// one more per cell, for the kinds of cell the
 // writer's contract says allocate nothing; a formula cell builds its formula
 // text, which allocates once it is longer than a short string holds; a cell
 // whose text had to be cleaned costs its log line and a few bytes more.
@@ -9,61 +9,15 @@
 
 #include <gtest/gtest.h>
 
-#include <malloc.h>
-
-#include <algorithm>
-#include <atomic>
-#include <cstdlib>
 #include <functional>
-#include <new>
 
-namespace {
-
-std::atomic<bool> Counting{false};
-std::atomic<long> Allocations{0};
-// Bytes held through operator new (as malloc sized the blocks), and their peak.
-std::atomic<long> Held{0};
-std::atomic<long> PeakHeld{0};
-
-}  // namespace
-
-void* operator new(std::size_t size) {
-    if (Counting.load(std::memory_order_relaxed)) Allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size == 0 ? 1 : size)) {
-        const long held = Held.fetch_add(static_cast<long>(malloc_usable_size(p))) +
-                          static_cast<long>(malloc_usable_size(p));
-        long peak = PeakHeld.load();
-        while (held > peak && !PeakHeld.compare_exchange_weak(peak, held)) {
-        }
-        return p;
-    }
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    if (p) Held.fetch_sub(static_cast<long>(malloc_usable_size(p)));
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept { operator delete(p); }
-// Every other unaligned form goes through the two above, as the standard
-// library's own do: a form left out would be a sanitizer's, whose blocks the
-// delete above would hand to free.
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    try {
-        return operator new(size);
-    } catch (const std::bad_alloc&) {
-        return nullptr;
-    }
-}
-void* operator new[](std::size_t size) { return operator new(size); }
-void* operator new[](std::size_t size, const std::nothrow_t& nothrow) noexcept { return operator new(size, nothrow); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { operator delete(p); }
-void operator delete[](void* p) noexcept { operator delete(p); }
-void operator delete[](void* p, std::size_t) noexcept { operator delete(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { operator delete(p); }
+#include "AllocationCounter.h"
 
 namespace {
 
 using namespace spreadsheet::model;
+using nfe::test::Held;
+using nfe::test::PeakHeld;
 
 // The allocations of one save of a sheet holding `rows` rows filled by fill.
 long AllocationsOfSave(std::uint32_t rows, const std::function<void(TsWorksheet&, std::uint32_t)>& fill) {
@@ -71,11 +25,9 @@ long AllocationsOfSave(std::uint32_t rows, const std::function<void(TsWorksheet&
     TsWorksheet* sheet = book.NewWorksheet("S", false);
     for (std::uint32_t r = 0; r < rows; ++r) fill(*sheet, r);
     TMemoryStream stream;
-    Allocations = 0;
-    Counting = true;
+    const nfe::test::TCounting counting;
     book.WriteToStream(stream, sfOOXML);
-    Counting = false;
-    return Allocations;
+    return counting.Calls();
 }
 
 TEST(CellAllocations, PlainCellsAllocateNothingFormulaCellsDo) {
