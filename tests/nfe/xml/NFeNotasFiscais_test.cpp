@@ -913,9 +913,10 @@ TEST_F(Colecao, AUtf8NoteCostsEveryRoadTheSameUnderEverySpellingOfItsDeclaration
          }},
     };
     for (const auto& [caminho, custo] : caminhos) {
-        custo(Declaracao + corpo);  // what a first load alone sets up
+        custo(Declaracao + corpo);
         const long exata = custo(Declaracao + corpo);
         for (const std::string& declaracao : declaracoes) {
+            custo(declaracao + corpo);  // what a first load alone sets up, as the table of an encoding
             const long bytes = custo(declaracao + corpo);
             EXPECT_NEAR(bytes, exata, 256) << caminho << ", " << declaracao;
             EXPECT_EQ(notas.ObterItem(0).NFe.ide.natOp.size(), 6u + 256 * 1024) << caminho << ", " << declaracao;
