@@ -1,5 +1,6 @@
 // The sanitizers' options for a test program of a build with NFE_SANITIZE,
-// read by their run-time libraries at start-up before the ASAN_OPTIONS and
+// and for the probe that scripts/test-sanitizers checks itself with, read by
+// their run-time libraries at start-up before the ASAN_OPTIONS and
 // UBSAN_OPTIONS variables, which can still add to them. Every report stops
 // the process. AddressSanitizer's and LeakSanitizer's reports are written to a
 // file of their own in NFE_SANITIZER_REPORTS, so one in a child process the
