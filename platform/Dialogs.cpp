@@ -111,9 +111,10 @@ public:
         };
         QObject::connect(ok, &QPushButton::clicked, &dialog, confirm);
         QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+        // The day activated is the one shown and chosen: nothing typed stands.
         QObject::connect(calendar, &QCalendarWidget::activated, &dialog, [&] {
             showChosen();
-            confirm();
+            dialog.accept();
         });
 
         edit->selectAll();

@@ -182,13 +182,16 @@ void NotaFiscal::GuardarXmlOriginal(std::string textoUtf8) {
 
 bool NotaFiscal::CarregarXml(const std::string& texto) {
     DefinirXmlOriginal(texto);
-    LeitorXml.TextoXml = TextoXmlOriginal;
-    LeitorXml.LerDocumento();
+    LerXmlOriginal();
     return true;
 }
 
 void NotaFiscal::CarregarXmlUtf8(std::string textoUtf8) {
     GuardarXmlOriginal(std::move(textoUtf8));
+    LerXmlOriginal();
+}
+
+void NotaFiscal::LerXmlOriginal() {
     LeitorXml.TextoXml = TextoXmlOriginal;
     LeitorXml.LerDocumento();
 }

@@ -56,6 +56,8 @@ private:
     // without a copy.
     void CarregarXmlUtf8(std::string textoUtf8);
     void GuardarXmlOriginal(std::string textoUtf8);
+    // Has the reader fill NFe from TextoXmlOriginal.
+    void LerXmlOriginal();
 };
 
 class TNotasFiscais {
