@@ -9,6 +9,7 @@
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -30,14 +31,14 @@ QDate ToQDate(runtime::TDateTime value) {
 
 runtime::TDateTime FromQDate(QDate date) { return runtime::EncodeDate(date.year(), date.month(), date.day()); }
 
-// The date a calendar's edit stands for: a date in the user's short date format,
-// or a day alone, that day of the month the calendar shows; nullopt for a text
-// that is neither.
-std::optional<runtime::TDateTime> TypedDate(const QString& text, const QCalendarWidget& calendar) {
+// The date a calendar's field reads, blanks around it aside: a date in the user's
+// short date format, or a day alone, that day of the month the calendar shows;
+// nullopt for any other text, the empty one included.
+std::optional<runtime::TDateTime> FieldDate(const QString& text, const QCalendarWidget& calendar) {
     const std::string typed = text.trimmed().toStdString();
+    if (typed.empty()) return std::nullopt;
     runtime::TDateTime value = 0;
-    if (!typed.empty() && typed.size() <= 2 &&
-        std::all_of(typed.begin(), typed.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+    if (typed.size() <= 2 && std::all_of(typed.begin(), typed.end(), [](char c) { return c >= '0' && c <= '9'; })) {
         if (runtime::TryEncodeDate(calendar.yearShown(), calendar.monthShown(), std::stoi(typed), value))
             return value;
         return std::nullopt;
@@ -45,6 +46,23 @@ std::optional<runtime::TDateTime> TypedDate(const QString& text, const QCalendar
     if (TryStrToDate(typed, value)) return value;
     return std::nullopt;
 }
+
+// The calendar's window. Enter acts only where it is pressed: the field and the
+// calendar's days take it themselves and a button with the focus is pressed; it
+// is never handed on to a default button, so Enter in the calendar's year box
+// sets the year shown and the dialog stays open.
+class TCalendarWindow final : public QDialog {
+public:
+    using QDialog::QDialog;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override {
+        if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+            event->accept();
+        else
+            QDialog::keyPressEvent(event);
+    }
+};
 
 // The Qt dialogs; "&OK"-style captions mark the accelerator key as Qt expects.
 class TQtDialogs final : public IDialogs {
@@ -62,65 +80,55 @@ public:
         return dir.toStdString();
     }
     std::optional<runtime::TDateTime> ExecuteCalendar(const TCalendarRequest& request) override {
-        QDialog dialog(QApplication::activeWindow());
+        TCalendarWindow dialog(QApplication::activeWindow());
         auto* layout = new QVBoxLayout(&dialog);
-        // Typing goes to an edit read as the screens' date fields are read, not to
+        // Typing goes to a field read as the screens' date fields are read, not to
         // the calendar's own editor, whose date is not always the one typed.
         auto* edit = new QLineEdit(QString::fromStdString(DateToStr(request.Date)), &dialog);
         layout->addWidget(edit);
         auto* calendar = new QCalendarWidget(&dialog);
         calendar->setDateEditEnabled(false);
-        // Only the days a date value holds, so no day chosen fails to encode.
+        // Only the days a date value holds, so no day picked fails to encode.
         calendar->setDateRange(QDate(1, 1, 1), QDate(9999, 12, 31));
         calendar->setSelectedDate(ToQDate(request.Date));
         layout->addWidget(calendar);
         auto* buttons = new QDialogButtonBox(&dialog);
         auto* ok = buttons->addButton(QString::fromStdString(request.OKCaption), QDialogButtonBox::AcceptRole);
         buttons->addButton(QString::fromStdString(request.CancelCaption), QDialogButtonBox::RejectRole);
-        ok->setDefault(true);
         layout->addWidget(buttons);
 
-        // The calendar's selection is the date chosen; a typed date moves it, and a
-        // day picked on the calendar replaces the typing.
-        bool typed = false, applying = false;
-        QObject::connect(edit, &QLineEdit::textEdited, &dialog, [&] {
-            typed = true;
-            const auto date = TypedDate(edit->text(), *calendar);
-            if (!date) return;
-            applying = true;
-            calendar->setSelectedDate(ToQDate(*date));
-            applying = false;
-        });
-        auto showChosen = [&] {
-            if (applying) return;
-            edit->setText(QString::fromStdString(DateToStr(FromQDate(calendar->selectedDate()))));
-            typed = false;
-        };
-        QObject::connect(calendar, &QCalendarWidget::selectionChanged, &dialog, showChosen);
-        QObject::connect(calendar, &QCalendarWidget::clicked, &dialog, showChosen);
-
-        // Typing that is no date does not close the dialog: it is selected to be
-        // typed again, rather than some other date going into the field.
-        auto confirm = [&] {
-            if (typed && !TypedDate(edit->text(), *calendar)) {
-                edit->setFocus();
-                edit->selectAll();
+        // Two ways to choose. The field is read once, when it is confirmed (Enter
+        // in it, or OK), so nothing typed moves the calendar: a text that is no
+        // date is selected to be typed again and the dialog stays open. A day
+        // picked on the calendar is written into the field; activated (a double
+        // click, Enter on the days), it is the date chosen.
+        std::optional<runtime::TDateTime> chosen;
+        auto confirmField = [&] {
+            chosen = FieldDate(edit->text(), *calendar);
+            if (chosen) {
+                dialog.accept();
                 return;
             }
-            dialog.accept();
+            edit->setFocus();
+            edit->selectAll();
         };
-        QObject::connect(ok, &QPushButton::clicked, &dialog, confirm);
+        QObject::connect(edit, &QLineEdit::returnPressed, &dialog, confirmField);
+        QObject::connect(ok, &QPushButton::clicked, &dialog, confirmField);
         QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
-        // The day activated is the one shown and chosen: nothing typed stands.
-        QObject::connect(calendar, &QCalendarWidget::activated, &dialog, [&] {
-            showChosen();
+        auto showPicked = [edit](QDate day) { edit->setText(QString::fromStdString(DateToStr(FromQDate(day)))); };
+        QObject::connect(calendar, &QCalendarWidget::selectionChanged, &dialog,
+                         [=] { showPicked(calendar->selectedDate()); });
+        QObject::connect(calendar, &QCalendarWidget::clicked, &dialog, showPicked);
+        QObject::connect(calendar, &QCalendarWidget::activated, &dialog, [&](QDate day) {
+            showPicked(day);
+            chosen = FromQDate(day);
             dialog.accept();
         });
 
         edit->selectAll();
         edit->setFocus();
         if (dialog.exec() != QDialog::Accepted) return std::nullopt;
-        return FromQDate(calendar->selectedDate());
+        return chosen;
     }
 };
 

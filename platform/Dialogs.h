@@ -29,7 +29,12 @@ public:
     // Folder choice; nullopt when cancelled.
     virtual std::optional<std::string> SelectDirectory(const std::string& title,
                                                        const std::string& initialDir) = 0;
-    // Calendar choice; nullopt when cancelled.
+    // Calendar choice; nullopt when cancelled. Qt's shows a date field above the
+    // calendar and returns the date the field reads when it is confirmed (Enter in
+    // it, or OK): a date in the short date format, or a day alone of the month the
+    // calendar shows then; any other text keeps the dialog open, selected. A day
+    // picked on the calendar goes into the field; activated (a double click,
+    // Enter on the days), it is returned.
     virtual std::optional<runtime::TDateTime> ExecuteCalendar(const TCalendarRequest& request) = 0;
 };
 

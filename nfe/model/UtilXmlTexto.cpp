@@ -126,14 +126,25 @@ std::string ObtemDeclaracaoXML(std::string_view AXML) {
 std::string_view DeclaracaoXMLInicial(std::string_view AXML) {
     std::size_t p = 0;
     while (p < AXML.size() && (AXML[p] == ' ' || AXML[p] == '\t' || AXML[p] == '\r' || AXML[p] == '\n')) ++p;
+    if (AXML.size() - p < 5 || runtime::AnsiLowerCase(AXML.substr(p, 5)) != "<?xml") return {};
     // "<?xml" and a character that cannot go on a name: "<?xml-stylesheet" is
     // an instruction of its own.
-    if (AXML.size() - p < 6 || runtime::AnsiLowerCase(AXML.substr(p, 5)) != "<?xml") return {};
-    const char depois = AXML[p + 5];
-    if (depois != ' ' && depois != '\t' && depois != '\r' && depois != '\n' && depois != '?') return {};
-    const std::size_t q = AXML.find("?>", p + 5);
-    if (q == std::string_view::npos) return {};
-    return AXML.substr(p, q + 2 - p);
+    if (AXML.size() - p > 5) {
+        const char depois = AXML[p + 5];
+        if (depois != ' ' && depois != '\t' && depois != '\r' && depois != '\n' && depois != '?' && depois != '<' &&
+            depois != '>')
+            return {};
+    }
+    // Nothing in a declaration is a "<" or a ">": the first of them ends it,
+    // as its "?>" or as the fault. Reading on to a later "?>" would take a
+    // note's text, or an instruction between two notes, for the end of the
+    // declaration, and everything before it would be lost.
+    const std::size_t fim = AXML.find_first_of("<>", p + 5);
+    return fim == std::string_view::npos ? AXML.substr(p) : AXML.substr(p, fim + 1 - p);
+}
+
+bool DeclaracaoXMLMalformada(std::string_view declaracao) {
+    return !declaracao.empty() && !declaracao.ends_with("?>");
 }
 
 std::optional<std::string> CodificacaoDeclaradaXML(std::string_view AXML) {
@@ -141,6 +152,7 @@ std::optional<std::string> CodificacaoDeclaradaXML(std::string_view AXML) {
 }
 
 std::optional<std::string> CodificacaoDaDeclaracaoXML(std::string_view declaracao) {
+    if (DeclaracaoXMLMalformada(declaracao)) return std::nullopt;
     const std::string lower = runtime::AnsiLowerCase(declaracao);
     std::size_t p = lower.find("encoding");
     if (p == std::string::npos) return std::nullopt;
@@ -182,7 +194,9 @@ std::string ConverteXMLtoUTF8(std::string_view AXML) {
     if (comMarca) AXML.remove_prefix(CUTF8BOM.size());
     // Only the declaration that opens the text goes: a "<?" .. "?>" further on
     // is the document's content, and cutting it out would lose data.
-    const std::string_view declaracao = DeclaracaoXMLInicial(AXML);
+    // A malformed declaration is left in the text, where the parser refuses it.
+    std::string_view declaracao = DeclaracaoXMLInicial(AXML);
+    if (DeclaracaoXMLMalformada(declaracao)) declaracao = {};
     const std::size_t inicio = declaracao.empty() ? 0 : static_cast<std::size_t>(declaracao.data() - AXML.data());
     const std::string_view antes = AXML.substr(0, inicio);  // blanks only
     const std::string_view corpo = AXML.substr(inicio + declaracao.size());

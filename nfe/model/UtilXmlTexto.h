@@ -19,18 +19,25 @@ bool IniciaComBOMUTF8(std::string_view AXML);
 bool XMLDeclaraUTF8(std::string_view AXML);
 // The first "<?" .. "?>" block anywhere in the text, or empty.
 std::string ObtemDeclaracaoXML(std::string_view AXML);
-// The declaration that opens the text: "<?xml" (any letter case) followed by a
-// blank or "?", through the first "?>", with only XML blanks before it; an
-// empty view when the text opens otherwise. A "<?" .. "?>" further on is the
-// document's content (a processing instruction, or characters of a comment or
-// CDATA section), never a declaration.
+// The declaration that opens the text: "<?xml" (any letter case), with only
+// XML blanks before it, followed by a blank, "?", "<", ">" or the text's end,
+// through its own "?>"; an empty view when the text opens otherwise. A
+// declaration holds no "<" or ">", so it ends at the first of them: one that
+// meets a "<" or a ">" that is not its "?>", or never ends, is malformed
+// (DeclaracaoXMLMalformada), and the view then runs through that "<" or ">",
+// or to the text's end. A "<?" .. "?>" further on is the document's content
+// (a processing instruction, or characters of a comment or CDATA section),
+// never a declaration.
 std::string_view DeclaracaoXMLInicial(std::string_view AXML);
+// True for a declaration DeclaracaoXMLInicial found that does not end in its
+// own "?>"; false for an empty view.
+bool DeclaracaoXMLMalformada(std::string_view declaracao);
 // The encoding that DeclaracaoXMLInicial's declaration names, lower-cased:
 // the value between the quotes after its "encoding" and "=", or, when no
 // quoted value follows, whatever stands after "encoding" up to the
 // declaration's "?>", blanks trimmed (so "encoding=\"\"" names "", and a value
 // without quotes names itself with its "="). Nothing when there is no such
-// declaration or it holds no "encoding".
+// declaration, it is malformed or it holds no "encoding".
 std::optional<std::string> CodificacaoDeclaradaXML(std::string_view AXML);
 // The same for a declaration DeclaracaoXMLInicial has already found, so a road
 // that holds it reads it once.
@@ -39,8 +46,9 @@ std::string RemoverDeclaracaoXML(std::string_view AXML, bool aTodas = false);
 std::string InserirDeclaracaoXMLSeNecessario(std::string_view AXML,
                                              std::string_view ADeclaracao = CUTF8DeclaracaoXML);
 // The text headed by the UTF-8 declaration in place of the declaration that
-// opens it (DeclaracaoXMLInicial), unchanged when its head already declares
-// UTF-8 (XMLDeclaraUTF8). Nothing else of the text is removed. A text declaring
+// opens it (DeclaracaoXMLInicial; a malformed one is kept, after the UTF-8
+// declaration, for the parser to refuse), unchanged when its head already
+// declares UTF-8 (XMLDeclaraUTF8). Nothing else of the text is removed. A text declaring
 // ISO-8859-1, Latin-1 or Windows-1252 has its body converted to UTF-8 first;
 // a text that opens with a UTF-8 byte-order mark is UTF-8 whatever it
 // declares: the mark goes too, and the body is left as it is. No road to the

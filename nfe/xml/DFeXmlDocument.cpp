@@ -1,26 +1,18 @@
-#include "DFeXmlDocument.h"
-
-#include "UtilXmlTexto.h"
+#include "DFeXmlDocument.Erros.h"
 
 #include <libxml/SAX2.h>
-#include <libxml/encoding.h>
 #include <libxml/parser.h>
 #include <libxml/xmlerror.h>
 #include <libxml/xmlsave.h>
 
-#include <algorithm>
-#include <array>
-#include <charconv>
 #include <cstdint>
-#include <cstring>
 #include <limits>
-#include <map>
 #include <memory>
-#include <mutex>
 #include <new>
-#include <optional>
 
 namespace nfe::xml {
+
+using namespace erros;
 
 namespace {
 
@@ -31,51 +23,6 @@ struct XmlCharDeleter {
     void operator()(xmlChar* p) const { xmlFree(p); }
 };
 using XmlCharPtr = std::unique_ptr<xmlChar, XmlCharDeleter>;
-
-struct BufDeleter {
-    void operator()(xmlBufferPtr b) const { xmlBufferFree(b); }
-};
-using XmlBufferPtr = std::unique_ptr<xmlBuffer, BufDeleter>;
-
-// Collects libxml2's messages during one parse so none reaches stderr. The
-// parse is stopped at the first error that makes the document ill-formed, at a
-// document type and at the first element beyond the attribute bound: after an
-// error libxml2 would read on through the rest with the parse's handlers off,
-// the count of declarations in force among them. A failure reports the error
-// that stopped the parse, or else the last.
-struct ColetorErros {
-    std::string UltimaMensagem;
-    bool Parado = false;
-
-    void Registrar(const xmlError* erro) {
-        if (Parado || erro == nullptr || erro->level == XML_ERR_NONE || erro->level == XML_ERR_WARNING)
-            return;
-        std::string msg = erro->message ? erro->message : "";
-        while (!msg.empty() && (msg.back() == '\n' || msg.back() == '\r'))
-            msg.pop_back();
-        if (!msg.empty())
-            UltimaMensagem = std::move(msg);
-    }
-
-    // An error on the parser context. A fatal one is what libxml2 raises for a
-    // document that is not well-formed; namespace errors and warnings, which
-    // leave the document loadable, are only recorded.
-    void RegistrarDoContexto(xmlParserCtxtPtr ctxt, const xmlError* erro) {
-        Registrar(erro);
-        if (erro != nullptr && erro->level == XML_ERR_FATAL)
-            Parar(ctxt);
-    }
-
-    // Stops the parse: libxml2 reads no further byte of the text. The first
-    // reason given is the one reported.
-    void Parar(xmlParserCtxtPtr ctxt, std::string motivo = {}) {
-        if (!Parado && !motivo.empty())
-            UltimaMensagem = std::move(motivo);
-        Parado = true;
-        xmlStopParser(ctxt);
-        ctxt->wellFormed = 0;
-    }
-};
 
 // The collector of the parse that a callback of libxml2 belongs to: every
 // callback gets the parser context, whose _private field carries it.
@@ -116,38 +63,6 @@ void TipoDeDocumento(void* userData, const xmlChar*, const xmlChar*, const xmlCh
     Parar(userData, MensagemTipoDeDocumento());
 }
 
-void ErroGlobal(void* data, xmlErrorPtr erro) {
-    if (data)
-        static_cast<ColetorErros*>(data)->Registrar(erro);
-}
-
-void ErroGenerico(void*, const char*, ...) {}
-
-// Routes libxml2's thread-wide error channels to the collector for the span of
-// one parse, restoring whatever was there before on every way out.
-class DesvioErros {
-public:
-    explicit DesvioErros(ColetorErros& coletor)
-        : FAnteriorEstruturado(xmlStructuredError),
-          FAnteriorContexto(xmlStructuredErrorContext),
-          FAnteriorGenerico(xmlGenericError),
-          FAnteriorGenericoContexto(xmlGenericErrorContext) {
-        xmlSetStructuredErrorFunc(&coletor, &ErroGlobal);
-        xmlSetGenericErrorFunc(nullptr, &ErroGenerico);
-    }
-    ~DesvioErros() {
-        xmlSetStructuredErrorFunc(FAnteriorContexto, FAnteriorEstruturado);
-        xmlSetGenericErrorFunc(FAnteriorGenericoContexto, FAnteriorGenerico);
-    }
-    DesvioErros(const DesvioErros&) = delete;
-    DesvioErros& operator=(const DesvioErros&) = delete;
-
-private:
-    xmlStructuredErrorFunc FAnteriorEstruturado;
-    void* FAnteriorContexto;
-    xmlGenericErrorFunc FAnteriorGenerico;
-    void* FAnteriorGenericoContexto;
-};
 
 struct CtxtDeleter {
     void operator()(xmlParserCtxtPtr ctxt) const { xmlFreeParserCtxt(ctxt); }
@@ -161,244 +76,7 @@ struct CtxtDeleter {
 // allocation per value; the tree reads the same.
 constexpr int OpcoesLeitura = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_COMPACT;
 
-const char* const MensagemSemDetalhe = "Erro desconhecido ao interpretar o XML.";
-
-// libxml2's message, or the general one when libxml2 said nothing.
-[[noreturn]] void LancarErro(const std::string& mensagemLibXml) {
-    throw EDFeXmlException(mensagemLibXml.empty() ? std::string(MensagemSemDetalhe) : mensagemLibXml);
-}
-
-// A converter libxml2 hands out; the ones it opens through iconv are the
-// caller's to close.
-struct ConversorDeleter {
-    void operator()(xmlCharEncodingHandlerPtr conversor) const { xmlCharEncCloseFunc(conversor); }
-};
-
-const std::string MensagemCodificacao = "Codificação de XML não aceita: ";
-const char* const MensagemBytes = " (o texto tem bytes que ela não codifica)";
-
-// The encoding libxml2 picks from a text's first bytes before any
-// declaration, where its markup is not written in ASCII bytes; nullptr
-// elsewhere.
-const char* AssinaturaDeCodificacao(std::string_view texto) {
-    const auto inicio = [&texto](std::initializer_list<unsigned char> bytes) {
-        return texto.size() >= bytes.size() &&
-               std::equal(bytes.begin(), bytes.end(), texto.begin(),
-                          [](unsigned char b, char c) { return b == static_cast<unsigned char>(c); });
-    };
-    if (inicio({0, 0, 0, 0x3C}) || inicio({0x3C, 0, 0, 0}) || inicio({0, 0, 0x3C, 0}) || inicio({0, 0x3C, 0, 0}) ||
-        inicio({0, 0, 0xFE, 0xFF}) || inicio({0xFF, 0xFE, 0, 0}))
-        return "UCS-4";
-    if (inicio({0xFE, 0xFF}) || inicio({0xFF, 0xFE}) || inicio({0x3C, 0, 0x3F, 0}) || inicio({0, 0x3C, 0, 0x3F}))
-        return "UTF-16";
-    if (inicio({0x4C, 0x6F, 0xA7, 0x94}))
-        return "EBCDIC";
-    return nullptr;
-}
-
-// The standard name of an encoding a declaration names (lower-cased) whose
-// markup is written in ASCII bytes, so that every spelling of one encoding
-// reads through one converter: libxml2 itself would hand some spellings to
-// ICU, whose converter takes a byte it cannot read and reports it only in a
-// call's result. Empty for any other name.
-std::string NomePadraoDaCodificacao(std::string_view nome) {
-    if (nome == "utf-8" || nome == "utf8")
-        return "UTF-8";
-    if (nome == "us-ascii" || nome == "ascii")
-        return "US-ASCII";
-    if (nome == "latin1")
-        return "ISO-8859-1";
-    for (std::string_view prefixo : {"iso-8859-", "iso8859-", "iso_8859-"}) {
-        if (!nome.starts_with(prefixo))
-            continue;
-        const std::string_view numero = nome.substr(prefixo.size());
-        int n = 0;
-        const auto [fim, erro] = std::from_chars(numero.data(), numero.data() + numero.size(), n);
-        if (numero.empty() || numero.size() > 2 || erro != std::errc() ||
-            fim != numero.data() + numero.size() || n < 1 || n > 16)
-            return {};
-        return "ISO-8859-" + std::to_string(n);
-    }
-    for (std::string_view prefixo : {"windows-125", "cp125"})
-        if (nome.starts_with(prefixo) && nome.size() == prefixo.size() + 1 && nome.back() >= '0' && nome.back() <= '8')
-            return "WINDOWS-125" + std::string(1, nome.back());
-    return {};
-}
-
-// What each byte of a single-byte encoding reads as, in UTF-8; a count of 0
-// for a byte that is no character of it.
-struct TLeituraDeByte {
-    std::array<char, 7> Bytes{};
-    std::uint8_t Tamanho = 0;
-};
-using TTabelaCodificacao = std::array<TLeituraDeByte, 256>;
-
-// The table of an encoding by libxml2's converter for its standard name, or
-// nothing when libxml2 has none or it does not read each ASCII byte as itself
-// (the markup would not be what the bound and the cutting read). Each byte is
-// converted on its own and followed by a blank, which makes a converter that
-// holds a letter back, to compose it with a mark that may follow, give it
-// out; a byte is a character only when the call took every byte, gave the
-// blank last and something before it, and reported no error. So a byte of
-// windows-1255 or windows-1258 reads as its own character, a combining mark
-// after a letter too.
-std::optional<TTabelaCodificacao> LerTabela(const std::string& nomePadrao) {
-    ColetorErros coletor;  // libxml2 reports each byte it cannot convert on stderr
-    DesvioErros desvio(coletor);
-    const std::unique_ptr<xmlCharEncodingHandler, ConversorDeleter> conversor(
-        xmlFindCharEncodingHandler(nomePadrao.c_str()));
-    if (!conversor)
-        return std::nullopt;
-    XmlBufferPtr entrada(xmlBufferCreateSize(256));
-    XmlBufferPtr saida(xmlBufferCreateSize(1024));
-    if (!entrada || !saida)
-        throw std::bad_alloc();
-    const auto converter = [&](std::string_view bytes) -> std::optional<std::string_view> {
-        xmlBufferEmpty(entrada.get());
-        xmlBufferEmpty(saida.get());
-        if (xmlBufferAdd(entrada.get(), reinterpret_cast<const xmlChar*>(bytes.data()), static_cast<int>(bytes.size())) ||
-            xmlBufferAdd(entrada.get(), reinterpret_cast<const xmlChar*>(" "), 1))
-            throw std::bad_alloc();
-        const int resultado = xmlCharEncInFunc(conversor.get(), saida.get(), entrada.get());
-        const std::string_view lido(reinterpret_cast<const char*>(xmlBufferContent(saida.get())),
-                                    static_cast<std::size_t>(xmlBufferLength(saida.get())));
-        if (resultado < 0 || xmlBufferLength(entrada.get()) != 0 || lido.size() < 2 || lido.back() != ' ')
-            return std::nullopt;
-        return lido.substr(0, lido.size() - 1);
-    };
-    std::string ascii(128, '\0');
-    for (std::size_t b = 0; b < ascii.size(); ++b)
-        ascii[b] = static_cast<char>(b);
-    if (converter(ascii) != std::optional<std::string_view>(ascii))
-        return std::nullopt;
-    TTabelaCodificacao tabela;
-    for (std::size_t b = 0; b < 128; ++b)
-        tabela[b] = {{static_cast<char>(b)}, 1};
-    for (std::size_t b = 128; b < tabela.size(); ++b) {
-        const char byte = static_cast<char>(b);
-        const std::optional<std::string_view> lido = converter(std::string_view(&byte, 1));
-        // A converter's replacement character stands for a byte it could not read.
-        if (!lido || lido->size() > tabela[b].Bytes.size() || *lido == "\xEF\xBF\xBD")
-            continue;
-        std::copy(lido->begin(), lido->end(), tabela[b].Bytes.begin());
-        tabela[b].Tamanho = static_cast<std::uint8_t>(lido->size());
-    }
-    return tabela;
-}
-
-// The table of the encoding of that standard name, read once per process; null
-// when there is none (LerTabela).
-const TTabelaCodificacao* TabelaDe(const std::string& nomePadrao) {
-    static std::mutex guarda;
-    static std::map<std::string, std::optional<TTabelaCodificacao>, std::less<>> tabelas;
-    const std::lock_guard<std::mutex> trava(guarda);
-    auto achada = tabelas.find(nomePadrao);
-    if (achada == tabelas.end())
-        achada = tabelas.emplace(nomePadrao, LerTabela(nomePadrao)).first;
-    return achada->second ? &*achada->second : nullptr;
-}
-
-// Appends the bytes read through the table to `destino`, sized once: the bytes
-// are first read for their lengths, so a byte that is no character of the
-// encoding is found before anything is written. False for such a byte, with
-// `destino` unchanged.
-bool LerPelaTabela(const TTabelaCodificacao& tabela, std::string_view bytes, std::string& destino) {
-    std::size_t tamanho = 0;
-    for (const char c : bytes) {
-        const std::uint8_t t = tabela[static_cast<unsigned char>(c)].Tamanho;
-        if (t == 0)
-            return false;
-        tamanho += t;
-    }
-    if (tamanho > static_cast<std::size_t>(std::numeric_limits<int>::max()) - destino.size())
-        LancarErro("Documento XML grande demais.");
-    const std::size_t inicio = destino.size();
-    destino.resize(inicio + tamanho);
-    char* p = destino.data() + inicio;
-    for (const char c : bytes) {
-        const TLeituraDeByte& leitura = tabela[static_cast<unsigned char>(c)];
-        if (leitura.Tamanho == 1) {
-            *p++ = leitura.Bytes[0];
-        } else {
-            std::memcpy(p, leitura.Bytes.data(), leitura.Tamanho);
-            p += leitura.Tamanho;
-        }
-    }
-    return true;
-}
-
-// Whether libxml2 reads what follows a declaration alone as it reads it after
-// CUTF8DeclaracaoXML: when it opens with a blank, or with a "<" that starts
-// neither a declaration nor a UTF-16 or UCS-4 signature. Not so an empty
-// rest, one that opens with a byte-order mark or another "<?xml", or any
-// other byte, which libxml2 would take for the start of the document.
-bool LidoSemDeclaracao(std::string_view corpo) {
-    if (corpo.size() < 2)
-        return false;
-    const char c = corpo[0];
-    if (c == ' ' || c == '\t' || c == '\r' || c == '\n')
-        return true;
-    return c == '<' && corpo[1] != '\0' && !corpo.starts_with("<?xml");
-}
-
 }  // namespace
-
-TTextoXmlUtf8 TextoXmlEmUtf8(std::string_view texto, std::string& convertido) {
-    using nfe::model::CUTF8DeclaracaoXML;
-    TTextoXmlUtf8 lido;
-    const bool comMarca = nfe::model::IniciaComBOMUTF8(texto);
-    const std::string_view semMarca = comMarca ? texto.substr(nfe::model::CUTF8BOM.size()) : texto;
-    // The declaration every road heads its texts with: nothing of it to read.
-    if (semMarca.starts_with(CUTF8DeclaracaoXML)) {
-        lido.Corpo = semMarca.substr(CUTF8DeclaracaoXML.size());
-        lido.Inteiro = texto;
-        return lido;
-    }
-    const std::string_view declaracao = nfe::model::DeclaracaoXMLInicial(semMarca);
-    if (declaracao.empty()) {
-        if (const char* assinatura = AssinaturaDeCodificacao(texto))
-            throw EDFeXmlException(MensagemCodificacao + assinatura);
-        lido.Corpo = semMarca;
-        lido.Inteiro = texto;
-        return lido;
-    }
-    const std::size_t inicio = static_cast<std::size_t>(declaracao.data() - semMarca.data());
-    lido.Antes = semMarca.substr(0, inicio);
-    lido.Corpo = semMarca.substr(inicio + declaracao.size());
-    const std::optional<std::string> nome = nfe::model::CodificacaoDaDeclaracaoXML(declaracao);
-    if (!nome)
-        return lido;
-    const std::string recusa = MensagemCodificacao + (nome->empty() ? std::string("\"\"") : *nome);
-    const std::string padrao = NomePadraoDaCodificacao(*nome);
-    if (padrao.empty())
-        throw EDFeXmlException(recusa);
-    if (padrao == "UTF-8")
-        return lido;
-    const TTabelaCodificacao* tabela = TabelaDe(padrao);
-    if (!tabela)
-        throw EDFeXmlException(recusa);
-    // A byte-order mark makes the text UTF-8 whatever it declares.
-    if (comMarca)
-        return lido;
-    std::string lidoEmUtf8;
-    lidoEmUtf8.reserve(CUTF8DeclaracaoXML.size() + lido.Antes.size());
-    lidoEmUtf8.append(CUTF8DeclaracaoXML).append(lido.Antes);
-    if (!LerPelaTabela(*tabela, lido.Corpo, lidoEmUtf8))
-        throw EDFeXmlException(recusa + MensagemBytes);
-    convertido = std::move(lidoEmUtf8);
-    lido.Corpo = std::string_view(convertido).substr(CUTF8DeclaracaoXML.size() + lido.Antes.size());
-    lido.Inteiro = convertido;
-    return lido;
-}
-
-std::string TextoXmlUtf8Declarado(const TTextoXmlUtf8& lido, std::string& convertido) {
-    if (lido.Inteiro && !convertido.empty() && lido.Inteiro->data() == convertido.data())
-        return std::move(convertido);
-    std::string texto;
-    texto.reserve(nfe::model::CUTF8DeclaracaoXML.size() + lido.Antes.size() + lido.Corpo.size());
-    texto.append(nfe::model::CUTF8DeclaracaoXML).append(lido.Antes).append(lido.Corpo);
-    return texto;
-}
 
 // ---- lists ----
 
@@ -696,17 +374,11 @@ TDFeXmlDocument::~TDFeXmlDocument() {
 void TDFeXmlDocument::RaiseParseError(const std::string& mensagemLibXml) const { LancarErro(mensagemLibXml); }
 
 void TDFeXmlDocument::ParseXml(const std::string& textoXml) {
-    // Every road reads a declared encoding so: the bound below reads the
-    // bytes libxml2 reads.
+    // The bytes every other road parses for this text, so one text has one
+    // reading everywhere, and the bound below reads the bytes libxml2 reads.
+    // An empty text has nothing to read, and libxml2 reports it as empty.
     std::string convertido;
-    const TTextoXmlUtf8 lido = TextoXmlEmUtf8(textoXml, convertido);
-    std::string_view texto;
-    if (lido.Inteiro)
-        texto = *lido.Inteiro;
-    else if (lido.Antes.empty() && LidoSemDeclaracao(lido.Corpo))
-        texto = lido.Corpo;  // a UTF-8 text under another declaration costs no copy
-    else
-        texto = convertido = TextoXmlUtf8Declarado(lido, convertido);
+    const std::string_view texto = textoXml.empty() ? std::string_view() : TextoXmlUtf8Declarado(textoXml, convertido);
     if (texto.size() > static_cast<std::size_t>(std::numeric_limits<int>::max()))
         RaiseParseError("Documento XML grande demais.");
     const TContagemAtributos contagem = ContarAtributos(texto);

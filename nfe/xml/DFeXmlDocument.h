@@ -305,10 +305,13 @@ public:
     TDFeXmlNode* Root() const { return FRoot.get(); }
 
     // Parses a complete document; on success the new tree replaces the old one.
-    // The text is first read in the encoding it declares (TextoXmlEmUtf8), as
-    // on the other roads to the parser. Throws EDFeXmlException on failure,
-    // the old tree kept:
-    // - a text TextoXmlEmUtf8 refuses, with its message;
+    // What is parsed is the text read whole (TextoXmlUtf8Declarado), the bytes
+    // a note keeps of it and every other road parses, so one text gives one
+    // document everywhere; only a text that opens with CUTF8DeclaracaoXML is
+    // parsed without a copy, and an empty text is parsed as it is (libxml2's
+    // error for an empty document). Throws EDFeXmlException on failure, the
+    // old tree kept:
+    // - a text TextoXmlUtf8Declarado refuses, with its message;
     // - a text with a tag of more than MaximoAtributosPorElemento "=" signs
     //   (ContarAtributos) is refused before it is parsed, with
     //   MensagemAtributosDemais();
@@ -387,40 +390,32 @@ std::string MensagemTipoDeDocumento();
 // counted from one "<", also where libxml2 reads no tag: inside a comment, a
 // CDATA section or an instruction, a "<" not followed by "!" or "?" and then
 // more than 64 "=" outside quoted values before the next ">" or "<". Time
-// linear in the text's length; the text is read in UTF-8 (TextoXmlEmUtf8).
+// linear in the text's length; the text is read in UTF-8 (TextoXmlUtf8Declarado).
 struct TContagemAtributos {
     int MaisPorMarca = 0;
     int Declaracoes = 0;
 };
 TContagemAtributos ContarAtributos(std::string_view texto);
 
-// A text as every road to the parser reads it: in UTF-8, the declaration that
-// opens it (DeclaracaoXMLInicial, after a UTF-8 byte-order mark) given way to
-// CUTF8DeclaracaoXML, so nothing of that declaration but its encoding is read
-// and one that libxml2 would refuse for its other pseudo-attributes reads
-// alike on every road. The text so read is CUTF8DeclaracaoXML, Antes and Corpo.
-struct TTextoXmlUtf8 {
-    // The XML blanks before the opening declaration; empty without one.
-    std::string_view Antes;
-    // What follows the opening declaration, or the whole text after a UTF-8
-    // byte-order mark when there is none, in UTF-8.
-    std::string_view Corpo;
-    // The text whole as the parser may take it where that costs no copy: the
-    // text itself when it has no declaration or opens (after a byte-order
-    // mark, kept) with CUTF8DeclaracaoXML; `convertido` when its encoding was
-    // converted. Nothing for a UTF-8 text under any other declaration, whose
-    // Corpo is a view into the text.
-    std::optional<std::string_view> Inteiro;
-};
+// "Declaração XML malformada: falta o \"?>\" que a encerra antes de qualquer
+// \"<\" ou \">\"".
+std::string MensagemDeclaracaoMalformada();
 
-// Reads a text in the encoding its opening declaration names, by one rule on
-// every road, the declaration read once. The views are into `texto` or
-// `convertido`.
+// Reading a text in the encoding its opening declaration names
+// (DFeXmlDocument.Codificacao.cpp), by one rule on every road to the parser,
+// the declaration read once. A text so read is CUTF8DeclaracaoXML, the XML
+// blanks before its own declaration (DeclaracaoXMLInicial, after a UTF-8
+// byte-order mark), then what follows that declaration in UTF-8: nothing of
+// its declaration but the encoding is read, so one that libxml2 would refuse
+// for its other pseudo-attributes reads alike on every road.
 // - No declaration: the text is UTF-8, unless its first bytes are those by
 //   which libxml2 reads UTF-16, UCS-4 or EBCDIC, which are refused with
 //   "Codificação de XML não aceita: " and "UTF-16", "UCS-4" or "EBCDIC".
+// - A malformed declaration (DeclaracaoXMLMalformada: a "<" or ">" before its
+//   "?>", or no "?>") is refused with MensagemDeclaracaoMalformada(), so no
+//   road reads on to a later "?>" and drops what stands before it.
 // - A declaration that names no encoding, or utf-8 or utf8 in any letter case,
-//   is UTF-8; the text is not copied.
+//   is UTF-8.
 // - Every other name, lower-cased, is refused with "Codificação de XML não
 //   aceita: " and that name (`""` for an empty one), except these spellings of
 //   the encodings whose markup is written in ASCII bytes, each read as the
@@ -430,21 +425,28 @@ struct TTextoXmlUtf8 {
 //   cp125N, N from 0 to 8 (WINDOWS-125N). A standard name libxml2 has no
 //   converter for (ISO-8859-12) is refused the same way.
 // - After a UTF-8 byte-order mark the text is UTF-8 whatever it declares, once
-//   the name is one of those; not copied.
+//   the name is one of those.
 // - Otherwise the rest is converted into `convertido`, headed by
-//   CUTF8DeclaracaoXML and Antes, each byte read as libxml2's converter for the
-//   standard name reads that byte on its own. A byte that converter does not
-//   read as a character refuses the text with " (o texto tem bytes que ela
-//   não codifica)" after the name, before anything is converted: nothing is
-//   dropped or replaced. Time and memory linear in the text: `convertido` is
-//   sized once, and the table of each encoding is read once per process.
-//   A result beyond what the parser takes raises "Documento XML grande
-//   demais.".
-// Throws EDFeXmlException; `convertido` is unchanged when it throws.
-TTextoXmlUtf8 TextoXmlEmUtf8(std::string_view texto, std::string& convertido);
+//   CUTF8DeclaracaoXML and the blanks, each byte read as libxml2's converter
+//   for the standard name reads that byte on its own. A byte that converter
+//   does not read as a character refuses the text with " (o texto tem bytes
+//   que ela não codifica)" after the name, before anything is converted:
+//   nothing is dropped or replaced. Time and memory linear in the text:
+//   `convertido` is sized once, and the table of each encoding is read once
+//   per process. A result beyond what the parser takes raises "Documento XML
+//   grande demais.".
+// Both throw EDFeXmlException; `convertido` is unchanged when they throw, and
+// is assigned only where they say.
 
-// The text TextoXmlEmUtf8 read, whole: CUTF8DeclaracaoXML, Antes and Corpo,
-// with `convertido` taken over where it already holds them.
-std::string TextoXmlUtf8Declarado(const TTextoXmlUtf8& lido, std::string& convertido);
+// What follows the text's opening declaration (the whole text after a UTF-8
+// byte-order mark when it has none), in UTF-8: a view into `texto`, or into
+// `convertido` where the encoding was converted. A UTF-8 text is not copied.
+std::string_view TextoXmlEmUtf8(std::string_view texto, std::string& convertido);
+
+// The text read whole, as every road parses it and a note keeps it: a view
+// into `texto` past a UTF-8 byte-order mark when it opens with
+// CUTF8DeclaracaoXML after it, so it is not copied; else `convertido` is
+// assigned the text so read and the view is into it.
+std::string_view TextoXmlUtf8Declarado(std::string_view texto, std::string& convertido);
 
 }  // namespace nfe::xml

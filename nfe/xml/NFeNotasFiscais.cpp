@@ -170,9 +170,12 @@ NotaFiscal::NotaFiscal(TNotasFiscais& colecao) : Configuracao(colecao.Configurac
 }
 
 void NotaFiscal::DefinirXmlOriginal(const std::string& texto) {
-    std::string convertido;
-    const TTextoXmlUtf8 lido = TextoXmlEmUtf8(texto, convertido);
-    GuardarXmlOriginal(TextoXmlUtf8Declarado(lido, convertido));
+    std::string lido;
+    const std::string_view inteiro = TextoXmlUtf8Declarado(texto, lido);
+    // Copied once: from the text itself only where nothing was assembled.
+    if (lido.empty())
+        lido = inteiro;
+    GuardarXmlOriginal(std::move(lido));
 }
 
 void NotaFiscal::GuardarXmlOriginal(std::string textoUtf8) {
@@ -256,7 +259,7 @@ bool TNotasFiscais::CarregarTextoNormalizado(std::string_view textoXml) {
     std::string convertido;
     // The rest still to cut, after the declaration, as a view: pieces are
     // copied out of it once each.
-    const std::string_view resto = TextoXmlEmUtf8(textoXml, convertido).Corpo;
+    const std::string_view resto = TextoXmlEmUtf8(textoXml, convertido);
 
     const int antes = Count();
     // Only a rest that still closes an NFe holds a document: a wrapper with the

@@ -27,10 +27,10 @@ public:
     // DefinirXmlOriginal, then has the reader fill NFe from TextoXmlOriginal;
     // returns true, reader errors pass through.
     bool CarregarXml(const std::string& texto);
-    // Keeps the text read in its declared encoding and headed by the UTF-8
-    // declaration (TextoXmlEmUtf8, TextoXmlUtf8Declarado), and in
-    // TextoXmlAssinado too when it holds a signature element. A text refused
-    // there raises EDFeXmlException and changes nothing.
+    // Keeps the text read whole in its declared encoding and headed by the
+    // UTF-8 declaration (TextoXmlUtf8Declarado), the bytes ParseXml parses of
+    // it, and in TextoXmlAssinado too when it holds a signature element. A
+    // text refused there raises EDFeXmlException and changes nothing.
     void DefinirXmlOriginal(const std::string& texto);
 
     int StatusProtocolo() const;

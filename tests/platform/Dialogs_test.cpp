@@ -17,7 +17,10 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QLocale>
+#include <QMenu>
 #include <QPushButton>
+#include <QSpinBox>
+#include <QTableView>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -151,10 +154,24 @@ protected:
         }
     }
 
-    static void Type(const char* keys) { QTest::keyClicks(QApplication::focusWidget(), keys); }
-    static void Press(Qt::Key key) { QTest::keyClick(QApplication::focusWidget(), key); }
+private:
+    runtime::TFormatSettings FSettings;
+    QLocale FLocale;
+};
 
-    static void Click(QDialog& dialog, const char* caption) {
+// What a person does in the calendar, one step at a time.
+using TStep = std::function<void(QDialog&)>;
+
+TStep Keys(const char* keys) {
+    return [=](QDialog&) { QTest::keyClicks(QApplication::focusWidget(), keys); };
+}
+TStep Key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier, int times = 1) {
+    return [=](QDialog&) {
+        for (int i = 0; i < times; ++i) QTest::keyClick(QApplication::focusWidget(), key, modifiers);
+    };
+}
+TStep Button(const char* caption) {
+    return [=](QDialog& dialog) {
         for (auto* button : dialog.findChildren<QPushButton*>()) {
             if (button->text() == QString::fromUtf8(caption)) {
                 QTest::mouseClick(button, Qt::LeftButton);
@@ -162,48 +179,136 @@ protected:
             }
         }
         ADD_FAILURE() << "no button " << caption;
-    }
-
-private:
-    runtime::TFormatSettings FSettings;
-    QLocale FLocale;
-};
-
-TEST_F(QtCalendar, ReturnsTheDateTypedOrNoneWhenCancelled) {
-    enum TEnd { Enter, OK, Escape, Cancel };
-    const char* const endNames[] = {"Enter", "&OK", "Esc", "Cancelar"};
-    struct TCase {
-        const char* Keys;
-        TEnd End;
-        std::optional<runtime::TDateTime> Expected;
-        bool NextMonthFirst = false;
     };
+}
+// The calendar header's arrow to the next month, which takes the focus.
+TStep NextMonth() {
+    return [](QDialog& dialog) {
+        QTest::mouseClick(dialog.findChild<QToolButton*>("qt_calendar_nextmonth"), Qt::LeftButton);
+    };
+}
+// A click into the field, which leaves its text as it was.
+TStep IntoField() {
+    return [](QDialog& dialog) { QTest::mouseClick(dialog.findChild<QLineEdit*>(), Qt::LeftButton); };
+}
+// The calendar's own year box: a click on the year in its header, the year typed, Enter.
+TStep Year(const char* year) {
+    return [=](QDialog& dialog) {
+        QTest::mouseClick(dialog.findChild<QToolButton*>("qt_calendar_yearbutton"), Qt::LeftButton);
+        auto* box = dialog.findChild<QSpinBox*>("qt_calendar_yearedit");
+        ASSERT_TRUE(box && box->hasFocus());
+        QTest::keyClicks(box, year);
+        QTest::keyClick(box, Qt::Key_Return);
+    };
+}
+// The calendar's month menu, opened from the month in its header: Down highlights
+// its first month, January, and Enter takes it.
+TStep January() {
+    return [](QDialog& dialog) {
+        QTimer::singleShot(0, [] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            ASSERT_NE(menu, nullptr) << "no month menu";
+            QTest::keyClick(menu, Qt::Key_Down);
+            QTest::keyClick(menu, Qt::Key_Return);
+        });
+        QTest::mouseClick(dialog.findChild<QToolButton*>("qt_calendar_monthbutton"), Qt::LeftButton);
+        // The window system hands the activation back once the menu is gone.
+        dialog.activateWindow();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &dialog; }));
+    };
+}
+// A click (or a double click) on the day before the one selected.
+TStep DayBefore(bool twice) {
+    return [=](QDialog& dialog) {
+        auto* days = dialog.findChild<QTableView*>("qt_calendar_calendarview");
+        const QModelIndex selected = days->currentIndex();
+        const QPoint at = days->visualRect(selected.sibling(selected.row(), selected.column() - 1)).center();
+        QTest::mouseClick(days->viewport(), Qt::LeftButton, {}, at);
+        if (twice) QTest::mouseDClick(days->viewport(), Qt::LeftButton, {}, at);
+    };
+}
+// The dialog is open, its field reads `text` and, when `retype`, holds the focus
+// with all of it selected, to be typed again.
+TStep Open(const char* text, bool retype = false) {
+    return [=](QDialog& dialog) {
+        EXPECT_TRUE(dialog.isVisible());
+        auto* field = dialog.findChild<QLineEdit*>();
+        EXPECT_EQ(field->text().toStdString(), text);
+        if (!retype) return;
+        EXPECT_EQ(QApplication::focusWidget(), field);
+        EXPECT_EQ(field->selectedText(), field->text());
+    };
+}
+
+TEST_F(QtCalendar, ReturnsTheDateItsFieldReadsOrTheDayPickedOrNone) {
+    using runtime::EncodeDate;
+    const TStep enter = Key(Qt::Key_Return), ok = Button("&OK");
+    struct TCase {
+        const char* Name;
+        std::vector<TStep> Steps;
+        std::optional<runtime::TDateTime> Expected;
+        const char* Reads = nullptr;  // what the field reads when the dialog has closed
+    };
+    // The dialog opens on 07/02/2026, a Saturday, with its field focused and selected.
     const TCase cases[] = {
-        {"01/01/2017", Enter, runtime::EncodeDate(2017, 1, 1)},
-        {"1/1/2017", Enter, runtime::EncodeDate(2017, 1, 1)},
-        {"15", Enter, runtime::EncodeDate(2026, 2, 15)},
-        {"", Enter, runtime::EncodeDate(2026, 2, 7)},
-        {"01/01/2017", OK, runtime::EncodeDate(2017, 1, 1)},
-        {"01/01/2017", Cancel, std::nullopt},
-        {"01/01/2017", Escape, std::nullopt},
-        // A day alone falls in the month shown, not that of the date selected.
-        {"15", Enter, runtime::EncodeDate(2026, 3, 15), true},
+        {"a date, Enter", {Keys("01/01/2017"), enter}, EncodeDate(2017, 1, 1)},
+        {"a date without its zeros", {Keys("1/1/2017"), enter}, EncodeDate(2017, 1, 1)},
+        {"a day alone", {Keys("15"), enter}, EncodeDate(2026, 2, 15)},
+        {"a day alone between blanks", {Keys(" 15 "), enter}, EncodeDate(2026, 2, 15)},
+        {"nothing typed", {enter}, EncodeDate(2026, 2, 7)},
+        {"a date, OK", {Keys("01/01/2017"), ok}, EncodeDate(2017, 1, 1)},
+        {"a date, Cancelar", {Keys("01/01/2017"), Button("Cancelar")}, std::nullopt},
+        {"a date, Esc", {Keys("01/01/2017"), Key(Qt::Key_Escape)}, std::nullopt},
+        // A day alone falls in the month shown when the field is confirmed.
+        {"next month, then a day alone",
+         {NextMonth(), IntoField(), Key(Qt::Key_A, Qt::ControlModifier), Keys("15"), enter},
+         EncodeDate(2026, 3, 15)},
+        {"a day alone, then next month, Enter in the field",
+         {Keys("15"), NextMonth(), IntoField(), enter},
+         EncodeDate(2026, 3, 15)},
+        {"a day alone, then next month, OK", {Keys("15"), NextMonth(), ok}, EncodeDate(2026, 3, 15)},
+        // Nothing typed moves the calendar: Enter on it picks the day it had.
+        {"no such day, then Enter on the calendar",
+         {Keys("31/02/2026"), enter, Open("31/02/2026", true), Key(Qt::Key_Tab), enter},
+         EncodeDate(2026, 2, 7), "07/02/2026"},
+        {"year 0, then Enter on the calendar",
+         {Keys("01/01/0000"), enter, Open("01/01/0000", true), Key(Qt::Key_Tab), enter},
+         EncodeDate(2026, 2, 7), "07/02/2026"},
+        {"the field emptied, Enter", {Key(Qt::Key_Backspace), enter, Open("", true), Keys("08/02/2026"), enter},
+         EncodeDate(2026, 2, 8)},
+        {"digits while the calendar has the focus", {Key(Qt::Key_Tab), Keys("15"), enter},
+         EncodeDate(2026, 2, 7)},
+        // Enter in the calendar's year box or month menu only changes what it shows.
+        {"the year box, then OK", {Year("2019"), Open("07/02/2026"), ok}, EncodeDate(2026, 2, 7)},
+        {"the year box, then a day alone",
+         {Year("2019"), IntoField(), Key(Qt::Key_A, Qt::ControlModifier), Keys("15"), enter},
+         EncodeDate(2019, 2, 15)},
+        {"the month menu, then a day alone",
+         {January(), Open("07/02/2026"), IntoField(), Key(Qt::Key_A, Qt::ControlModifier),
+          Keys("15"), enter},
+         EncodeDate(2026, 1, 15)},
+        // A day picked on the calendar goes into the field; activated, it is chosen.
+        {"a day clicked replaces the typing", {Keys("abc"), DayBefore(false), Open("06/02/2026"), ok},
+         EncodeDate(2026, 2, 6)},
+        {"a day double-clicked", {Keys("abc"), DayBefore(true)}, EncodeDate(2026, 2, 6), "06/02/2026"},
+        {"the last day a date holds",
+         // Enter in the year box leaves the focus on OK; Shift+Tab takes it to the days.
+         {Year("9999"), Key(Qt::Key_Tab, Qt::ShiftModifier), Key(Qt::Key_PageDown, Qt::NoModifier, 10),
+          Key(Qt::Key_End), enter},
+         EncodeDate(9999, 12, 31), "31/12/9999"},
     };
     for (const TCase& c : cases) {
-        SCOPED_TRACE(std::string("\"") + c.Keys + "\" then " + endNames[c.End]);
+        SCOPED_TRACE(c.Name);
         const auto chosen = Execute([&](QDialog& dialog) {
-            if (c.NextMonthFirst) {
-                // The arrow takes the focus to the calendar: back to the edit, all of it.
-                QTest::mouseClick(dialog.findChild<QToolButton*>("qt_calendar_nextmonth"), Qt::LeftButton);
-                QTest::mouseClick(dialog.findChild<QLineEdit*>(), Qt::LeftButton);
-                QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+            for (std::size_t i = 0; i < c.Steps.size(); ++i) {
+                if (!dialog.isVisible()) {
+                    ADD_FAILURE() << "closed before step " << i;
+                    return;
+                }
+                c.Steps[i](dialog);
             }
-            Type(c.Keys);
-            switch (c.End) {
-                case Enter: Press(Qt::Key_Return); break;
-                case OK: Click(dialog, "&OK"); break;
-                case Escape: Press(Qt::Key_Escape); break;
-                case Cancel: Click(dialog, "Cancelar"); break;
+            if (c.Reads) {
+                EXPECT_EQ(dialog.findChild<QLineEdit*>()->text().toStdString(), c.Reads);
             }
         });
         EXPECT_EQ(chosen, c.Expected);
@@ -214,17 +319,17 @@ TEST_F(QtCalendar, TypingThatIsNoDateKeepsTheDialogOpenForCorrection) {
     for (const char* keys : {"99/99/9999", "abc", "31/02/2026", "32", "01/01/10000", "01/01/0000"}) {
         SCOPED_TRACE(keys);
         const auto chosen = Execute([&](QDialog& dialog) {
-            Type(keys);
-            Press(Qt::Key_Return);
-            Click(dialog, "&OK");
+            Keys(keys)(dialog);
+            Key(Qt::Key_Return)(dialog);
+            Button("&OK")(dialog);
             EXPECT_TRUE(dialog.isVisible());
             auto* edit = qobject_cast<QLineEdit*>(QApplication::focusWidget());
             ASSERT_NE(edit, nullptr);
             EXPECT_EQ(edit->text().toStdString(), keys);
             EXPECT_EQ(edit->selectedText(), edit->text());
             // Typed again, it is the date returned.
-            Type("08/02/2026");
-            Press(Qt::Key_Return);
+            Keys("08/02/2026")(dialog);
+            Key(Qt::Key_Return)(dialog);
         });
         EXPECT_EQ(chosen, runtime::EncodeDate(2026, 2, 8));
     }
@@ -232,14 +337,14 @@ TEST_F(QtCalendar, TypingThatIsNoDateKeepsTheDialogOpenForCorrection) {
 
 TEST_F(QtCalendar, ADayPickedOnTheCalendarReplacesTheTyping) {
     const auto chosen = Execute([](QDialog& dialog) {
-        Type("abc");
+        Keys("abc")(dialog);
         auto* calendar = dialog.findChild<QCalendarWidget*>();
         auto* edit = dialog.findChild<QLineEdit*>();
         ASSERT_TRUE(calendar && edit);
         calendar->setFocus();
-        Press(Qt::Key_Right);
+        Key(Qt::Key_Right)(dialog);
         EXPECT_EQ(edit->text().toStdString(), "08/02/2026");
-        Press(Qt::Key_Return);
+        Key(Qt::Key_Return)(dialog);
     });
     EXPECT_EQ(chosen, runtime::EncodeDate(2026, 2, 8));
 }

@@ -75,11 +75,36 @@ TEST(DeclaracaoXMLInicial, OnlyTheDeclarationThatOpensTheText) {
         {"<?pi x?><a/>", ""},
         {"<?xml-stylesheet href='s'?><a/>", ""},
         {"<!-- c -->" + Decl, ""},
-        {"<?xml version=\"1.0\"", ""},
         {"\xEF\xBB\xBF" + Decl, ""},
         {"", ""},
     };
-    for (const auto& [texto, declaracao] : casos) EXPECT_EQ(DeclaracaoXMLInicial(texto), declaracao) << texto;
+    for (const auto& [texto, declaracao] : casos) {
+        EXPECT_EQ(DeclaracaoXMLInicial(texto), declaracao) << texto;
+        EXPECT_FALSE(DeclaracaoXMLMalformada(DeclaracaoXMLInicial(texto))) << texto;
+    }
+    // A declaration holds no "<" or ">": the first one ends it, and one that
+    // is not its "?>" makes it malformed, as does a declaration that never
+    // ends. It never reaches on to a later "?>", which would drop the text
+    // before it.
+    const std::pair<std::string, std::string> malformadas[] = {
+        {"<?xml version=\"1.0\" encoding=\"UTF-8\"><NFe><natOp>A?></natOp></NFe>",
+         "<?xml version=\"1.0\" encoding=\"UTF-8\">"},
+        {"<?xml version=\"1.0\" encoding=\"UTF-8\"<a/><?x?>", "<?xml version=\"1.0\" encoding=\"UTF-8\"<"},
+        {" <?xml version='1.0' <b?> ?><a/>", "<?xml version='1.0' <"},
+        {"<?xml version=\"1.0\"", "<?xml version=\"1.0\""},
+        {"<?xml?", "<?xml?"},
+        {"<?xml", "<?xml"},
+        {"<?xml><a/>", "<?xml>"},
+        {"<?XML version='1.0'?x><a/>", "<?XML version='1.0'?x>"},
+    };
+    for (const auto& [texto, declaracao] : malformadas) {
+        EXPECT_EQ(DeclaracaoXMLInicial(texto), declaracao) << texto;
+        EXPECT_TRUE(DeclaracaoXMLMalformada(DeclaracaoXMLInicial(texto))) << texto;
+        EXPECT_EQ(CodificacaoDeclaradaXML(texto), std::nullopt) << texto;
+        // Nothing of such a text is taken out: the parser refuses it.
+        EXPECT_EQ(ConverteXMLtoUTF8(texto), texto.find("UTF-8") != std::string::npos ? texto : Decl + texto)
+            << texto;
+    }
     EXPECT_EQ(CodificacaoDeclaradaXML(" " + iso + "<a/>"), "iso-8859-1");
     EXPECT_EQ(CodificacaoDeclaradaXML("<a/>" + iso), std::nullopt);
     EXPECT_EQ(CodificacaoDeclaradaXML("<?xml version='1.0'?><a encoding='x'/>"), std::nullopt);

@@ -1,0 +1,105 @@
+// What the document's source files share of libxml2: its buffers freed on
+// every way out, and its messages kept from standard error for the span of one
+// call (a parse, or the reading of an encoding's table) and raised as
+// EDFeXmlException.
+//
+// Internal to the document's source files.
+#pragma once
+
+#include "DFeXmlDocument.h"
+
+#include <libxml/parser.h>
+#include <libxml/tree.h>
+#include <libxml/xmlerror.h>
+
+#include <memory>
+#include <string>
+
+namespace nfe::xml::erros {
+
+struct BufDeleter {
+    void operator()(xmlBufferPtr b) const { xmlBufferFree(b); }
+};
+using XmlBufferPtr = std::unique_ptr<xmlBuffer, BufDeleter>;
+
+// Collects libxml2's messages during one call so none reaches stderr. The
+// parse is stopped at the first error that makes the document ill-formed, at a
+// document type and at the first element beyond the attribute bound: after an
+// error libxml2 would read on through the rest with the parse's handlers off,
+// the count of declarations in force among them. A failure reports the error
+// that stopped the parse, or else the last.
+struct ColetorErros {
+    std::string UltimaMensagem;
+    bool Parado = false;
+
+    void Registrar(const xmlError* erro) {
+        if (Parado || erro == nullptr || erro->level == XML_ERR_NONE || erro->level == XML_ERR_WARNING)
+            return;
+        std::string msg = erro->message ? erro->message : "";
+        while (!msg.empty() && (msg.back() == '\n' || msg.back() == '\r'))
+            msg.pop_back();
+        if (!msg.empty())
+            UltimaMensagem = std::move(msg);
+    }
+
+    // An error on the parser context. A fatal one is what libxml2 raises for a
+    // document that is not well-formed; namespace errors and warnings, which
+    // leave the document loadable, are only recorded.
+    void RegistrarDoContexto(xmlParserCtxtPtr ctxt, const xmlError* erro) {
+        Registrar(erro);
+        if (erro != nullptr && erro->level == XML_ERR_FATAL)
+            Parar(ctxt);
+    }
+
+    // Stops the parse: libxml2 reads no further byte of the text. The first
+    // reason given is the one reported.
+    void Parar(xmlParserCtxtPtr ctxt, std::string motivo = {}) {
+        if (!Parado && !motivo.empty())
+            UltimaMensagem = std::move(motivo);
+        Parado = true;
+        xmlStopParser(ctxt);
+        ctxt->wellFormed = 0;
+    }
+};
+
+inline void ErroGlobal(void* data, xmlErrorPtr erro) {
+    if (data)
+        static_cast<ColetorErros*>(data)->Registrar(erro);
+}
+
+inline void ErroGenerico(void*, const char*, ...) {}
+
+// Routes libxml2's thread-wide error channels to the collector for the span of
+// one call, restoring whatever was there before on every way out.
+class DesvioErros {
+public:
+    explicit DesvioErros(ColetorErros& coletor)
+        : FAnteriorEstruturado(xmlStructuredError),
+          FAnteriorContexto(xmlStructuredErrorContext),
+          FAnteriorGenerico(xmlGenericError),
+          FAnteriorGenericoContexto(xmlGenericErrorContext) {
+        xmlSetStructuredErrorFunc(&coletor, &ErroGlobal);
+        xmlSetGenericErrorFunc(nullptr, &ErroGenerico);
+    }
+    ~DesvioErros() {
+        xmlSetStructuredErrorFunc(FAnteriorContexto, FAnteriorEstruturado);
+        xmlSetGenericErrorFunc(FAnteriorGenericoContexto, FAnteriorGenerico);
+    }
+    DesvioErros(const DesvioErros&) = delete;
+    DesvioErros& operator=(const DesvioErros&) = delete;
+
+private:
+    xmlStructuredErrorFunc FAnteriorEstruturado;
+    void* FAnteriorContexto;
+    xmlGenericErrorFunc FAnteriorGenerico;
+    void* FAnteriorGenericoContexto;
+};
+
+inline constexpr const char* MensagemSemDetalhe = "Erro desconhecido ao interpretar o XML.";
+
+// libxml2's message, or the general one when libxml2 said nothing.
+[[noreturn]] inline void LancarErro(const std::string& mensagemLibXml) {
+    throw EDFeXmlException(mensagemLibXml.empty() ? std::string(MensagemSemDetalhe) : mensagemLibXml);
+}
+
+}  // namespace nfe::xml::erros
