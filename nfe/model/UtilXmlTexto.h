@@ -48,11 +48,11 @@ std::string InserirDeclaracaoXMLSeNecessario(std::string_view AXML,
 // The text headed by the UTF-8 declaration in place of the declaration that
 // opens it (DeclaracaoXMLInicial; a malformed one is kept, after the UTF-8
 // declaration, for the parser to refuse), unchanged when its head already
-// declares UTF-8 (XMLDeclaraUTF8). Nothing else of the text is removed. A text declaring
-// ISO-8859-1, Latin-1 or Windows-1252 has its body converted to UTF-8 first;
-// a text that opens with a UTF-8 byte-order mark is UTF-8 whatever it
-// declares: the mark goes too, and the body is left as it is. No road to the
-// parser calls it: they read a declared encoding by the rule of
+// declares UTF-8 (XMLDeclaraUTF8). Nothing else of the text is removed. A
+// text declaring ISO-8859-1, Latin-1 or Windows-1252 has its body converted
+// to UTF-8 first; a text that opens with a UTF-8 byte-order mark is UTF-8
+// whatever it declares: the mark goes too, and the body is left as it is. No
+// road to the parser calls it: they read a declared encoding by the rule of
 // nfe::xml::TextoXmlEmUtf8, which refuses what this converts.
 std::string ConverteXMLtoUTF8(std::string_view AXML);
 std::string ConverteXMLtoNativeString(std::string_view AXML);
