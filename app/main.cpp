@@ -1,16 +1,17 @@
 // The program: the main form on the embedded database, until it closes.
 #include <csignal>
+#include <iostream>
 
 #include "ErrorDialog.h"
-#include "RunTime.h"
+#include "LocaleInicial.h"
 #include "importacao.h"
 
 int main(int argc, char** argv) {
     // Module set-up (the spreadsheet format registry and the code tables) runs with
     // the static initialisation of their libraries; the user's conventions are read
-    // here, and the application object loads Qt's translations for the locale.
-    // Qt 6 scales forms to the screen's pixel density on its own.
-    runtime::LoadFormatSettingsFromLocale();
+    // here, before Qt reads the locale, and the application object loads Qt's
+    // translations for it. Qt 6 scales forms to the screen's pixel density on its own.
+    app::AdotarConvencoes(std::cerr);
     platform::TApplication application(argc, argv);
     application.setApplicationName("nfe-importacao");
     app::TFImportacao FImportacao;
