@@ -703,12 +703,11 @@ TEST(DFeXmlDocument, TextsWhoseMarkupIsNotAsciiAreRefused) {
     EXPECT_EQ(doc.Root()->GetText(), "ç");
 }
 
-// A UTF-8 text under another declaration is parsed without a copy where
-// libxml2 reads what follows the declaration alone as it reads it after the
-// UTF-8 one, and headed by that one elsewhere: either way it parses as the same
-// text under the UTF-8 declaration parses, tree or error.
+// A UTF-8 text under any declaration but the UTF-8 one, or none, is parsed as
+// that text under the UTF-8 declaration: the same tree, the same document
+// (its encoding and standalone flag, so a node dumps its attributes alike)
+// and the same error.
 TEST(DFeXmlDocument, AUtf8TextUnderAnyDeclarationParsesAsUnderTheUtf8One) {
-    const std::string declaracao = "<?xml version='1.0' encoding='utf-8' standalone='maybe'?>";
     const std::string utf8 = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
     const auto resultado = [](const std::string& texto) {
         TDFeXmlDocument doc;
@@ -717,11 +716,27 @@ TEST(DFeXmlDocument, AUtf8TextUnderAnyDeclarationParsesAsUnderTheUtf8One) {
         } catch (const EDFeXmlException& e) {
             return "error: " + e.Message();
         }
-        return doc.GetXml();
+        const xmlDocPtr d = doc.DocHandle();
+        return doc.GetXml() + "|" + doc.Root()->DumpXml() + "|" +
+               (d->encoding ? reinterpret_cast<const char*>(d->encoding) : "(none)") + "|" +
+               std::to_string(d->standalone);
+    };
+    const std::string declaracoes[] = {
+        "<?xml version='1.0' encoding='utf-8' standalone='maybe'?>",
+        "<?xml version=\"1.0\" encoding=\"utf-8\"?>",
+        "<?xml version='1.0' encoding='UTF8'?>",
+        "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>",
+        "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>",
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"\r\n?>",
+        "<?xml version=\"1.0\"?>",
+        "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"utf-8\"?>",
+        "\xEF\xBB\xBF" + utf8,
+        "\xEF\xBB\xBF",
+        "",
     };
     const std::string restos[] = {
-        "<a>é</a>",
-        "\n<a>é</a>\n",
+        "<a b=\"São Paulo\">é</a>",
+        "\n<a b=\"Ação\"><c d=\"ç\"/></a>\n",
         "<?xml version=\"1.0\"?><a/>",
         " <?xml version=\"1.0\"?><a/>",
         "<?xml-stylesheet href=\"x\"?><a/>",
@@ -733,8 +748,19 @@ TEST(DFeXmlDocument, AUtf8TextUnderAnyDeclarationParsesAsUnderTheUtf8One) {
         "<a>\n</b>",
         "<!DOCTYPE a><a/>",
     };
-    for (const std::string& resto : restos) {
-        EXPECT_EQ(resultado(declaracao + resto), resultado(utf8 + resto)) << resto;
-        EXPECT_EQ(resultado(" \n" + declaracao + resto), resultado(utf8 + " \n" + resto)) << resto;
-    }
+    EXPECT_NE(resultado(utf8 + restos[0]).find("b=\"São Paulo\""), std::string::npos);
+    for (const std::string& declaracao : declaracoes)
+        for (const std::string& resto : restos) {
+            // Behind no declaration of its own, a rest that opens with a
+            // declaration or a byte-order mark is another text, and nothing
+            // at all is the empty document.
+            if (declaracao.find("<?") == std::string::npos &&
+                (resto.find("<?xml ") != std::string::npos || resto.starts_with("\xEF\xBB\xBF") ||
+                 (declaracao + resto).empty()))
+                continue;
+            EXPECT_EQ(resultado(declaracao + resto), resultado(utf8 + resto)) << declaracao << resto;
+            if (!declaracao.starts_with("\xEF") && !declaracao.empty())
+                EXPECT_EQ(resultado(" \n" + declaracao + resto), resultado(utf8 + " \n" + resto))
+                    << declaracao << resto;
+        }
 }

@@ -553,6 +553,8 @@ TEST_F(Colecao, EveryRoadRefusesOrReadsATextAlike) {
     };
     const std::string bom = "\xEF\xBB\xBF";
     const std::string aceita = "Codificação de XML não aceita: ";
+    const std::string fechadaPorMaior = "<?xml version=\"1.0\" encoding=\"UTF-8\">";
+    const std::string segunda = NotaComNatOp("Segunda", "", "NFe" + Chave2);
     std::string pares70;
     for (int i = 0; i < 70; ++i) pares70 += "k" + std::to_string(i) + "=v; ";
     pares70.pop_back();  // the reader trims a text
@@ -608,6 +610,27 @@ TEST_F(Colecao, EveryRoadRefusesOrReadsATextAlike) {
         {"a \"<\" and no name before 65 \"=\" inside a comment",
          Declaracao + nota("Venda<!-- < " + std::string(65, '=') + " -->"), MensagemAtributos},
         {"65 single-quoted attributes on ide", Declaracao + comIde(Atributos(65, "a", "u", '\'')), MensagemAtributos},
+        // A declaration ends at its own "?>": one that meets a "<" or a ">"
+        // first, or never ends, is refused, and no road reads on to a later
+        // "?>" and drops the note before it.
+        {"a declaration closed by \">\", a note whose text holds \"?>\", then another",
+         fechadaPorMaior + nota("A?>") + segunda, MensagemDeclaracaoMalformada()},
+        {"a declaration closed by \">\", a note, an instruction \"<?x?>\", then another",
+         fechadaPorMaior + nota("Primeira") + "<?x?>" + segunda, MensagemDeclaracaoMalformada()},
+        {"a byte-order mark, a declaration closed by \">\", a note whose text holds \"?>\", then another",
+         bom + fechadaPorMaior + nota("A?>") + segunda, MensagemDeclaracaoMalformada()},
+        {"a declaration closed by \">\" before one note", fechadaPorMaior + nota("Venda"),
+         MensagemDeclaracaoMalformada()},
+        {"a declaration holding a \"<\" before its \"?>\"",
+         "<?xml version=\"1.0\" <x?> encoding=\"UTF-8\"?>" + nota("Venda"), MensagemDeclaracaoMalformada()},
+        {"a declaration cut short by the note", "<?xml version=\"1.0\" encoding=\"UTF-8\"" + nota("Venda"),
+         MensagemDeclaracaoMalformada()},
+        {"\"<?xml>\" before a note", "<?xml>" + nota("Venda"), MensagemDeclaracaoMalformada()},
+        {"a declaration that never ends", "<?xml version=\"1.0\" encoding=\"UTF-8\"", MensagemDeclaracaoMalformada()},
+        {"a declaration closed as it should be before a note whose text holds \"?>\"", Declaracao + nota("A?>"), "",
+         "A?>"},
+        {"an ISO-8859-1 declaration closed as it should be before a note whose text holds \"?>\"",
+         "<?xml version=\"1.0\" encoding=\"ISO-8859-1\" ?>" + nota("A\xE7?>"), "", "Aç?>"},
     };
     const std::vector<TCaminho> caminhos = Caminhos();
     for (const Caso& c : casos) {
@@ -733,6 +756,15 @@ TEST_F(Colecao, EveryRoadReadsADeclaredEncodingAlike) {
         {codificacao("ISO_8859-1"), "Com\xE9rcio \xAA", "ISO-8859-1", ""},
         {codificacao("iso_8859-15"), "\xA4 Com\xE9rcio", "ISO-8859-15", ""},
         {codificacao("iso_8859-12"), "Venda", "", aceita + "iso_8859-12"},
+        // Just outside the spellings accepted.
+        {codificacao("iso-8859-1x"), "Venda", "", aceita + "iso-8859-1x"},
+        {codificacao("iso-8859-007"), "Venda", "", aceita + "iso-8859-007"},
+        {codificacao("iso-8859-0"), "Venda", "", aceita + "iso-8859-0"},
+        {codificacao("iso-8859-17"), "Venda", "", aceita + "iso-8859-17"},
+        {codificacao("iso-8859-"), "Venda", "", aceita + "iso-8859-"},
+        {codificacao("windows-12501"), "Venda", "", aceita + "windows-12501"},
+        {codificacao("cp1259"), "Venda", "", aceita + "cp1259"},
+        {codificacao("windows-125"), "Venda", "", aceita + "windows-125"},
         {declarando("encoding=\"latin1'x\""), "Venda", "", aceita + "latin1'x"},
         {declarando("encoding='latin1\"'"), "Venda", "", aceita + "latin1\""},
     };
@@ -795,7 +827,7 @@ TEST(LeituraDeCodificacao, EverySpellingReadsEveryByteAsIconvReadsTheStandardNam
             std::string obtido;
             try {
                 std::string convertido;
-                obtido = std::string(TextoXmlEmUtf8(texto, convertido).Corpo);
+                obtido = std::string(TextoXmlEmUtf8(texto, convertido));
                 ++lidas;
             } catch (const EDFeXmlException& e) {
                 obtido = e.Message();
@@ -817,7 +849,7 @@ TEST(LeituraDeCodificacao, EverySpellingReadsEveryByteAsIconvReadsTheStandardNam
 // of its own, where iconv, reading a text whole, composes the two.
 TEST(LeituraDeCodificacao, ACombiningMarkAfterALetterIsReadAsItsOwnCharacter) {
     std::string convertido;
-    EXPECT_EQ(TextoXmlEmUtf8("<?xml version=\"1.0\" encoding=\"windows-1258\"?><a>a\xEC</a>", convertido).Corpo,
+    EXPECT_EQ(TextoXmlEmUtf8("<?xml version=\"1.0\" encoding=\"windows-1258\"?><a>a\xEC</a>", convertido),
               "<a>a\xCC\x81</a>");
     EXPECT_EQ(PorIconv("WINDOWS-1258", "a\xEC"), "\xC3\xA1");
 }
@@ -861,7 +893,10 @@ TEST_F(Colecao, AMegabyteOfUndefinedBytesIsRefusedAtOnceOnEveryRoad) {
 
 // What a road asks of operator new for a UTF-8 note of a quarter of a
 // megabyte is the same under every spelling of its declaration, and with none:
-// no road copies the note to relabel it. A copy would add its size.
+// the collection and a note's CarregarXml do not copy the note to relabel it
+// (CarregarXml keeps one copy under every declaration). The reader handed the
+// text parses the bytes a note keeps of it, and so costs one copy of the note
+// headed by the UTF-8 declaration under any declaration but that one.
 TEST_F(Colecao, AUtf8NoteCostsEveryRoadTheSameUnderEverySpellingOfItsDeclaration) {
     const std::string corpo = NotaComNatOp("Venda " + std::string(256 * 1024, 'x'));
     const std::string declaracoes[] = {
@@ -918,7 +953,9 @@ TEST_F(Colecao, AUtf8NoteCostsEveryRoadTheSameUnderEverySpellingOfItsDeclaration
         for (const std::string& declaracao : declaracoes) {
             custo(declaracao + corpo);  // what a first load alone sets up, as the table of an encoding
             const long bytes = custo(declaracao + corpo);
-            EXPECT_NEAR(bytes, exata, 256) << caminho << ", " << declaracao;
+            const bool copia = std::string_view(caminho) == "the reader" && declaracao != Declaracao;
+            const long esperado = exata + (copia ? static_cast<long>(Declaracao.size() + corpo.size()) : 0);
+            EXPECT_NEAR(bytes, esperado, 256) << caminho << ", " << declaracao;
             EXPECT_EQ(notas.ObterItem(0).NFe.ide.natOp.size(), 6u + 256 * 1024) << caminho << ", " << declaracao;
         }
     }
@@ -958,6 +995,7 @@ TEST_F(Colecao, DefiningTheOriginalTextReadsItsEncodingAsEveryRoadDoes) {
         {" <?xml version=\"1.0\" encoding=\"latin1\"?><a>\xE9</a>", Declaracao + " <a>é</a>"},
         {"\xEF\xBB\xBF" + Declaracao + "<a>é</a>", Declaracao + "<a>é</a>"},
         {"<a>é</a>", Declaracao + "<a>é</a>"},
+        {"<?xml version=\"1.0\" encoding=\"UTF-8\"><a>?></a>", MensagemDeclaracaoMalformada()},
     };
     for (const auto& c : casos) {
         NotaFiscal& item = notas.Adicionar();
