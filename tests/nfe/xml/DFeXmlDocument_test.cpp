@@ -759,8 +759,9 @@ TEST(DFeXmlDocument, AUtf8TextUnderAnyDeclarationParsesAsUnderTheUtf8One) {
                  (declaracao + resto).empty()))
                 continue;
             EXPECT_EQ(resultado(declaracao + resto), resultado(utf8 + resto)) << declaracao << resto;
-            if (!declaracao.starts_with("\xEF") && !declaracao.empty())
+            if (!declaracao.starts_with("\xEF") && !declaracao.empty()) {
                 EXPECT_EQ(resultado(" \n" + declaracao + resto), resultado(utf8 + " \n" + resto))
                     << declaracao << resto;
+            }
         }
 }
