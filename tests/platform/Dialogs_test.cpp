@@ -255,6 +255,7 @@ TEST_F(QtCalendar, ReturnsTheDateItsFieldReadsOrTheDayPickedOrNone) {
         {"a date without its zeros", {Keys("1/1/2017"), enter}, EncodeDate(2017, 1, 1)},
         {"a day alone", {Keys("15"), enter}, EncodeDate(2026, 2, 15)},
         {"a day alone between blanks", {Keys(" 15 "), enter}, EncodeDate(2026, 2, 15)},
+        {"a date between blanks", {Keys(" 1/1/2017 "), enter}, EncodeDate(2017, 1, 1)},
         {"nothing typed", {enter}, EncodeDate(2026, 2, 7)},
         {"a date, OK", {Keys("01/01/2017"), ok}, EncodeDate(2017, 1, 1)},
         {"a date, Cancelar", {Keys("01/01/2017"), Button("Cancelar")}, std::nullopt},
