@@ -378,7 +378,8 @@ void TDFeXmlDocument::ParseXml(const std::string& textoXml) {
     // reading everywhere, and the bound below reads the bytes libxml2 reads.
     // An empty text has nothing to read, and libxml2 reports it as empty.
     std::string convertido;
-    const std::string_view texto = textoXml.empty() ? std::string_view() : TextoXmlUtf8Declarado(textoXml, convertido);
+    const std::string_view texto =
+        textoXml.empty() ? std::string_view(textoXml) : TextoXmlUtf8Declarado(textoXml, convertido);
     if (texto.size() > static_cast<std::size_t>(std::numeric_limits<int>::max()))
         RaiseParseError("Documento XML grande demais.");
     const TContagemAtributos contagem = ContarAtributos(texto);
