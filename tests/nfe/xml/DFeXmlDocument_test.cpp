@@ -1,6 +1,7 @@
 #include "DFeXmlDocument.h"
 
 #include "AtributosTeste.h"
+#include "ThreadCpuTimer.h"
 
 #include <gtest/gtest.h>
 
@@ -39,11 +40,11 @@ std::string Erro(const std::string& texto) {
     return "(sem erro)";
 }
 
-// Whatever the parse of the text raises, and how long it took.
-std::pair<std::string, std::chrono::steady_clock::duration> ErroCronometrado(const std::string& texto) {
-    const auto inicio = std::chrono::steady_clock::now();
+// Whatever the parse of the text raises, and the CPU time it took.
+std::pair<std::string, std::chrono::nanoseconds> ErroCronometrado(const std::string& texto) {
+    const nfe::test::TThreadCpuTimer cpu;
     std::string erro = Erro(texto);
-    return {erro, std::chrono::steady_clock::now() - inicio};
+    return {erro, cpu.Elapsed()};
 }
 
 }  // namespace
@@ -212,7 +213,7 @@ TEST(DFeXmlDocument, DocumentTypesAreRefusedBeforeTheirInternalSubset) {
     for (const Caso& c : casos) {
         const auto [erro, tempo] = ErroCronometrado(c.texto);
         EXPECT_EQ(erro, c.mensagem) << c.nome;
-        EXPECT_LT(tempo, std::chrono::milliseconds(500)) << c.nome;
+        EXPECT_LT(tempo, std::chrono::milliseconds(250)) << c.nome;
     }
 }
 

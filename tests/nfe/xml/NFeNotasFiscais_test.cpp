@@ -4,6 +4,7 @@
 
 #include "AllocationCounter.h"
 #include "AtributosTeste.h"
+#include "ThreadCpuTimer.h"
 
 #include <gtest/gtest.h>
 
@@ -396,8 +397,11 @@ TEST_F(Colecao, ProtocolOnlyWrapperIsNoDocument) {
 }
 
 // Start tags that never close cost one search each, not one through the rest
-// of the text: megabytes of them are passed in a moment (CTest holds this test
-// to a few seconds), and what the text holds is still found.
+// of the text: the CPU time a megabyte takes stays as small over four
+// megabytes of them as over a quarter of one, and what the text holds is still
+// found. A search through the rest for every start tag takes seconds over the
+// quarter megabyte, which goes first, so it fails there and not after the
+// hours it would take over four.
 TEST_F(Colecao, MegabytesOfUnclosedStartTagsArePassedInLinearTime) {
     auto repetido = [](const std::string& s, std::size_t bytes) {
         std::string r;
@@ -405,18 +409,29 @@ TEST_F(Colecao, MegabytesOfUnclosedStartTagsArePassedInLinearTime) {
         while (r.size() < bytes) r += s;
         return r;
     };
-    constexpr std::size_t Tamanho = 4u * 1024u * 1024u;
-    for (const std::string& marca : {std::string("<NFe>"), std::string("<nfeProc>"), std::string("<procNFe>")}) {
-        EXPECT_FALSE(notas.CarregarTexto(Declaracao + repetido(marca, Tamanho))) << marca;
-        EXPECT_EQ(notas.Count(), 0) << marca;
-    }
-
     const std::string nfe = "<NFe><infNFe Id=\"NFe" + Chave1 +
                             "\" versao=\"4.00\"><ide><nNF>9</nNF></ide></infNFe></NFe>";
-    ASSERT_TRUE(notas.CarregarTexto(Declaracao + repetido("<nfeProc><procNFe>", Tamanho) + nfe));
-    ASSERT_EQ(notas.Count(), 1);
-    EXPECT_EQ(notas.ObterItem(0).TextoXmlOriginal, Declaracao + nfe);
-    EXPECT_EQ(notas.ObterItem(0).NFe.ide.nNF, 9);
+    constexpr long Megabyte = 1024 * 1024;
+    constexpr auto PorMegabyte = std::chrono::milliseconds(250);
+    for (const long tamanho : {Megabyte / 4, 4 * Megabyte}) {
+        const auto limite = PorMegabyte * tamanho / Megabyte;
+        notas.Limpar();
+        for (const std::string& marca : {std::string("<NFe>"), std::string("<nfeProc>"), std::string("<procNFe>")}) {
+            const std::string texto = Declaracao + repetido(marca, tamanho);
+            const nfe::test::TThreadCpuTimer cpu;
+            EXPECT_FALSE(notas.CarregarTexto(texto)) << marca;
+            ASSERT_LT(cpu.Elapsed(), limite) << marca << " over " << tamanho << " bytes";
+            EXPECT_EQ(notas.Count(), 0) << marca;
+        }
+
+        const std::string texto = Declaracao + repetido("<nfeProc><procNFe>", tamanho) + nfe;
+        const nfe::test::TThreadCpuTimer cpu;
+        ASSERT_TRUE(notas.CarregarTexto(texto));
+        ASSERT_LT(cpu.Elapsed(), limite) << "a note after " << tamanho << " bytes";
+        ASSERT_EQ(notas.Count(), 1);
+        EXPECT_EQ(notas.ObterItem(0).TextoXmlOriginal, Declaracao + nfe);
+        EXPECT_EQ(notas.ObterItem(0).NFe.ide.nNF, 9);
+    }
 }
 
 TEST_F(Colecao, EmptyFileOnEmptyCollection) {
@@ -460,14 +475,14 @@ TEST_F(Colecao, FailureInSecondDocumentKeepsBothAndStops) {
 TEST_F(Colecao, HostileDocumentTypesAreRefusedWithoutReadingAnything) {
     for (const char* arquivo : {"entidade_externa.xml", "bomba_entidades.xml"}) {
         notas.Limpar();
-        const auto inicio = std::chrono::steady_clock::now();
+        const nfe::test::TThreadCpuTimer cpu;
         try {
             notas.CarregarArquivo(Fixture(arquivo));
             ADD_FAILURE() << arquivo << " was accepted";
         } catch (const EDFeXmlException& e) {
             EXPECT_EQ(e.Message(), MensagemTipoDeDocumento()) << arquivo;
         }
-        EXPECT_LT(std::chrono::steady_clock::now() - inicio, std::chrono::seconds(2));
+        EXPECT_LT(cpu.Elapsed(), std::chrono::milliseconds(250));
         EXPECT_EQ(notas.Count(), 0) << arquivo;
     }
 }
@@ -517,14 +532,14 @@ TEST_F(Colecao, DocumentWithATagBeyondTheAttributeBoundFailsItsParse) {
     };
     for (const auto& [caso, texto] : casos) {
         notas.Limpar();
-        const auto inicio = std::chrono::steady_clock::now();
+        const nfe::test::TThreadCpuTimer cpu;
         try {
             notas.CarregarTexto(Declaracao + boa + texto + boa);
             ADD_FAILURE() << caso << ": accepted";
         } catch (const EDFeXmlException& e) {
             EXPECT_EQ(e.Message(), MensagemAtributos) << caso;
         }
-        EXPECT_LT(std::chrono::steady_clock::now() - inicio, std::chrono::seconds(2)) << caso;
+        EXPECT_LT(cpu.Elapsed(), std::chrono::milliseconds(200)) << caso;
         ASSERT_EQ(notas.Count(), 2) << caso;
         EXPECT_EQ(Chave(0), Chave1) << caso;
         EXPECT_EQ(notas.ObterItem(1).NFe.infNFe.Id, "") << caso;
@@ -635,7 +650,7 @@ TEST_F(Colecao, EveryRoadRefusesOrReadsATextAlike) {
     const std::vector<TCaminho> caminhos = Caminhos();
     for (const Caso& c : casos) {
         for (const auto& [caminho, carregar] : caminhos) {
-            const auto inicio = std::chrono::steady_clock::now();
+            const nfe::test::TThreadCpuTimer cpu;
             try {
                 const nfe::model::TNFe& nfe = carregar(c.texto);
                 if (!c.mensagem.empty())
@@ -649,7 +664,7 @@ TEST_F(Colecao, EveryRoadRefusesOrReadsATextAlike) {
             } catch (const std::exception& e) {
                 ADD_FAILURE() << c.nome << ", " << caminho << ": " << e.what();
             }
-            EXPECT_LT(std::chrono::steady_clock::now() - inicio, std::chrono::milliseconds(500))
+            EXPECT_LT(cpu.Elapsed(), std::chrono::milliseconds(200))
                 << c.nome << ", " << caminho;
         }
     }
@@ -876,7 +891,7 @@ TEST_F(Colecao, AMegabyteOfUndefinedBytesIsRefusedAtOnceOnEveryRoad) {
             for (char& l : minusculo)
                 l = static_cast<char>(std::tolower(static_cast<unsigned char>(l)));
             for (const auto& [caminho, carregar] : caminhos) {
-                const auto inicio = std::chrono::steady_clock::now();
+                const nfe::test::TThreadCpuTimer cpu;
                 try {
                     carregar(texto);
                     ADD_FAILURE() << c.nome << ", " << caminho << ": accepted";
@@ -884,7 +899,7 @@ TEST_F(Colecao, AMegabyteOfUndefinedBytesIsRefusedAtOnceOnEveryRoad) {
                     EXPECT_EQ(e.Message(), "Codificação de XML não aceita: " + minusculo + semBytes)
                         << c.nome << ", " << caminho;
                 }
-                EXPECT_LT(std::chrono::steady_clock::now() - inicio, std::chrono::milliseconds(250))
+                EXPECT_LT(cpu.Elapsed(), std::chrono::milliseconds(250))
                     << c.nome << ", " << caminho;
             }
         }
