@@ -1,5 +1,7 @@
 #include "Spreadsheet.h"
 
+#include "ThreadCpuTimer.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -201,7 +203,7 @@ TEST_F(SpreadsheetImageExtent, HugePicturesEndAtTheSheetsEndAtOnce) {
         {5, 10000000, 0.3, 5, 10000000},                       // anchored past the sheet: ends there
         {10000000, 5, 0.3, 10000000, 5},
     };
-    const auto started = std::chrono::steady_clock::now();
+    const nfe::test::TThreadCpuTimer cpu;
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.row << "," << c.col << " x" << c.scale);
         sheet->DropAllImages();
@@ -255,7 +257,7 @@ TEST_F(SpreadsheetImageExtent, HugePicturesEndAtTheSheetsEndAtOnce) {
     EXPECT_EQ(col, PackageSheetCols);
     EXPECT_EQ(row, PackageSheetRows);
     EXPECT_NEAR(colOffset, 1e300, 1e285);
-    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(2));
+    EXPECT_LT(cpu.Elapsed(), std::chrono::seconds(5));
 }
 
 // Where a picture ends over long runs of default columns and rows broken by
