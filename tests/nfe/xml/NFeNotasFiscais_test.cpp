@@ -548,7 +548,8 @@ TEST_F(Colecao, DocumentWithATagBeyondTheAttributeBoundFailsItsParse) {
 
 // A text is refused or read alike whichever road brings it to the parser: the
 // collection, a note's CarregarXml, or the reader handed the text as it is
-// (ParseXml), and a refusal takes no longer than a bare parse of its size.
+// (ParseXml), each in at most 200 ms of CPU time, where the tags beyond the
+// bound once held libxml2 for a second and more.
 TEST_F(Colecao, EveryRoadRefusesOrReadsATextAlike) {
     auto nota = [](const std::string& natOp, const std::string& atributosNFe = {},
                    const std::string& id = "NFe" + Chave1) { return NotaComNatOp(natOp, atributosNFe, id); };
