@@ -63,7 +63,6 @@ void TipoDeDocumento(void* userData, const xmlChar*, const xmlChar*, const xmlCh
     Parar(userData, MensagemTipoDeDocumento());
 }
 
-
 struct CtxtDeleter {
     void operator()(xmlParserCtxtPtr ctxt) const { xmlFreeParserCtxt(ctxt); }
 };

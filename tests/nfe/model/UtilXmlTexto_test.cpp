@@ -85,25 +85,28 @@ TEST(DeclaracaoXMLInicial, OnlyTheDeclarationThatOpensTheText) {
     // A declaration holds no "<" or ">": the first one ends it, and one that
     // is not its "?>" makes it malformed, as does a declaration that never
     // ends. It never reaches on to a later "?>", which would drop the text
-    // before it.
-    const std::pair<std::string, std::string> malformadas[] = {
+    // before it. Nothing of such a text is taken out by ConverteXMLtoUTF8:
+    // one whose head declares UTF-8 stays as it is, any other is headed by
+    // the UTF-8 declaration, and the parser refuses either.
+    const struct {
+        std::string texto, declaracao;
+        bool declaraUtf8;
+    } malformadas[] = {
         {"<?xml version=\"1.0\" encoding=\"UTF-8\"><NFe><natOp>A?></natOp></NFe>",
-         "<?xml version=\"1.0\" encoding=\"UTF-8\">"},
-        {"<?xml version=\"1.0\" encoding=\"UTF-8\"<a/><?x?>", "<?xml version=\"1.0\" encoding=\"UTF-8\"<"},
-        {" <?xml version='1.0' <b?> ?><a/>", "<?xml version='1.0' <"},
-        {"<?xml version=\"1.0\"", "<?xml version=\"1.0\""},
-        {"<?xml?", "<?xml?"},
-        {"<?xml", "<?xml"},
-        {"<?xml><a/>", "<?xml>"},
-        {"<?XML version='1.0'?x><a/>", "<?XML version='1.0'?x>"},
+         "<?xml version=\"1.0\" encoding=\"UTF-8\">", true},
+        {"<?xml version=\"1.0\" encoding=\"UTF-8\"<a/><?x?>", "<?xml version=\"1.0\" encoding=\"UTF-8\"<", true},
+        {" <?xml version='1.0' <b?> ?><a/>", "<?xml version='1.0' <", false},
+        {"<?xml version=\"1.0\"", "<?xml version=\"1.0\"", false},
+        {"<?xml?", "<?xml?", false},
+        {"<?xml", "<?xml", false},
+        {"<?xml><a/>", "<?xml>", false},
+        {"<?XML version='1.0'?x><a/>", "<?XML version='1.0'?x>", false},
     };
-    for (const auto& [texto, declaracao] : malformadas) {
+    for (const auto& [texto, declaracao, declaraUtf8] : malformadas) {
         EXPECT_EQ(DeclaracaoXMLInicial(texto), declaracao) << texto;
         EXPECT_TRUE(DeclaracaoXMLMalformada(DeclaracaoXMLInicial(texto))) << texto;
         EXPECT_EQ(CodificacaoDeclaradaXML(texto), std::nullopt) << texto;
-        // Nothing of such a text is taken out: the parser refuses it.
-        EXPECT_EQ(ConverteXMLtoUTF8(texto), texto.find("UTF-8") != std::string::npos ? texto : Decl + texto)
-            << texto;
+        EXPECT_EQ(ConverteXMLtoUTF8(texto), declaraUtf8 ? texto : Decl + texto) << texto;
     }
     EXPECT_EQ(CodificacaoDeclaradaXML(" " + iso + "<a/>"), "iso-8859-1");
     EXPECT_EQ(CodificacaoDeclaradaXML("<a/>" + iso), std::nullopt);

@@ -925,6 +925,7 @@ TEST_F(Colecao, AUtf8NoteCostsEveryRoadTheSameUnderEverySpellingOfItsDeclaration
         "",
         "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"utf-8\"?>",
         "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"iso-8859-1\"?>",
+        "\xEF\xBB\xBF" + Declaracao,
     };
     const std::filesystem::path arquivo =
         std::filesystem::temp_directory_path() / ("nfe_alocacoes_" + std::to_string(::getpid()) + ".xml");
@@ -969,7 +970,8 @@ TEST_F(Colecao, AUtf8NoteCostsEveryRoadTheSameUnderEverySpellingOfItsDeclaration
         for (const std::string& declaracao : declaracoes) {
             custo(declaracao + corpo);  // what a first load alone sets up, as the table of an encoding
             const long bytes = custo(declaracao + corpo);
-            const bool copia = std::string_view(caminho) == "the reader" && declaracao != Declaracao;
+            const bool copia = std::string_view(caminho) == "the reader" && declaracao != Declaracao &&
+                               declaracao != "\xEF\xBB\xBF" + Declaracao;
             const long esperado = exata + (copia ? static_cast<long>(Declaracao.size() + corpo.size()) : 0);
             EXPECT_NEAR(bytes, esperado, 256) << caminho << ", " << declaracao;
             EXPECT_EQ(notas.ObterItem(0).NFe.ide.natOp.size(), 6u + 256 * 1024) << caminho << ", " << declaracao;
