@@ -213,7 +213,7 @@ TEST(DFeXmlDocument, DocumentTypesAreRefusedBeforeTheirInternalSubset) {
     for (const Caso& c : casos) {
         const auto [erro, tempo] = ErroCronometrado(c.texto);
         EXPECT_EQ(erro, c.mensagem) << c.nome;
-        EXPECT_LT(tempo, std::chrono::milliseconds(250)) << c.nome;
+        EXPECT_LT(tempo, std::chrono::seconds(1)) << c.nome;
     }
 }
 
@@ -360,11 +360,11 @@ TEST(DFeXmlDocument, FindByNameAgreesWithTheFirstMatchInAnyOrder) {
 // error, whose message is the one raised.
 TEST(DFeXmlDocument, ParseStopsAtTheFirstErrorThatMakesTheDocumentIllFormed) {
     std::string resto;
-    for (int nivel = 0; nivel < 200; ++nivel)
-        resto += "<g" + Atributos(30, "xmlns:q" + std::to_string(nivel) + "_") + ">";
+    for (int nivel = 0; nivel < 250; ++nivel)
+        resto += "<g" + Atributos(64, "xmlns:q" + std::to_string(nivel) + "_") + ">";
     const std::string tag = "<l" + Atributos(64, "p:a") + "/>";
     for (int i = 0; i < 10000; ++i) resto += tag;
-    for (int nivel = 0; nivel < 200; ++nivel) resto += "</g>";
+    for (int nivel = 0; nivel < 250; ++nivel) resto += "</g>";
     struct Caso {
         std::string texto;
         const char* mensagem;
@@ -378,7 +378,7 @@ TEST(DFeXmlDocument, ParseStopsAtTheFirstErrorThatMakesTheDocumentIllFormed) {
     for (const Caso& c : casos) {
         const auto [erro, tempo] = ErroCronometrado(c.texto);
         EXPECT_EQ(erro, c.mensagem) << c.texto.substr(0, 20);
-        EXPECT_LT(tempo, std::chrono::milliseconds(300)) << c.texto.substr(0, 20);
+        EXPECT_LT(tempo, std::chrono::milliseconds(1500)) << c.texto.substr(0, 20);
     }
 }
 

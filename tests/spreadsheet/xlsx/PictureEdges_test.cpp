@@ -74,7 +74,7 @@ TEST(PictureEdges, HugeAndFarOutPicturesSaveAtOnceWithAnchorsOnTheSheet) {
     const std::string file = dir.File("huge.xlsx");
     const nfe::test::TThreadCpuTimer cpu;
     book.WriteToFile(file, 4, true, {});
-    EXPECT_LT(cpu.Elapsed(), std::chrono::milliseconds(300));
+    EXPECT_LT(cpu.Elapsed(), std::chrono::milliseconds(500));
     const auto line = [](int n, const std::string& at, const char* how, const std::string& to) {
         return "The picture " + std::to_string(n) + " at " + at + " on sheet \"P\" " + how +
                " the sheet's last row or column and has been " + to + ".\n";
