@@ -306,8 +306,9 @@ public:
     // Parses a complete document; on success the new tree replaces the old one.
     // What is parsed is the text read whole (TextoXmlUtf8Declarado), the bytes
     // a note keeps of it and every other road parses, so one text gives one
-    // document everywhere; only a text that opens with CUTF8DeclaracaoXML is
-    // parsed without a copy, and an empty text is parsed as it is (libxml2's
+    // document everywhere; only a text that opens with CUTF8DeclaracaoXML,
+    // after a UTF-8 byte-order mark or not, is parsed without a copy, and an
+    // empty text is parsed as it is (libxml2's
     // error for an empty document). Throws EDFeXmlException on failure, the
     // old tree kept:
     // - a text TextoXmlUtf8Declarado refuses, with its message;

@@ -113,6 +113,8 @@ TEST(LocaleInicial, StartUpConventionsAgreeWithQts) {
         std::ifstream lido(saida);
         const std::string texto(std::istreambuf_iterator<char>(lido), {});
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << texto;
+        // A child that ran no test would also end well.
+        EXPECT_NE(texto.find("[  PASSED  ] 1 test."), std::string::npos) << texto;
 
         // Said once, naming the variable and the conventions fallen back on.
         std::size_t avisos = 0;

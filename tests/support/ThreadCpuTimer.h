@@ -1,9 +1,11 @@
 // The CPU time the calling thread spends from the timer's start, for the tests
 // that bound how long the code under test works. Unlike wall time it does not
-// grow while the thread waits for a core, so a busy machine cannot fail such a
-// bound, and a fault that makes the work slower (a quadratic search, a parse
-// that reads on) still does. Only the calling thread is measured: the code
-// timed must do its work on it.
+// count the time the thread waits for a core. It still grows on a busy machine,
+// whose cores are shared with other work and whose page faults count as the
+// thread's kernel time (about threefold here under a load average of 30), so a
+// bound stands well above that and well below what its fault costs (a
+// quadratic search, a parse that reads on). Only the calling thread is
+// measured: the code timed must do its work on it.
 //
 //   const nfe::test::TThreadCpuTimer cpu;
 //   ...
