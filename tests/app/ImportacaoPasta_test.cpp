@@ -1,6 +1,5 @@
 // The folder import end to end: fixture folders of our own imported into a fresh
 // embedded database, read back column by column.
-#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -10,7 +9,6 @@
 #include <ostream>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <sys/stat.h>
@@ -446,9 +444,16 @@ INSTANTIATE_TEST_SUITE_P(Entradas, ImportacaoEntradaRuimTest, ::testing::ValuesI
 const char* const VarBanco = "NFE_IMPORTACAO_FILHO_BANCO";
 const char* const VarPasta = "NFE_IMPORTACAO_FILHO_PASTA";
 const char* const VarLog = "NFE_IMPORTACAO_FILHO_LOG";
+// The file at whose progress line the child stops, and what it writes down then.
+const std::string LinhaDaParada = "Importando n-20";
+const std::string ParadaNaTransacao = "parado dentro da transação da importação, com linhas: ";
 
 // The child of the test below: this program started again with only this test,
-// importing the folder it is given and writing each log line to a file.
+// importing the folder it is given and writing each log line to a file. At the
+// progress line of its 20th file, with the rows of the 19 before it written in
+// the run's transaction, it writes down the rows its transaction sees and stops
+// itself (SIGSTOP), so the parent, which waits for that stop, kills it there
+// whatever the machine runs first.
 TEST(ImportacaoPastaFilho, ImportaAPastaDadaAteSerMorto) {
     const char* banco = std::getenv(VarBanco);
     if (!banco) GTEST_SKIP() << "runs only as the child of KilledRunLeavesTheDatabaseReadableWithNoneOfItsRows";
@@ -462,16 +467,34 @@ TEST(ImportacaoPastaFilho, ImportaAPastaDadaAteSerMorto) {
     platform::TSelectDirectoryDialog dialogo;
     std::ofstream log(std::getenv(VarLog));
     app::ImportarPasta(
-        dialogo, [&](const std::string& linha) { log << linha << std::endl; }, conexao, query,
-        componente.NotasFiscais());
+        dialogo,
+        [&](const std::string& linha) {
+            log << linha << std::endl;
+            if (linha != LinhaDaParada) return;
+            if (conexao.InTransaction()) {
+                platform::TDbQuery contagem(&conexao);
+                contagem.SQL().SetText("SELECT COUNT(*) FROM IMPORTACAO_NOTAS");
+                contagem.Open();
+                log << ParadaNaTransacao << contagem.Fields(0).AsInteger() << std::endl;
+            }
+            raise(SIGSTOP);
+        },
+        conexao, query, componente.NotasFiscais());
+    FAIL() << "the run ended without being killed";
 }
 
-bool ContemLinha(const fs::path& arquivo, const std::string& linha) {
+std::string LerArquivo(const fs::path& arquivo) {
     std::ifstream in(arquivo);
-    std::string l;
-    while (std::getline(in, l))
-        if (l == linha) return true;
-    return false;
+    std::stringstream texto;
+    texto << in.rdbuf();
+    return texto.str();
+}
+
+std::vector<std::string> LinhasDoArquivo(const fs::path& arquivo) {
+    std::ifstream in(arquivo);
+    std::vector<std::string> linhas;
+    for (std::string l; std::getline(in, l);) linhas.push_back(l);
+    return linhas;
 }
 
 TEST_F(ImportacaoPastaTest, KilledRunLeavesTheDatabaseReadableWithNoneOfItsRows) {
@@ -481,7 +504,8 @@ TEST_F(ImportacaoPastaTest, KilledRunLeavesTheDatabaseReadableWithNoneOfItsRows)
     conexao.Disconnect();  // the embedded engine lets one process at a time open the file
 
     const fs::path grande = db.Folder() / "grande";
-    GerarPasta(grande, 2000, 5);
+    constexpr int Arquivos = 40, Itens = 5;
+    GerarPasta(grande, Arquivos, Itens);
     const fs::path log = db.Folder() / "filho.log";
     const fs::path saida = db.Folder() / "filho.out";
 
@@ -492,34 +516,28 @@ TEST_F(ImportacaoPastaTest, KilledRunLeavesTheDatabaseReadableWithNoneOfItsRows)
                                      {}, saida);
     ASSERT_GT(filho, 0);
 
-    // Kill it while it works, some files into the run.
-    bool emAndamento = false;
+    // Waits, without a bound of its own, until the child stops itself or ends;
+    // a child that hangs before its 20th file is ended by CTest's timeout.
+    int parada = 0;
+    const pid_t visto = waitpid(filho, &parada, WUNTRACED);
     int status = 0;
-    const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (std::chrono::steady_clock::now() < limite) {
-        if (waitpid(filho, &status, WNOHANG) == filho) break;
-        if (ContemLinha(log, "Importando n-20")) {
-            emAndamento = true;
-            break;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
     kill(filho, SIGKILL);
     waitpid(filho, &status, 0);
-    if (!emAndamento) {
-        std::ifstream out(saida);
-        std::stringstream texto;
-        texto << out.rdbuf();
-        FAIL() << "the child did not reach its 20th file while running:\n" << texto.str();
-    }
-    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the child ended before it was killed";
-    EXPECT_FALSE(ContemLinha(log, "Importando n-2000")) << "the child went through the whole folder";
+    ASSERT_EQ(visto, filho);
+    ASSERT_TRUE(WIFSTOPPED(parada) && WSTOPSIG(parada) == SIGSTOP)
+        << "the child ended without stopping at its 20th file:\n" << LerArquivo(saida);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << LerArquivo(saida);
+    std::vector<std::string> esperado = Progresso(20, grande.string() + "/");
+    esperado.push_back(ParadaNaTransacao + std::to_string(antes.size() + 19u * Itens));
+    ASSERT_EQ(LinhasDoArquivo(log), esperado) << "the child was not killed at its 20th file, in the run's transaction";
 
     EXPECT_EQ(Linhas(), antes);
     // The database takes a new run, which finds none of the killed run's items.
+    Memo.clear();
     Importar(grande.string());
+    EXPECT_EQ(Memo, Progresso(Arquivos, grande.string() + "/"));
     EXPECT_EQ(dialogs.Messages.back(), Concluido);
-    EXPECT_EQ(Linhas().size(), antes.size() + 2000u * 5u);
+    EXPECT_EQ(Linhas().size(), antes.size() + static_cast<std::size_t>(Arquivos * Itens));
 }
 
 }  // namespace
