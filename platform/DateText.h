@@ -2,6 +2,7 @@
 // them; built on the run-time's date routines (runtime/RunTime.h).
 #pragma once
 
+#include <algorithm>
 #include <string>
 
 #include "RunTime.h"
@@ -11,6 +12,35 @@ namespace platform {
 // The date part in the short date format ("dd/mm/yyyy" gives "07/02/2026").
 inline std::string DateToStr(runtime::TDateTime value) {
     return runtime::FormatDateTime(runtime::FormatSettings().ShortDateFormat, value);
+}
+
+// The short date format with its year in four digits ("dd/mm/yy" gives
+// "dd/mm/yyyy"): a date written in it reads back as itself, where a two-digit
+// year is read within the century window around today. Quoted literals stay.
+inline std::string FullYearDateFormat() {
+    const std::string& format = runtime::FormatSettings().ShortDateFormat;
+    std::string out;
+    for (std::size_t i = 0; i < format.size();) {
+        const char c = format[i];
+        if (c == '"' || c == '\'') {
+            const std::size_t end = std::min(format.find(c, i + 1), format.size() - 1);
+            out.append(format, i, end - i + 1);
+            i = end + 1;
+        } else if (c == 'y' || c == 'Y') {
+            while (i < format.size() && (format[i] == 'y' || format[i] == 'Y')) ++i;
+            out += "yyyy";
+        } else {
+            out += c;
+            ++i;
+        }
+    }
+    return out;
+}
+
+// The date part in the short date format with a four-digit year: the text a
+// date field is given to be read back.
+inline std::string DateToStrFullYear(runtime::TDateTime value) {
+    return runtime::FormatDateTime(FullYearDateFormat(), value);
 }
 
 // The time of day in the long time format.
@@ -35,6 +65,23 @@ inline bool TryStrToDate(const std::string& text, runtime::TDateTime& value) {
     } catch (const runtime::EConvertError&) {
         return false;
     }
+}
+
+// As TryStrToDate, but a day and a month without a year (one date separator)
+// fall in `year` instead of the current one.
+inline bool TryStrToDateInYear(const std::string& text, int year, runtime::TDateTime& value) {
+    const char separator = runtime::FormatSettings().DateSeparator;
+    const std::size_t first = text.find(separator);
+    if (first == std::string::npos || text.find(separator, first + 1) != std::string::npos)
+        return TryStrToDate(text, value);
+    // The year goes where the short date format has it, first or last; in four
+    // digits, so no century window applies.
+    const std::string& format = runtime::FormatSettings().ShortDateFormat;
+    std::string digits = std::to_string(year);
+    digits.insert(0, digits.size() < 4 ? 4 - digits.size() : 0, '0');
+    const std::string full =
+        format.find_first_of("yY") < format.find_first_of("dDmM") ? digits + separator + text : text + separator + digits;
+    return TryStrToDate(full, value);
 }
 
 }  // namespace platform

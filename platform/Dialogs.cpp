@@ -11,8 +11,13 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
+#include <QSpinBox>
+#include <QTimer>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include "DateText.h"
@@ -32,8 +37,8 @@ QDate ToQDate(runtime::TDateTime value) {
 runtime::TDateTime FromQDate(QDate date) { return runtime::EncodeDate(date.year(), date.month(), date.day()); }
 
 // The date a calendar's field reads, blanks around it aside: a date in the user's
-// short date format, or a day alone, that day of the month the calendar shows;
-// nullopt for any other text, the empty one included.
+// short date format; a day and a month, of the year the calendar shows; or a day
+// alone, of the month it shows; nullopt for any other text, the empty one included.
 std::optional<runtime::TDateTime> FieldDate(const QString& text, const QCalendarWidget& calendar) {
     const std::string typed = text.trimmed().toStdString();
     if (typed.empty()) return std::nullopt;
@@ -43,7 +48,7 @@ std::optional<runtime::TDateTime> FieldDate(const QString& text, const QCalendar
             return value;
         return std::nullopt;
     }
-    if (TryStrToDate(typed, value)) return value;
+    if (TryStrToDateInYear(typed, calendar.yearShown(), value)) return value;
     return std::nullopt;
 }
 
@@ -62,6 +67,43 @@ protected:
         else
             QDialog::keyPressEvent(event);
     }
+};
+
+// Gives the keyboard back to the widget that had it once the calendar's year box
+// closes, where Qt's calendar would move it on by itself: Enter or Esc in the box
+// hide it and the keyboard passes to the next button, and a click beside the box
+// on nothing that takes the keyboard (the header's arrows, the month) is swallowed
+// and hands it to the days. Tab, or a click on what takes the keyboard, still
+// puts it there.
+class TYearBoxReturn final : public QObject {
+public:
+    TYearBoxReturn(QWidget& box, QObject* parent) : QObject(parent), FBox(&box) {
+        connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
+            if (now == FBox) {
+                if (old && old->window() == FBox->window()) FBefore = old;
+                // Ahead of the calendar's own filter, installed as the box opens.
+                qApp->installEventFilter(this);
+            } else if (old == FBox) {
+                qApp->removeEventFilter(this);
+                if (FBox->isHidden() && FBefore && now != FBefore) FBefore->setFocus(Qt::OtherFocusReason);
+            }
+        });
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::MouseButtonPress || !FBox->hasFocus() || !FBefore) return false;
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (!widget || widget->window() != FBox->window() || widget == FBox || FBox->isAncestorOf(widget))
+            return false;
+        // The press closes the box and does nothing else, as in Qt's calendar.
+        FBefore->setFocus(Qt::MouseFocusReason);
+        return true;
+    }
+
+private:
+    QWidget* FBox;
+    QPointer<QWidget> FBefore;
 };
 
 // The Qt dialogs; "&OK"-style captions mark the accelerator key as Qt expects.
@@ -83,14 +125,32 @@ public:
         TCalendarWindow dialog(QApplication::activeWindow());
         auto* layout = new QVBoxLayout(&dialog);
         // Typing goes to a field read as the screens' date fields are read, not to
-        // the calendar's own editor, whose date is not always the one typed.
-        auto* edit = new QLineEdit(QString::fromStdString(DateToStr(request.Date)), &dialog);
+        // the calendar's own editor, whose date is not always the one typed. Its
+        // year has four digits, so a date written there reads back as itself.
+        auto* edit = new QLineEdit(QString::fromStdString(DateToStrFullYear(request.Date)), &dialog);
         layout->addWidget(edit);
         auto* calendar = new QCalendarWidget(&dialog);
         calendar->setDateEditEnabled(false);
         // Only the days a date value holds, so no day picked fails to encode.
         calendar->setDateRange(QDate(1, 1, 1), QDate(9999, 12, 31));
         calendar->setSelectedDate(ToQDate(request.Date));
+        // Paging from the header (its arrows, month menu and year box) leaves the
+        // keyboard where it was, in the field or on the days. The calendar takes
+        // it by Tab alone, since it would take a click on its header for the days;
+        // a click on a day still takes it, by the days' own policy.
+        calendar->setFocusPolicy(Qt::TabFocus);
+        if (auto* box = calendar->findChild<QSpinBox*>(QStringLiteral("qt_calendar_yearedit")))
+            new TYearBoxReturn(*box, &dialog);
+        // A window system may leave the closed month menu the active window (the
+        // offscreen one does), and the keyboard with it.
+        auto* month = calendar->findChild<QToolButton*>(QStringLiteral("qt_calendar_monthbutton"));
+        if (month && month->menu()) {
+            QObject::connect(month->menu(), &QMenu::aboutToHide, &dialog, [&dialog] {
+                QTimer::singleShot(0, &dialog, [&dialog] {
+                    if (!dialog.isActiveWindow()) dialog.activateWindow();
+                });
+            });
+        }
         layout->addWidget(calendar);
         auto* buttons = new QDialogButtonBox(&dialog);
         auto* ok = buttons->addButton(QString::fromStdString(request.OKCaption), QDialogButtonBox::AcceptRole);
@@ -115,7 +175,9 @@ public:
         QObject::connect(edit, &QLineEdit::returnPressed, &dialog, confirmField);
         QObject::connect(ok, &QPushButton::clicked, &dialog, confirmField);
         QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
-        auto showPicked = [edit](QDate day) { edit->setText(QString::fromStdString(DateToStr(FromQDate(day)))); };
+        auto showPicked = [edit](QDate day) {
+            edit->setText(QString::fromStdString(DateToStrFullYear(FromQDate(day))));
+        };
         QObject::connect(calendar, &QCalendarWidget::selectionChanged, &dialog,
                          [=] { showPicked(calendar->selectedDate()); });
         QObject::connect(calendar, &QCalendarWidget::clicked, &dialog, showPicked);

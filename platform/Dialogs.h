@@ -30,11 +30,16 @@ public:
     virtual std::optional<std::string> SelectDirectory(const std::string& title,
                                                        const std::string& initialDir) = 0;
     // Calendar choice; nullopt when cancelled. Qt's shows a date field above the
-    // calendar and returns the date the field reads when it is confirmed (Enter in
-    // it, or OK): a date in the short date format, or a day alone of the month the
-    // calendar shows then; any other text keeps the dialog open, selected. A day
-    // picked on the calendar goes into the field; activated (a double click,
-    // Enter on the days), it is returned.
+    // calendar, writing its year in four digits, and returns the date the field
+    // reads when it is confirmed (Enter in it, or OK): a date in the short date
+    // format; a day and a month, of the year the calendar shows then; or a day
+    // alone, of the month it shows then; any other text keeps the dialog open,
+    // selected. A day picked on the calendar goes into the field; activated (a
+    // double click, Enter on the days), it is returned. Paging from the
+    // calendar's header (its arrows, its month menu, its year box once closed)
+    // leaves the keyboard where it was, in the field or on the days. Enter in the
+    // year box sets the year shown, Esc there keeps it, and a click beside it
+    // only closes it; none of them closes the dialog.
     virtual std::optional<runtime::TDateTime> ExecuteCalendar(const TCalendarRequest& request) = 0;
 };
 

@@ -110,7 +110,7 @@ TEST(WaitCursor, NestsAndIsRestoredWhenAnErrorEscapes) {
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 }
 
-// ---- the Qt calendar dialog, worked from the keyboard ----
+// ---- the Qt calendar dialog, worked as a person works it ----
 
 // Brazilian date conventions for the program and for Qt, whatever the machine's.
 class QtCalendar : public ::testing::Test {
@@ -127,10 +127,12 @@ protected:
         QLocale::setDefault(FLocale);
     }
 
-    // Opens the Qt calendar as the note list does, on 07/02/2026, hands it to
-    // `work` once it is up and returns its answer. A dialog that `work` leaves open
-    // is closed, and that and an error raised are failures.
-    static std::optional<runtime::TDateTime> Execute(const std::function<void(QDialog&)>& work) {
+public:
+    // Opens the Qt calendar as the note list does, on `initial` (07/02/2026 unless
+    // told), hands it to `work` once it is up and returns its answer. A dialog
+    // that `work` leaves open is closed, and that and an error raised are failures.
+    static std::optional<runtime::TDateTime> Execute(const std::function<void(QDialog&)>& work,
+                                                     runtime::TDateTime initial = runtime::EncodeDate(2026, 2, 7)) {
         QTimer vigia;
         vigia.setInterval(0);
         QObject::connect(&vigia, &QTimer::timeout, [&] {
@@ -149,7 +151,7 @@ protected:
         });
         vigia.start();
         try {
-            return platform::Dialogs().ExecuteCalendar({"&OK", "Cancelar", runtime::EncodeDate(2026, 2, 7)});
+            return platform::Dialogs().ExecuteCalendar({"&OK", "Cancelar", initial});
         } catch (const std::exception& e) {
             ADD_FAILURE() << "raised: " << e.what();
             return std::nullopt;
@@ -164,12 +166,21 @@ private:
 // What a person does in the calendar, one step at a time.
 using TStep = std::function<void(QDialog&)>;
 
+// Keys go where the keyboard is, as a person's do.
+QWidget* Keyboard() {
+    QWidget* widget = QApplication::focusWidget();
+    if (!widget) ADD_FAILURE() << "no widget has the keyboard";
+    return widget;
+}
 TStep Keys(const char* keys) {
-    return [=](QDialog&) { QTest::keyClicks(QApplication::focusWidget(), keys); };
+    return [=](QDialog&) {
+        if (QWidget* widget = Keyboard()) QTest::keyClicks(widget, keys);
+    };
 }
 TStep Key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier, int times = 1) {
     return [=](QDialog&) {
-        for (int i = 0; i < times; ++i) QTest::keyClick(QApplication::focusWidget(), key, modifiers);
+        for (int i = 0; i < times; ++i)
+            if (QWidget* widget = Keyboard()) QTest::keyClick(widget, key, modifiers);
     };
 }
 TStep Button(const char* caption) {
@@ -183,48 +194,54 @@ TStep Button(const char* caption) {
         ADD_FAILURE() << "no button " << caption;
     };
 }
-// The calendar header's arrow to the next month, which takes the focus.
-TStep NextMonth() {
-    return [](QDialog& dialog) {
-        QTest::mouseClick(dialog.findChild<QToolButton*>("qt_calendar_nextmonth"), Qt::LeftButton);
+// A click on one of the calendar header's arrows: "qt_calendar_nextmonth" or
+// "qt_calendar_prevmonth".
+TStep Arrow(const char* name) {
+    return [=](QDialog& dialog) {
+        auto* arrow = dialog.findChild<QToolButton*>(name);
+        ASSERT_NE(arrow, nullptr) << name;
+        QTest::mouseClick(arrow, Qt::LeftButton);
     };
 }
+const TStep NextMonth = Arrow("qt_calendar_nextmonth"), PrevMonth = Arrow("qt_calendar_prevmonth");
 // A click into the field, which leaves its text as it was.
 TStep IntoField() {
     return [](QDialog& dialog) { QTest::mouseClick(dialog.findChild<QLineEdit*>(), Qt::LeftButton); };
 }
-// The calendar's own year box: a click on the year in its header, the year typed, Enter.
-TStep Year(const char* year) {
+// The calendar's own year box: a click on the year in its header, the year typed,
+// then `end` (Return, the keypad's Enter, Esc) unless it is 0.
+TStep Year(const char* year, Qt::Key end = Qt::Key_Return) {
     return [=](QDialog& dialog) {
         QTest::mouseClick(dialog.findChild<QToolButton*>("qt_calendar_yearbutton"), Qt::LeftButton);
         auto* box = dialog.findChild<QSpinBox*>("qt_calendar_yearedit");
         ASSERT_TRUE(box && box->hasFocus());
         QTest::keyClicks(box, year);
-        QTest::keyClick(box, Qt::Key_Return);
+        if (end == Qt::Key_Enter) QTest::keyClick(box, end, Qt::KeypadModifier);
+        else if (end) QTest::keyClick(box, end);
     };
 }
-// The calendar's month menu, opened from the month in its header: Down highlights
-// its first month, January, and Enter takes it.
-TStep January() {
-    return [](QDialog& dialog) {
-        QTimer::singleShot(0, [] {
+// The calendar's month menu, opened from the month in its header: Down `month`
+// times highlights that month (the first Down, January), and Enter takes it.
+TStep Month(int month) {
+    return [=](QDialog& dialog) {
+        QTimer::singleShot(0, [=] {
             auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
             ASSERT_NE(menu, nullptr) << "no month menu";
-            QTest::keyClick(menu, Qt::Key_Down);
+            for (int i = 0; i < month; ++i) QTest::keyClick(menu, Qt::Key_Down);
             QTest::keyClick(menu, Qt::Key_Return);
         });
         QTest::mouseClick(dialog.findChild<QToolButton*>("qt_calendar_monthbutton"), Qt::LeftButton);
-        // The window system hands the activation back once the menu is gone.
-        dialog.activateWindow();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &dialog; }));
+        // The window system may leave the closed menu the active window for a while.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return dialog.isActiveWindow(); }));
     };
 }
-// A click (or a double click) on the day before the one selected.
-TStep DayBefore(bool twice) {
+// A click (or a double click) on the day `offset` days from the one selected,
+// in the same week.
+TStep Day(int offset, bool twice = false) {
     return [=](QDialog& dialog) {
         auto* days = dialog.findChild<QTableView*>("qt_calendar_calendarview");
         const QModelIndex selected = days->currentIndex();
-        const QPoint at = days->visualRect(selected.sibling(selected.row(), selected.column() - 1)).center();
+        const QPoint at = days->visualRect(selected.sibling(selected.row(), selected.column() + offset)).center();
         QTest::mouseClick(days->viewport(), Qt::LeftButton, {}, at);
         if (twice) QTest::mouseDClick(days->viewport(), Qt::LeftButton, {}, at);
     };
@@ -242,17 +259,40 @@ TStep Open(const char* text, bool retype = false) {
     };
 }
 
+struct TCalendarCase {
+    const char* Name;
+    std::vector<TStep> Steps;
+    std::optional<runtime::TDateTime> Expected;
+    const char* Reads = nullptr;  // what the field reads when the dialog has closed
+};
+
+void RunCases(const std::vector<TCalendarCase>& cases,
+              runtime::TDateTime initial = runtime::EncodeDate(2026, 2, 7)) {
+    for (const TCalendarCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const auto chosen = QtCalendar::Execute(
+            [&](QDialog& dialog) {
+                for (std::size_t i = 0; i < c.Steps.size(); ++i) {
+                    if (!dialog.isVisible()) {
+                        ADD_FAILURE() << "closed before step " << i;
+                        return;
+                    }
+                    c.Steps[i](dialog);
+                }
+                if (c.Reads) {
+                    EXPECT_EQ(dialog.findChild<QLineEdit*>()->text().toStdString(), c.Reads);
+                }
+            },
+            initial);
+        EXPECT_EQ(chosen, c.Expected);
+    }
+}
+
 TEST_F(QtCalendar, ReturnsTheDateItsFieldReadsOrTheDayPickedOrNone) {
     using runtime::EncodeDate;
-    const TStep enter = Key(Qt::Key_Return), ok = Button("&OK");
-    struct TCase {
-        const char* Name;
-        std::vector<TStep> Steps;
-        std::optional<runtime::TDateTime> Expected;
-        const char* Reads = nullptr;  // what the field reads when the dialog has closed
-    };
+    const TStep enter = Key(Qt::Key_Return), ok = Button("&OK"), all = Key(Qt::Key_A, Qt::ControlModifier);
     // The dialog opens on 07/02/2026, a Saturday, with its field focused and selected.
-    const TCase cases[] = {
+    RunCases({
         {"a date, Enter", {Keys("01/01/2017"), enter}, EncodeDate(2017, 1, 1)},
         {"a date without its zeros", {Keys("1/1/2017"), enter}, EncodeDate(2017, 1, 1)},
         {"a day alone", {Keys("15"), enter}, EncodeDate(2026, 2, 15)},
@@ -262,14 +302,35 @@ TEST_F(QtCalendar, ReturnsTheDateItsFieldReadsOrTheDayPickedOrNone) {
         {"a date, OK", {Keys("01/01/2017"), ok}, EncodeDate(2017, 1, 1)},
         {"a date, Cancelar", {Keys("01/01/2017"), Button("Cancelar")}, std::nullopt},
         {"a date, Esc", {Keys("01/01/2017"), Key(Qt::Key_Escape)}, std::nullopt},
-        // A day alone falls in the month shown when the field is confirmed.
-        {"next month, then a day alone",
-         {NextMonth(), IntoField(), Key(Qt::Key_A, Qt::ControlModifier), Keys("15"), enter},
+        // Paging from the header leaves the keyboard in the field: a day alone falls
+        // in the month shown when the field is confirmed.
+        {"next month, then a day alone", {NextMonth, Keys("15"), enter}, EncodeDate(2026, 3, 15)},
+        {"a day alone, then next month, Enter", {Keys("15"), NextMonth, enter}, EncodeDate(2026, 3, 15)},
+        {"a day alone, then the month before, Enter", {Keys("15"), PrevMonth, enter}, EncodeDate(2026, 1, 15)},
+        {"a digit, next month, a digit, Enter", {Keys("1"), NextMonth, Keys("5"), enter}, EncodeDate(2026, 3, 15)},
+        {"a day alone, then next month twice, OK", {Keys("15"), NextMonth, NextMonth, ok}, EncodeDate(2026, 4, 15)},
+        {"a day alone, then a click into the field, Enter", {Keys("15"), NextMonth, IntoField(), enter},
          EncodeDate(2026, 3, 15)},
-        {"a day alone, then next month, Enter in the field",
-         {Keys("15"), NextMonth(), IntoField(), enter},
-         EncodeDate(2026, 3, 15)},
-        {"a day alone, then next month, OK", {Keys("15"), NextMonth(), ok}, EncodeDate(2026, 3, 15)},
+        {"a day alone, then April from the month menu, Enter", {Keys("15"), Month(4), enter},
+         EncodeDate(2026, 4, 15)},
+        {"the month menu, then a day alone", {Month(1), Open("07/02/2026"), all, Keys("15"), enter},
+         EncodeDate(2026, 1, 15)},
+        {"a day alone, then the year box, Enter", {Keys("15"), Year("2019"), enter}, EncodeDate(2019, 2, 15)},
+        {"a digit, the year box, a digit, Enter", {Keys("1"), Year("2019"), Keys("5"), enter},
+         EncodeDate(2019, 2, 15)},
+        {"a day alone, then the year box ended with the keypad's Enter",
+         {Keys("15"), Year("2019", Qt::Key_Enter), Open("15"), Key(Qt::Key_Enter, Qt::KeypadModifier)},
+         EncodeDate(2019, 2, 15)},
+        {"the year box, then OK", {Year("2019"), Open("07/02/2026"), ok}, EncodeDate(2026, 2, 7)},
+        {"the year box, then a day alone", {Year("2019"), all, Keys("15"), enter}, EncodeDate(2019, 2, 15)},
+        {"the year box left with Esc", {Keys("15"), Year("2019", Qt::Key_Escape), Open("15"), enter},
+         EncodeDate(2026, 2, 15)},
+        // A click beside the open year box only closes it, as in Qt's calendar.
+        {"the year box closed by a click on an arrow",
+         {Keys("1"), Year("2019", Qt::Key(0)), NextMonth, Keys("5"), enter}, EncodeDate(2019, 2, 15)},
+        {"a day and a month, of the year shown", {Year("2019"), all, Keys("01/03"), enter}, EncodeDate(2019, 3, 1)},
+        {"the 29th of February of a leap year shown", {Year("2024"), all, Keys("29/02"), enter},
+         EncodeDate(2024, 2, 29)},
         // Nothing typed moves the calendar: Enter on it picks the day it had.
         {"no such day, then Enter on the calendar",
          {Keys("31/02/2026"), enter, Open("31/02/2026", true), Key(Qt::Key_Tab), enter},
@@ -281,40 +342,59 @@ TEST_F(QtCalendar, ReturnsTheDateItsFieldReadsOrTheDayPickedOrNone) {
          EncodeDate(2026, 2, 8)},
         {"digits while the calendar has the focus", {Key(Qt::Key_Tab), Keys("15"), enter},
          EncodeDate(2026, 2, 7)},
-        // Enter in the calendar's year box or month menu only changes what it shows.
-        {"the year box, then OK", {Year("2019"), Open("07/02/2026"), ok}, EncodeDate(2026, 2, 7)},
-        {"the year box, then a day alone",
-         {Year("2019"), IntoField(), Key(Qt::Key_A, Qt::ControlModifier), Keys("15"), enter},
-         EncodeDate(2019, 2, 15)},
-        {"the month menu, then a day alone",
-         {January(), Open("07/02/2026"), IntoField(), Key(Qt::Key_A, Qt::ControlModifier),
-          Keys("15"), enter},
-         EncodeDate(2026, 1, 15)},
+        // On the days the keyboard stays there when the header pages.
+        {"on the days, next month, then the arrow keys",
+         {Key(Qt::Key_Tab), NextMonth, Key(Qt::Key_Right), Open("08/03/2026"), enter}, EncodeDate(2026, 3, 8)},
         // A day picked on the calendar goes into the field; activated, it is chosen.
-        {"a day clicked replaces the typing", {Keys("abc"), DayBefore(false), Open("06/02/2026"), ok},
+        {"a day clicked replaces the typing", {Keys("abc"), Day(-1), Open("06/02/2026"), ok},
          EncodeDate(2026, 2, 6)},
-        {"a day double-clicked", {Keys("abc"), DayBefore(true)}, EncodeDate(2026, 2, 6), "06/02/2026"},
+        {"the day selected clicked replaces the typing", {Keys("abc"), Day(0), Open("07/02/2026"), ok},
+         EncodeDate(2026, 2, 7)},
+        {"a day moved to with the arrow keys replaces the typing",
+         {Keys("abc"), Key(Qt::Key_Tab), Key(Qt::Key_Right), Open("08/02/2026"), enter}, EncodeDate(2026, 2, 8)},
+        {"a day double-clicked", {Keys("abc"), Day(-1, true)}, EncodeDate(2026, 2, 6), "06/02/2026"},
+        // The calendar holds only the days a date value holds.
         {"the last day a date holds",
-         // Enter in the year box leaves the focus on OK; Shift+Tab takes it to the days.
-         {Year("9999"), Key(Qt::Key_Tab, Qt::ShiftModifier), Key(Qt::Key_PageDown, Qt::NoModifier, 10),
-          Key(Qt::Key_End), enter},
+         {Year("9999"), Key(Qt::Key_Tab), Key(Qt::Key_PageDown, Qt::NoModifier, 10), Key(Qt::Key_End), enter},
          EncodeDate(9999, 12, 31), "31/12/9999"},
+        {"the first day a date holds",
+         {Year("1"), Key(Qt::Key_Tab), Key(Qt::Key_PageUp, Qt::NoModifier, 3), Key(Qt::Key_Home), enter},
+         EncodeDate(1, 1, 1), "01/01/0001"},
+    });
+}
+// The field writes the year in four digits, so a two-digit-year format reads back
+// any day picked, or the initial date, as itself; a day and a month fall in the
+// year shown, wherever the format puts the year.
+TEST_F(QtCalendar, DaysComeBackAsTheyAreWhateverTheShortDateFormat) {
+    using runtime::EncodeDate;
+    struct TFormat {
+        const char* Format;
+        char Separator;
+        const char* Initial;  // how the field writes 07/02/1950
+        const char* Picked;   // and 06/02/1950
+        const char* March1;   // 1 March without its year
     };
-    for (const TCase& c : cases) {
-        SCOPED_TRACE(c.Name);
-        const auto chosen = Execute([&](QDialog& dialog) {
-            for (std::size_t i = 0; i < c.Steps.size(); ++i) {
-                if (!dialog.isVisible()) {
-                    ADD_FAILURE() << "closed before step " << i;
-                    return;
-                }
-                c.Steps[i](dialog);
-            }
-            if (c.Reads) {
-                EXPECT_EQ(dialog.findChild<QLineEdit*>()->text().toStdString(), c.Reads);
-            }
+    const TFormat formats[] = {
+        {"dd/mm/yy", '/', "07/02/1950", "06/02/1950", "01/03"},
+        {"mm/dd/yy", '/', "02/07/1950", "02/06/1950", "03/01"},
+        {"yyyy-mm-dd", '-', "1950-02-07", "1950-02-06", "03-01"},
+    };
+    const TStep ok = Button("&OK");
+    for (const TFormat& f : formats) {
+        SCOPED_TRACE(f.Format);
+        runtime::FormatSettings().ShortDateFormat = f.Format;
+        runtime::FormatSettings().DateSeparator = f.Separator;
+        RunCases({{"an initial date of 1950, OK", {Open(f.Initial), ok}, EncodeDate(1950, 2, 7)}},
+                 EncodeDate(1950, 2, 7));
+        RunCases({{"an initial date of 2099, OK", {ok}, EncodeDate(2099, 2, 7)}}, EncodeDate(2099, 2, 7));
+        RunCases({
+            {"a day picked in 1950", {Year("1950"), Day(-1), Open(f.Picked), ok}, EncodeDate(1950, 2, 6)},
+            {"a day picked in 2099", {Year("2099"), Day(-1), ok}, EncodeDate(2099, 2, 6)},
+            {"a day picked in year 1", {Year("1"), Day(-1), ok}, EncodeDate(1, 2, 6)},
+            {"a day and a month, of the year shown",
+             {Year("2019"), Key(Qt::Key_A, Qt::ControlModifier), Keys(f.March1), Key(Qt::Key_Return)},
+             EncodeDate(2019, 3, 1)},
         });
-        EXPECT_EQ(chosen, c.Expected);
     }
 }
 
@@ -336,20 +416,6 @@ TEST_F(QtCalendar, TypingThatIsNoDateKeepsTheDialogOpenForCorrection) {
         });
         EXPECT_EQ(chosen, runtime::EncodeDate(2026, 2, 8));
     }
-}
-
-TEST_F(QtCalendar, ADayPickedOnTheCalendarReplacesTheTyping) {
-    const auto chosen = Execute([](QDialog& dialog) {
-        Keys("abc")(dialog);
-        auto* calendar = dialog.findChild<QCalendarWidget*>();
-        auto* edit = dialog.findChild<QLineEdit*>();
-        ASSERT_TRUE(calendar && edit);
-        calendar->setFocus();
-        Key(Qt::Key_Right)(dialog);
-        EXPECT_EQ(edit->text().toStdString(), "08/02/2026");
-        Key(Qt::Key_Return)(dialog);
-    });
-    EXPECT_EQ(chosen, runtime::EncodeDate(2026, 2, 8));
 }
 
 // ---- Qt's own dialogs under the Brazilian locale ----
