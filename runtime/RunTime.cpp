@@ -17,7 +17,7 @@ Currency Currency::FromDouble(double value, std::string_view text) {
     constexpr double beyond = 9223372036854775808.0;   // 2^63
     static_assert(lowest == static_cast<double>(std::numeric_limits<std::int64_t>::min()));
     if (!(scaled >= lowest && scaled < beyond))
-        throw EConvertError(FormatMsg(SInvalidCurrency, text.empty() ? FloatToStr(value) : std::string(text)));
+        throw EConvertError(FormatMsg(SInvalidCurrency, text.empty() ? FloatToStr(value) : MessageQuote(text)));
     return Currency{static_cast<std::int64_t>(scaled)};
 }
 
@@ -201,6 +201,16 @@ std::string FormatWith(std::string_view format, F next) {
 
 }  // namespace
 
+std::string MessageQuote(std::string_view text) {
+    if (text.size() <= MaxMessageQuote)
+        return std::string(text);
+    // Back off over continuation bytes, so the cut falls before a character.
+    std::size_t cut = MaxMessageQuote;
+    for (int i = 0; i < 3 && cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80; ++i)
+        --cut;
+    return std::string(text.substr(0, cut)) + "…";
+}
+
 std::string FormatMsg(std::string_view format, std::string_view text) {
     bool used = false;
     return FormatWith(format, [&] {
@@ -266,13 +276,13 @@ bool TryStrToInt(std::string_view text, int& value) {
 
 int StrToInt(std::string_view text) {
     int value = 0;
-    if (!TryStrToInt(text, value)) throw EConvertError(FormatMsg(SInvalidInteger, text));
+    if (!TryStrToInt(text, value)) throw EConvertError(FormatMsg(SInvalidInteger, MessageQuote(text)));
     return value;
 }
 
 std::int64_t StrToInt64(std::string_view text) {
     std::int64_t value = 0;
-    if (!TryStrToInt64(text, value)) throw EConvertError(FormatMsg(SInvalidInteger, text));
+    if (!TryStrToInt64(text, value)) throw EConvertError(FormatMsg(SInvalidInteger, MessageQuote(text)));
     return value;
 }
 
@@ -351,7 +361,7 @@ bool TryStrToFloat(std::string_view text, double& value, const TFormatSettings& 
 
 double StrToFloat(std::string_view text, const TFormatSettings& settings) {
     double value = 0;
-    if (!TryStrToFloat(text, value, settings)) throw EConvertError(FormatMsg(SInvalidFloat, text));
+    if (!TryStrToFloat(text, value, settings)) throw EConvertError(FormatMsg(SInvalidFloat, MessageQuote(text)));
     return value;
 }
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <string>
@@ -42,7 +43,8 @@ struct Currency {
     // A value the scaled integer cannot hold (beyond about 922337203685477.58
     // either way), NaN or an infinity raises EConvertError SInvalidCurrency with
     // `text`, the text the value was read from (the value's general form when
-    // none is given): a wrapped amount with its sign flipped is never stored.
+    // none is given; quoted by MessageQuote): a wrapped amount with its sign
+    // flipped is never stored.
     static Currency FromDouble(double value, std::string_view text = {});
 
     friend constexpr bool operator==(Currency, Currency) = default;
@@ -180,6 +182,16 @@ TDateTime StrToDateTime(std::string_view text,
 // the third section is the blank that fills value characters that run out.
 // A leading "!" is accepted and has no effect on a value that fills the mask.
 std::string FormatMaskText(std::string_view mask, std::string_view value);
+
+// The most bytes of a text that a message quotes. A message raised on a text
+// read from a file is shown to the user whole: it must not grow with a text
+// that may be megabytes long.
+inline constexpr std::size_t MaxMessageQuote = 64;
+// The text as a message quotes it: unchanged up to MaxMessageQuote bytes; a
+// longer one is cut to its first bytes, at most that many and never inside a
+// UTF-8 character, followed by "…" to mark the cut. Every conversion message
+// above quotes its text so.
+std::string MessageQuote(std::string_view text);
 
 // printf-style formatting of the messages above.
 std::string FormatMsg(std::string_view format, std::string_view text);

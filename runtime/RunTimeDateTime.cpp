@@ -367,13 +367,13 @@ bool TryStrToTimePart(std::string_view text, const TFormatSettings& settings, TD
 
 TDateTime StrToDate(std::string_view text, const TFormatSettings& settings) {
     TDateTime value = 0;
-    if (!TryStrToDatePart(text, settings, value)) throw EConvertError(FormatMsg(SInvalidDate, text));
+    if (!TryStrToDatePart(text, settings, value)) throw EConvertError(FormatMsg(SInvalidDate, MessageQuote(text)));
     return value;
 }
 
 TDateTime StrToTime(std::string_view text, const TFormatSettings& settings) {
     TDateTime value = 0;
-    if (!TryStrToTimePart(text, settings, value)) throw EConvertError(FormatMsg(SInvalidTime, text));
+    if (!TryStrToTimePart(text, settings, value)) throw EConvertError(FormatMsg(SInvalidTime, MessageQuote(text)));
     return value;
 }
 

@@ -82,13 +82,14 @@ std::string LenientMemberToCode(const TCodeTable<E>& table, E value) {
 }
 
 // Strict lookup: exact comparison, the first match wins, anything else raises
-// EDFeException "Valor string inválido para <TypeName>: <text>".
+// EDFeException "Valor string inválido para <TypeName>: <text>", the text
+// quoted by runtime::MessageQuote.
 template <class E>
 E StrictCodeToMember(const TCodeTable<E>& table, std::string_view text, std::string_view typeName) {
     for (std::size_t i = 0; i < table.Codes.size(); ++i) {
         if (table.Codes[i] == text) return table.Values[i];
     }
-    throw EDFeException("Valor string inválido para " + std::string(typeName) + ": " + std::string(text));
+    throw EDFeException("Valor string inválido para " + std::string(typeName) + ": " + runtime::MessageQuote(text));
 }
 
 // Exact lookup that never raises: ok tells whether the text matched.

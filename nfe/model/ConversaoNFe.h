@@ -143,8 +143,9 @@ TtpMotivo CodigoParaTpMotivo(bool& ok, std::string_view codigo);
 std::string TpMotivoParaCodigo(TtpMotivo valor);
 
 // Strict conversions: exact match or EDFeException
-// "Valor string inválido para <enumeração>: <código>". Every one of these tables
-// holds the empty code, so only a present code outside the table raises.
+// "Valor string inválido para <enumeração>: <código>" (the code quoted by
+// runtime::MessageQuote). Every one of these tables holds the empty code, so
+// only a present code outside the table raises.
 TIndicadorPagamento CodigoParaIndPag(std::string_view codigo);
 std::string CodigoDeIndPag(TIndicadorPagamento valor);
 std::string IndPagParaCodigo(TIndicadorPagamento valor);

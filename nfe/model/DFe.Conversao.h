@@ -144,7 +144,8 @@ bool TentarCodigoParaCCredPres(std::string_view codigo, TcCredPres& valor);
 bool TentarCodigoParaIndAceitacao(std::string_view codigo, TIndAceitacao& valor);
 
 // Raising conversions: the exact lookup, or EDFeException
-// "Valor string inválido para <enumeração>: <código>".
+// "Valor string inválido para <enumeração>: <código>" (the code quoted by
+// runtime::MessageQuote).
 TDFeTipoAmbiente CodigoParaTipoAmbiente(std::string_view codigo);
 TtpEnteGov CodigoParaTpEnteGov(std::string_view codigo);
 TtpOperGov CodigoParaTpOperGov(std::string_view codigo);

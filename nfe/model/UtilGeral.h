@@ -10,7 +10,8 @@
 namespace nfe::model {
 
 // "." and "," are both decimal marks; the last one wins and earlier ones are
-// dropped. Raises EConvertError "\"%s\" is an invalid float" with the normalised text.
+// dropped. Raises EConvertError "\"%s\" is an invalid float" with the
+// normalised text (quoted by runtime::MessageQuote).
 double TextoParaDecimal(std::string_view Texto);
 // The default for an empty text or one that does not convert.
 double TextoParaDecimalDef(std::string_view Texto, double ValorPadrao);

@@ -123,6 +123,52 @@ std::string ObtemDeclaracaoXML(std::string_view AXML) {
     return std::string(AXML.substr(p, q + 2 - p));
 }
 
+namespace {
+
+// A declaration read from its "<?xml" at the start of the text: it runs
+// through its own "?>", outside quoted values, when it ends there (Encerrada);
+// else through the first "<" or ">", in a quoted value or not, or through the
+// whole text. Encoding: where "encoding", in any letter case, first stands
+// outside its quoted values, or npos.
+struct TLeituraDeclaracao {
+    std::size_t Tamanho = 0;
+    bool Encerrada = false;
+    std::size_t Encoding = std::string_view::npos;
+};
+
+// Whether the text starts with "encoding" in any letter case.
+bool EhEncoding(std::string_view texto) {
+    static constexpr std::string_view Nome = "encoding";
+    if (texto.size() < Nome.size()) return false;
+    for (std::size_t i = 0; i < Nome.size(); ++i)
+        if ((texto[i] | 0x20) != Nome[i]) return false;
+    return true;
+}
+
+TLeituraDeclaracao LerDeclaracao(std::string_view texto) {
+    TLeituraDeclaracao lida;
+    char aspa = 0;
+    for (std::size_t i = 5; i < texto.size(); ++i) {
+        const char c = texto[i];
+        if (c == '"' || c == '\'') {
+            if (aspa == 0)
+                aspa = c;
+            else if (aspa == c)
+                aspa = 0;
+        } else if (c == '<' || c == '>') {
+            lida.Tamanho = i + 1;
+            lida.Encerrada = c == '>' && aspa == 0 && texto[i - 1] == '?';
+            return lida;
+        } else if (aspa == 0 && lida.Encoding == std::string_view::npos && EhEncoding(texto.substr(i))) {
+            lida.Encoding = i;
+        }
+    }
+    lida.Tamanho = texto.size();
+    return lida;
+}
+
+}  // namespace
+
 std::string_view DeclaracaoXMLInicial(std::string_view AXML) {
     std::size_t p = 0;
     while (p < AXML.size() && (AXML[p] == ' ' || AXML[p] == '\t' || AXML[p] == '\r' || AXML[p] == '\n')) ++p;
@@ -135,16 +181,16 @@ std::string_view DeclaracaoXMLInicial(std::string_view AXML) {
             depois != '>')
             return {};
     }
-    // Nothing in a declaration is a "<" or a ">": the first of them ends it,
-    // as its "?>" or as the fault. Reading on to a later "?>" would take a
-    // note's text, or an instruction between two notes, for the end of the
-    // declaration, and everything before it would be lost.
-    const std::size_t fim = AXML.find_first_of("<>", p + 5);
-    return fim == std::string_view::npos ? AXML.substr(p) : AXML.substr(p, fim + 1 - p);
+    // Nothing in a declaration is a "<" or a ">", in a quoted value or not:
+    // the first of them ends it, as its "?>" or as the fault. Reading on to a
+    // later "?>", or taking one inside a quoted value for its end, would take
+    // a note's text, or an instruction between two notes, for the end of the
+    // declaration, and everything before it would be lost or misread.
+    return AXML.substr(p, LerDeclaracao(AXML.substr(p)).Tamanho);
 }
 
 bool DeclaracaoXMLMalformada(std::string_view declaracao) {
-    return !declaracao.empty() && !declaracao.ends_with("?>");
+    return !declaracao.empty() && !LerDeclaracao(declaracao).Encerrada;
 }
 
 std::optional<std::string> CodificacaoDeclaradaXML(std::string_view AXML) {
@@ -152,11 +198,10 @@ std::optional<std::string> CodificacaoDeclaradaXML(std::string_view AXML) {
 }
 
 std::optional<std::string> CodificacaoDaDeclaracaoXML(std::string_view declaracao) {
-    if (DeclaracaoXMLMalformada(declaracao)) return std::nullopt;
+    const TLeituraDeclaracao lida = LerDeclaracao(declaracao);
+    if (declaracao.empty() || !lida.Encerrada || lida.Encoding == std::string_view::npos) return std::nullopt;
     const std::string lower = runtime::AnsiLowerCase(declaracao);
-    std::size_t p = lower.find("encoding");
-    if (p == std::string::npos) return std::nullopt;
-    p += 8;
+    const std::size_t p = lida.Encoding + 8;
     const std::size_t fim = lower.size() - 2;  // the declaration's "?>"
     static constexpr std::string_view Brancos = " \t\r\n";
     std::size_t v = lower.find_first_not_of(Brancos, p);

@@ -21,23 +21,26 @@ bool XMLDeclaraUTF8(std::string_view AXML);
 std::string ObtemDeclaracaoXML(std::string_view AXML);
 // The declaration that opens the text: "<?xml" (any letter case), with only
 // XML blanks before it, followed by a blank, "?", "<", ">" or the text's end,
-// through its own "?>"; an empty view when the text opens otherwise. A
-// declaration holds no "<" or ">", so it ends at the first of them: one that
-// meets a "<" or a ">" that is not its "?>", or never ends, is malformed
-// (DeclaracaoXMLMalformada), and the view then runs through that "<" or ">",
-// or to the text's end. A "<?" .. "?>" further on is the document's content
-// (a processing instruction, or characters of a comment or CDATA section),
-// never a declaration.
+// through its own "?>", which stands outside its quoted values (a value runs
+// from a quote to the next one of the same kind); an empty view when the text
+// opens otherwise. A declaration holds no "<" or ">", in a quoted value or
+// not, so it ends at the first of them: one that meets a "<" or a ">" that is
+// not its "?>" (a "?>" inside a quoted value among them), or never ends, is
+// malformed (DeclaracaoXMLMalformada), and the view then runs through that
+// "<" or ">", or to the text's end. A "<?" .. "?>" further on is the
+// document's content (a processing instruction, or characters of a comment
+// or CDATA section), never a declaration.
 std::string_view DeclaracaoXMLInicial(std::string_view AXML);
 // True for a declaration DeclaracaoXMLInicial found that does not end in its
 // own "?>"; false for an empty view.
 bool DeclaracaoXMLMalformada(std::string_view declaracao);
 // The encoding that DeclaracaoXMLInicial's declaration names, lower-cased:
-// the value between the quotes after its "encoding" and "=", or, when no
-// quoted value follows, whatever stands after "encoding" up to the
-// declaration's "?>", blanks trimmed (so "encoding=\"\"" names "", and a value
-// without quotes names itself with its "="). Nothing when there is no such
-// declaration, it is malformed or it holds no "encoding".
+// after the first "encoding" (any letter case) outside its quoted values, the
+// value between the quotes after "=", or, when no quoted value follows,
+// whatever stands after "encoding" up to the declaration's "?>", blanks
+// trimmed (so "encoding=\"\"" names "", and a value without quotes names
+// itself with its "="). Nothing when there is no such declaration, it is
+// malformed or it holds no "encoding" outside its quoted values.
 std::optional<std::string> CodificacaoDeclaradaXML(std::string_view AXML);
 // The same for a declaration DeclaracaoXMLInicial has already found, so a road
 // that holds it reads it once.

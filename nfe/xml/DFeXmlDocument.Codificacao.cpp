@@ -188,19 +188,49 @@ bool LerPelaTabela(const TTabelaCodificacao& tabela, std::string_view bytes, std
     return true;
 }
 
+// The refusal of an encoding a declaration names (lower-cased).
+std::string MensagemRecusa(const std::string& nome) {
+    return MensagemCodificacao + (nome.empty() ? std::string("\"\"") : runtime::MessageQuote(nome));
+}
+
+// The standard name of the encoding a declaration puts in force, read by the
+// roads' one rule: UTF-8 where it names none, or where a UTF-8 byte-order mark
+// stands before it and it names one accepted; a name not accepted, or one
+// libxml2 has no converter for, refuses the text. The encoding's table when
+// its text is to be converted, null for UTF-8.
+std::string CodificacaoEmVigor(const std::optional<std::string>& nome, bool comMarca,
+                               const TTabelaCodificacao*& tabela) {
+    tabela = nullptr;
+    if (!nome)
+        return "UTF-8";
+    std::string padrao = NomePadraoDaCodificacao(*nome);
+    if (padrao.empty())
+        throw EDFeXmlException(MensagemRecusa(*nome));
+    if (padrao == "UTF-8")
+        return padrao;
+    tabela = TabelaDe(padrao);
+    if (!tabela)
+        throw EDFeXmlException(MensagemRecusa(*nome));
+    // A byte-order mark makes the text UTF-8 whatever it declares.
+    if (comMarca) {
+        tabela = nullptr;
+        return "UTF-8";
+    }
+    return padrao;
+}
+
 // A text as TextoXmlEmUtf8 reads it. Inteiro is the whole text as the parser
 // takes it, where that costs no copy: the text past a byte-order mark when it
 // opens with CUTF8DeclaracaoXML, or `convertido` when its encoding was
 // converted; empty elsewhere.
-struct TLeitura {
-    std::string_view Antes;
-    std::string_view Corpo;
+struct TLeitura : TTextoXmlLido {
     std::string_view Inteiro;
 };
 
 TLeitura Ler(std::string_view texto, std::string& convertido) {
     using nfe::model::CUTF8DeclaracaoXML;
     TLeitura lido;
+    lido.Codificacao = "UTF-8";
     const bool comMarca = nfe::model::IniciaComBOMUTF8(texto);
     const std::string_view semMarca = comMarca ? texto.substr(nfe::model::CUTF8BOM.size()) : texto;
     // The declaration every road heads its texts with: nothing of it to read.
@@ -222,29 +252,32 @@ TLeitura Ler(std::string_view texto, std::string& convertido) {
     lido.Antes = semMarca.substr(0, inicio);
     lido.Corpo = semMarca.substr(inicio + declaracao.size());
     const std::optional<std::string> nome = nfe::model::CodificacaoDaDeclaracaoXML(declaracao);
-    if (!nome)
-        return lido;
-    const std::string recusa = MensagemCodificacao + (nome->empty() ? std::string("\"\"") : *nome);
-    const std::string padrao = NomePadraoDaCodificacao(*nome);
-    if (padrao.empty())
-        throw EDFeXmlException(recusa);
-    if (padrao == "UTF-8")
-        return lido;
-    const TTabelaCodificacao* tabela = TabelaDe(padrao);
+    const TTabelaCodificacao* tabela = nullptr;
+    lido.Codificacao = CodificacaoEmVigor(nome, comMarca, tabela);
     if (!tabela)
-        throw EDFeXmlException(recusa);
-    // A byte-order mark makes the text UTF-8 whatever it declares.
-    if (comMarca)
         return lido;
     std::string lidoEmUtf8;
     lidoEmUtf8.reserve(CUTF8DeclaracaoXML.size() + lido.Antes.size());
     lidoEmUtf8.append(CUTF8DeclaracaoXML).append(lido.Antes);
     if (!LerPelaTabela(*tabela, lido.Corpo, lidoEmUtf8))
-        throw EDFeXmlException(recusa + MensagemBytes);
+        throw EDFeXmlException(MensagemRecusa(*nome) + MensagemBytes);
     convertido = std::move(lidoEmUtf8);
     lido.Inteiro = convertido;
     lido.Corpo = lido.Inteiro.substr(CUTF8DeclaracaoXML.size() + lido.Antes.size());
     return lido;
+}
+
+// The UTF-8 byte-order mark as a text read in that encoding holds it, or
+// empty where the encoding does not read its three bytes.
+std::string MarcaLidaEm(const std::string& codificacao) {
+    const std::string marca(nfe::model::CUTF8BOM);
+    if (codificacao == "UTF-8")
+        return marca;
+    std::string lida;
+    const TTabelaCodificacao* tabela = TabelaDe(codificacao);
+    if (!tabela || !LerPelaTabela(*tabela, marca, lida))
+        return {};
+    return lida;
 }
 
 }  // namespace
@@ -253,8 +286,36 @@ std::string MensagemDeclaracaoMalformada() {
     return "Declaração XML malformada: falta o \"?>\" que a encerra antes de qualquer \"<\" ou \">\"";
 }
 
+TTextoXmlLido LerTextoXml(std::string_view texto, std::string& convertido) { return Ler(texto, convertido); }
+
 std::string_view TextoXmlEmUtf8(std::string_view texto, std::string& convertido) {
     return Ler(texto, convertido).Corpo;
+}
+
+void ConferirDeclaracoesEntreNotas(std::string_view entreNotas, const std::string& codificacaoDoTexto) {
+    using nfe::model::DeclaracaoXMLInicial;
+    for (std::size_t p = entreNotas.find("<?"); p != std::string_view::npos; p = entreNotas.find("<?", p + 2)) {
+        const std::string_view declaracao = DeclaracaoXMLInicial(entreNotas.substr(p));
+        if (declaracao.empty())
+            continue;
+        if (nfe::model::DeclaracaoXMLMalformada(declaracao))
+            throw EDFeXmlException(MensagemDeclaracaoMalformada());
+        // A byte-order mark before it, blanks between, as the mark of a file
+        // reads in the text's encoding.
+        std::string_view antes = entreNotas.substr(0, p);
+        while (!antes.empty() && (antes.back() == ' ' || antes.back() == '\t' || antes.back() == '\r' ||
+                                  antes.back() == '\n'))
+            antes.remove_suffix(1);
+        const std::string marca = antes.empty() ? std::string() : MarcaLidaEm(codificacaoDoTexto);
+        const bool comMarca = !marca.empty() && antes.ends_with(marca);
+        const TTabelaCodificacao* tabela = nullptr;
+        const std::string emVigor =
+            CodificacaoEmVigor(nfe::model::CodificacaoDaDeclaracaoXML(declaracao), comMarca, tabela);
+        if (emVigor != codificacaoDoTexto)
+            throw EDFeXmlException(MensagemCodificacao + emVigor + " (declarada entre duas notas de um texto lido em " +
+                                   codificacaoDoTexto + ")");
+        p += declaracao.size() - 2;
+    }
 }
 
 std::string_view TextoXmlUtf8Declarado(std::string_view texto, std::string& convertido) {

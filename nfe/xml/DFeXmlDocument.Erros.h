@@ -1,7 +1,7 @@
 // What the document's source files share of libxml2: its buffers freed on
 // every way out, and its messages kept from standard error for the span of one
 // call (a parse, or the reading of an encoding's table) and raised as
-// EDFeXmlException.
+// EDFeXmlException, what they quote of the text cut short.
 //
 // Internal to the document's source files.
 #pragma once
@@ -12,8 +12,11 @@
 #include <libxml/tree.h>
 #include <libxml/xmlerror.h>
 
+#include <algorithm>
+#include <iterator>
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace nfe::xml::erros {
 
@@ -39,7 +42,32 @@ struct ColetorErros {
         while (!msg.empty() && (msg.back() == '\n' || msg.back() == '\r'))
             msg.pop_back();
         if (!msg.empty())
-            UltimaMensagem = std::move(msg);
+            UltimaMensagem = CitacoesCurtas(std::move(msg), erro);
+    }
+
+    // libxml2 words a message with the names and texts it quotes, tens of
+    // kilobytes long in a hostile text, and keeps them in str1 .. str3: each
+    // longer than runtime::MaxMessageQuote is quoted by runtime::MessageQuote
+    // instead, the longest first, so that one that holds another is cut whole.
+    // A message libxml2 would word past 64,000 bytes it keeps only the first
+    // 149 bytes of, which may end inside a quoted text: that end is quoted so
+    // too.
+    static std::string CitacoesCurtas(std::string msg, const xmlError* erro) {
+        std::string_view citados[] = {erro->str1 ? erro->str1 : "", erro->str2 ? erro->str2 : "",
+                                      erro->str3 ? erro->str3 : ""};
+        std::sort(std::begin(citados), std::end(citados),
+                  [](std::string_view a, std::string_view b) { return a.size() > b.size(); });
+        for (const std::string_view citado : citados) {
+            if (citado.size() <= runtime::MaxMessageQuote)
+                break;
+            const std::string curto = runtime::MessageQuote(citado);
+            for (std::size_t p = msg.find(citado); p != std::string::npos; p = msg.find(citado, p + curto.size()))
+                msg.replace(p, citado.size(), curto);
+            const std::size_t fim = msg.find(citado.substr(0, runtime::MaxMessageQuote + 1));
+            if (fim != std::string::npos && citado.starts_with(std::string_view(msg).substr(fim)))
+                msg.replace(fim, std::string::npos, curto);
+        }
+        return msg;
     }
 
     // An error on the parser context. A fatal one is what libxml2 raises for a

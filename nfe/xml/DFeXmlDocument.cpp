@@ -1,5 +1,7 @@
 #include "DFeXmlDocument.Erros.h"
 
+#include "UtilXmlTexto.h"
+
 #include <libxml/SAX2.h>
 #include <libxml/parser.h>
 #include <libxml/xmlerror.h>
@@ -9,6 +11,7 @@
 #include <limits>
 #include <memory>
 #include <new>
+#include <string_view>
 
 namespace nfe::xml {
 
@@ -23,6 +26,18 @@ struct XmlCharDeleter {
     void operator()(xmlChar* p) const { xmlFree(p); }
 };
 using XmlCharPtr = std::unique_ptr<xmlChar, XmlCharDeleter>;
+
+// One parse: its collector, and what its start of an element looks at.
+struct TParse : ColetorErros {
+    // Whether each element is counted with the declarations in force.
+    bool ContarEmVigor = false;
+    // Where the note starts in a text read only up to it (Interpretar), or
+    // npos; once an element starts beyond it the parse stops there, and
+    // whether the text was well-formed up to it is kept.
+    std::size_t Sentinela = std::string_view::npos;
+    bool NaSentinela = false;
+    bool BemFormadoNaSentinela = false;
+};
 
 // The collector of the parse that a callback of libxml2 belongs to: every
 // callback gets the parser context, whose _private field carries it.
@@ -50,7 +65,20 @@ void Parar(void* userData, std::string motivo) {
 void InicioElemento(void* userData, const xmlChar* nomeLocal, const xmlChar* prefixo, const xmlChar* uri,
                     int quantasDeclaracoes, const xmlChar** declaracoes, int quantosAtributos, int quantosPadrao,
                     const xmlChar** atributos) {
-    if (quantosAtributos + static_cast<xmlParserCtxtPtr>(userData)->nsNr / 2 > MaximoAtributosPorElemento)
+    auto* ctxt = static_cast<xmlParserCtxtPtr>(userData);
+    auto* parse = static_cast<TParse*>(ColetorDe(userData));
+    // libxml2 calls this once it has read the element's name and attributes,
+    // so an element whose "<" is the sentinel's is past it, and one before it
+    // is not.
+    if (parse->Sentinela != std::string_view::npos && xmlByteConsumed(ctxt) > static_cast<long>(parse->Sentinela)) {
+        parse->NaSentinela = true;
+        parse->BemFormadoNaSentinela = ctxt->wellFormed != 0;
+        // Nothing libxml2 says once it stops belongs to the text read.
+        parse->Parado = true;
+        xmlStopParser(ctxt);
+        return;
+    }
+    if (parse->ContarEmVigor && quantosAtributos + ctxt->nsNr / 2 > MaximoAtributosPorElemento)
         [[unlikely]] return Parar(userData, MensagemAtributosDemais());
     xmlSAX2StartElementNs(userData, nomeLocal, prefixo, uri, quantasDeclaracoes, declaracoes, quantosAtributos,
                           quantosPadrao, atributos);
@@ -66,6 +94,11 @@ void TipoDeDocumento(void* userData, const xmlChar*, const xmlChar*, const xmlCh
 struct CtxtDeleter {
     void operator()(xmlParserCtxtPtr ctxt) const { xmlFreeParserCtxt(ctxt); }
 };
+
+struct DocLiberador {
+    void operator()(xmlDocPtr doc) const { xmlFreeDoc(doc); }
+};
+using XmlDocPtr = std::unique_ptr<xmlDoc, DocLiberador>;
 
 // Never XML_PARSE_NOENT, XML_PARSE_DTDLOAD, XML_PARSE_DTDATTR, XML_PARSE_DTDVALID,
 // XML_PARSE_XINCLUDE or XML_PARSE_HUGE: nothing outside the text is loaded and
@@ -372,54 +405,86 @@ TDFeXmlDocument::~TDFeXmlDocument() {
 
 void TDFeXmlDocument::RaiseParseError(const std::string& mensagemLibXml) const { LancarErro(mensagemLibXml); }
 
-void TDFeXmlDocument::ParseXml(const std::string& textoXml) {
-    // The bytes every other road parses for this text, so one text has one
-    // reading everywhere, and the bound below reads the bytes libxml2 reads.
-    // An empty text has nothing to read, and libxml2 reports it as empty.
-    std::string convertido;
-    const std::string_view texto =
-        textoXml.empty() ? std::string_view(textoXml) : TextoXmlUtf8Declarado(textoXml, convertido);
+namespace {
+
+// Parses a UTF-8 text as ParseXml describes; the document, which has a root.
+// With a sentinel, the offset of a note's "<" in the text, only what stands
+// before the note is read: the parse stops, accepting, at the first element
+// that starts beyond it, and gives no document.
+XmlDocPtr Interpretar(std::string_view texto, std::size_t sentinela = std::string_view::npos) {
     if (texto.size() > static_cast<std::size_t>(std::numeric_limits<int>::max()))
-        RaiseParseError("Documento XML grande demais.");
+        LancarErro("Documento XML grande demais.");
     const TContagemAtributos contagem = ContarAtributos(texto);
     if (contagem.MaisPorMarca > MaximoAtributosPorElemento)
-        RaiseParseError(MensagemAtributosDemais());
+        LancarErro(MensagemAtributosDemais());
 
-    ColetorErros coletor;
-    DesvioErros desvio(coletor);
+    TParse parse;
+    DesvioErros desvio(parse);
 
     std::unique_ptr<xmlParserCtxt, CtxtDeleter> ctxt(xmlNewParserCtxt());
     if (!ctxt)
-        RaiseParseError(coletor.UltimaMensagem);
-    ctxt->_private = &coletor;
+        LancarErro(parse.UltimaMensagem);
+    ctxt->_private = static_cast<ColetorErros*>(&parse);
     ctxt->sax->serror = &ErroDoContexto;
     ctxt->sax->internalSubset = &TipoDeDocumento;
     // Only a text with more namespace declarations than its largest tag leaves
     // room for is counted element by element, as libxml2 counts: a note holds
     // a handful, and its elements cost the parse nothing more.
-    if (contagem.MaisPorMarca + contagem.Declaracoes > MaximoAtributosPorElemento)
+    parse.ContarEmVigor = contagem.MaisPorMarca + contagem.Declaracoes > MaximoAtributosPorElemento;
+    parse.Sentinela = sentinela;
+    if (parse.ContarEmVigor || sentinela != std::string_view::npos)
         ctxt->sax->startElementNs = &InicioElemento;
 
     // A non-null pointer even for an empty text, so libxml2 reports the empty document.
     static const char vazio[] = "";
     const char* dados = texto.empty() ? vazio : texto.data();
-    xmlDocPtr novo =
-        xmlCtxtReadMemory(ctxt.get(), dados, static_cast<int>(texto.size()), nullptr, nullptr, OpcoesLeitura);
-    std::unique_ptr<xmlDoc, DocDeleter> guarda(novo);
+    XmlDocPtr novo(
+        xmlCtxtReadMemory(ctxt.get(), dados, static_cast<int>(texto.size()), nullptr, nullptr, OpcoesLeitura));
 
-    if (!novo || !ctxt->wellFormed || coletor.Parado) {
-        if (coletor.UltimaMensagem.empty())
-            coletor.Registrar(xmlCtxtGetLastError(ctxt.get()));
-        RaiseParseError(coletor.UltimaMensagem);
+    if (parse.NaSentinela) {
+        if (!parse.BemFormadoNaSentinela)
+            LancarErro(parse.UltimaMensagem);
+        return nullptr;
     }
+    if (!novo || !ctxt->wellFormed || parse.Parado || sentinela != std::string_view::npos) {
+        if (parse.UltimaMensagem.empty())
+            parse.Registrar(xmlCtxtGetLastError(ctxt.get()));
+        LancarErro(parse.UltimaMensagem);
+    }
+    if (!xmlDocGetRootElement(novo.get()))
+        LancarErro(parse.UltimaMensagem);
+    return novo;
+}
 
+bool SoBrancosXml(std::string_view texto) {
+    return texto.find_first_not_of(" \t\r\n") == std::string_view::npos;
+}
+
+}  // namespace
+
+void TDFeXmlDocument::ParseXml(const std::string& textoXml) {
+    // The bytes every other road parses for this text, so one text has one
+    // reading everywhere, and the bound reads the bytes libxml2 reads.
+    // An empty text has nothing to read, and libxml2 reports it as empty.
+    std::string convertido;
+    const std::string_view texto =
+        textoXml.empty() ? std::string_view(textoXml) : TextoXmlUtf8Declarado(textoXml, convertido);
+    XmlDocPtr novo = Interpretar(texto);
     ReleaseRoot();
-    FDoc = std::move(guarda);
+    FDoc.reset(novo.release());
+    FRoot = std::make_unique<TDFeXmlNode>(this, xmlDocGetRootElement(FDoc.get()));
+}
 
-    xmlNodePtr raiz = xmlDocGetRootElement(FDoc.get());
-    if (!raiz)
-        RaiseParseError(coletor.UltimaMensagem);
-    FRoot = std::make_unique<TDFeXmlNode>(this, raiz);
+void ConferirInicioAntesDaNota(std::string_view antes, std::string_view corpoAntes, std::string_view abertura) {
+    // The UTF-8 declaration and blanks before an element: libxml2 takes them.
+    if (SoBrancosXml(antes) && SoBrancosXml(corpoAntes))
+        return;
+    std::string texto;
+    texto.reserve(nfe::model::CUTF8DeclaracaoXML.size() + antes.size() + corpoAntes.size() + abertura.size() + 2);
+    texto.append(nfe::model::CUTF8DeclaracaoXML).append(antes).append(corpoAntes);
+    const std::size_t sentinela = texto.size();
+    texto.append(abertura).append("/>");
+    Interpretar(texto, sentinela);
 }
 
 void TDFeXmlDocument::ReleaseRoot() {

@@ -317,8 +317,9 @@ public:
     //   MensagemAtributosDemais();
     // - the parse stops at the first error that makes the document not
     //   well-formed (libxml2's fatal errors), and the message is that error's
-    //   as libxml2 words it; namespace errors and warnings do not stop it and
-    //   the document loads;
+    //   as libxml2 words it, each name or text of the document it quotes
+    //   longer than runtime::MaxMessageQuote quoted by runtime::MessageQuote;
+    //   namespace errors and warnings do not stop it and the document loads;
     // - the parse stops at a document type, with MensagemTipoDeDocumento(),
     //   once libxml2 has read its name and external identifiers and before it
     //   reads its internal subset;
@@ -401,6 +402,21 @@ TContagemAtributos ContarAtributos(std::string_view texto);
 // \"<\" ou \">\"".
 std::string MensagemDeclaracaoMalformada();
 
+// What stands before a text's first note, as ParseXml takes it in the text
+// whole: `antes` and `corpoAntes`, the blanks before the text's declaration and
+// what follows it up to the note (LerTextoXml's Antes and the head of its
+// Corpo), headed by CUTF8DeclaracaoXML and followed by `abertura`, the note's
+// start tag name with its "<" ("<NFe", "<nfeProc" or "<procNFe"), closed
+// empty. Throws EDFeXmlException with the message ParseXml gives for a text
+// refused there: the bound on the attributes of a tag, and the first error of
+// the parse before the note's start tag (XML blanks alone cost no parse). So a
+// text whose notes the collection cuts out is refused for what stands before
+// its first one as every road refuses it, before any note of it is read: a
+// byte, text, comment, instruction, byte-order mark or declaration before or
+// in place of its declaration, an element closed before the note, a document
+// type. An element left open there, as a batch wrapper is, refuses nothing.
+void ConferirInicioAntesDaNota(std::string_view antes, std::string_view corpoAntes, std::string_view abertura);
+
 // Reading a text in the encoding its opening declaration names
 // (DFeXmlDocument.Codificacao.cpp), by one rule on every road to the parser,
 // the declaration read once. A text so read is CUTF8DeclaracaoXML, the XML
@@ -417,7 +433,9 @@ std::string MensagemDeclaracaoMalformada();
 // - A declaration that names no encoding, or utf-8 or utf8 in any letter case,
 //   is UTF-8.
 // - Every other name, lower-cased, is refused with "Codificação de XML não
-//   aceita: " and that name (`""` for an empty one), except these spellings of
+//   aceita: " and that name (`""` for an empty one; quoted by
+//   runtime::MessageQuote, so a name of a megabyte gives a message of a few
+//   dozen bytes), except these spellings of
 //   the encodings whose markup is written in ASCII bytes, each read as the
 //   encoding of its standard name: us-ascii and ascii (US-ASCII); latin1
 //   (ISO-8859-1); iso-8859-N, iso8859-N and iso_8859-N, N from 1 to 16 in one
@@ -438,9 +456,19 @@ std::string MensagemDeclaracaoMalformada();
 // Both throw EDFeXmlException; `convertido` is unchanged when they throw, and
 // is assigned only where they say.
 
-// What follows the text's opening declaration (the whole text after a UTF-8
-// byte-order mark when it has none), in UTF-8: a view into `texto`, or into
-// `convertido` where the encoding was converted. A UTF-8 text is not copied.
+// A text so read: the XML blanks before its opening declaration and what
+// follows that declaration (the whole text after a UTF-8 byte-order mark when
+// it has none), in UTF-8, as views into `texto`, or into `convertido` where
+// the encoding was converted; and the standard name of the encoding it is read
+// in ("UTF-8", "ISO-8859-1", "WINDOWS-1252", ...). A UTF-8 text is not copied.
+struct TTextoXmlLido {
+    std::string_view Antes;
+    std::string_view Corpo;
+    std::string Codificacao;
+};
+TTextoXmlLido LerTextoXml(std::string_view texto, std::string& convertido);
+
+// LerTextoXml's Corpo.
 std::string_view TextoXmlEmUtf8(std::string_view texto, std::string& convertido);
 
 // The text read whole, as every road parses it and a note keeps it: a view
@@ -448,5 +476,22 @@ std::string_view TextoXmlEmUtf8(std::string_view texto, std::string& convertido)
 // CUTF8DeclaracaoXML after it, so it is not copied; else `convertido` is
 // assigned the text so read and the view is into it.
 std::string_view TextoXmlUtf8Declarado(std::string_view texto, std::string& convertido);
+
+// What stands between two notes of a text that LerTextoXml read in
+// `codificacaoDoTexto` (its Codificacao), as the collection cuts the notes out
+// (TNotasFiscais): each declaration in it, a "<?xml" that DeclaracaoXMLInicial
+// takes for one, puts an encoding in force by the rule above, a UTF-8
+// byte-order mark before it (blanks between) read as the text's encoding reads
+// those three bytes. So a file that `cat` appended to another of its own
+// encoding reads as it does alone. Throws EDFeXmlException, in time linear in
+// the stretch:
+// - MensagemDeclaracaoMalformada() for a malformed one;
+// - "Codificação de XML não aceita: " and the name, as above, for a name not
+//   accepted;
+// - "Codificação de XML não aceita: " + the standard name in force + " (declarada
+//   entre duas notas de um texto lido em " + codificacaoDoTexto + ")" where it
+//   is another encoding than the text's, whose notes after it would be read in
+//   an encoding they do not declare.
+void ConferirDeclaracoesEntreNotas(std::string_view entreNotas, const std::string& codificacaoDoTexto);
 
 }  // namespace nfe::xml

@@ -257,37 +257,49 @@ bool TNotasFiscais::CarregarTextoNormalizado(std::string_view textoXml) {
     // it: the pieces are declared UTF-8 further on. A UTF-8 text is not copied
     // for it, whatever its declaration.
     std::string convertido;
+    const TTextoXmlLido lido = LerTextoXml(textoXml, convertido);
     // The rest still to cut, after the declaration, as a view: pieces are
     // copied out of it once each.
-    const std::string_view resto = TextoXmlEmUtf8(textoXml, convertido);
+    const std::string_view resto = lido.Corpo;
 
-    const int antes = Count();
     // Only a rest that still closes an NFe holds a document: a wrapper with the
     // protocol alone is no NF-e and must not pass for one. The last end tag is
     // looked for once, from the end, where a document has it.
     const std::size_t ultimoFimNFe = resto.rfind("</NFe>");
+    std::vector<TPedacoNFe> pedacos;
     TDivisorNFe divisor(resto);
     TPedacoNFe pedaco;
-    std::size_t inicioDoResto = 0;
-    while (divisor.Proximo(pedaco) && ultimoFimNFe != std::string_view::npos && ultimoFimNFe >= inicioDoResto) {
-        // A document type can only stand before the first document, where
-        // cutting would leave it behind unread: it is refused as the parse
-        // refuses one, wherever those bytes stand there.
-        if (inicioDoResto == 0 && Procurar(resto.substr(0, pedaco.Inicio), "<!DOCTYPE") != std::string_view::npos)
-            throw EDFeXmlException(MensagemTipoDeDocumento());
+    while (divisor.Proximo(pedaco) && ultimoFimNFe != std::string_view::npos &&
+           ultimoFimNFe >= (pedacos.empty() ? 0 : pedacos.back().Fim))
+        pedacos.push_back(pedaco);
+    // Success means this call added a document, not that the collection holds one.
+    if (pedacos.empty())
+        return false;
+
+    // What stands outside the notes is cut off unread, so it is read here,
+    // before any note is: what stands before the first as the parse of the
+    // text whole takes it, and between two notes the declarations of a file
+    // appended to another, which must read as the text does.
+    const std::string_view primeira = resto.substr(pedacos.front().Inicio);
+    const auto forma = std::find_if(FormasPedaco.begin(), FormasPedaco.end(),
+                                    [&](const TFormaPedaco& f) { return primeira.starts_with(f.Abertura); });
+    ConferirInicioAntesDaNota(lido.Antes, resto.substr(0, pedacos.front().Inicio), forma->Abertura);
+    for (std::size_t i = 1; i < pedacos.size(); ++i)
+        ConferirDeclaracoesEntreNotas(resto.substr(pedacos[i - 1].Fim, pedacos[i].Inicio - pedacos[i - 1].Fim),
+                                      lido.Codificacao);
+
+    for (const TPedacoNFe& p : pedacos) {
         // A piece starts with its start tag, so it has no declaration of its
         // own to drop: it is only headed by the UTF-8 one, and read as it
         // stands.
-        const std::string_view parte = resto.substr(pedaco.Inicio, pedaco.Fim - pedaco.Inicio);
+        const std::string_view parte = resto.substr(p.Inicio, p.Fim - p.Inicio);
         std::string parteUtf8;
         parteUtf8.reserve(CUTF8DeclaracaoXML.size() + parte.size());
         parteUtf8.append(CUTF8DeclaracaoXML).append(parte);
-        inicioDoResto = pedaco.Fim;
         NotaFiscal& item = Adicionar();
         item.CarregarXmlUtf8(std::move(parteUtf8));
     }
-    // Success means this call added a document, not that the collection holds one.
-    return Count() > antes;
+    return true;
 }
 
 }  // namespace nfe::xml

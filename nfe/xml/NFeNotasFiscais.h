@@ -84,12 +84,15 @@ public:
     // and the documents after it are not read. The text is read in the
     // encoding it declares before it is cut (TextoXmlEmUtf8), as the parse
     // reads one: a text refused there raises EDFeXmlException and adds
-    // nothing. A text that holds "<!DOCTYPE" before its first document is
-    // refused with MensagemTipoDeDocumento(), nothing added, as the parse
-    // refuses a document type (also where those bytes stand in a comment).
-    // One between two documents or after the last is cut off with the text
-    // around it and never read, and so is one written "<!doctype" before the
-    // first.
+    // nothing. What stands outside the documents is cut off unread, so before
+    // any document is added the text is refused (EDFeXmlException) for what
+    // stands before its first document as the parse of the text whole refuses
+    // it (ConferirInicioAntesDaNota: a document type among the rest), and for
+    // a declaration between two documents that puts another encoding in force
+    // than the text is read in (ConferirDeclaracoesEntreNotas); declarations of
+    // the text's own encoding there, as `cat` makes of files of one encoding,
+    // are cut off with the rest. Anything else between two documents or after
+    // the last is cut off unread, a document type too.
     bool CarregarArquivo(const std::string& caminho, bool gerarNovamente = false);
     bool CarregarTexto(const std::string& texto, bool gerarNovamente = false);
 

@@ -189,6 +189,33 @@ TEST(DateText, FormatsAndReadsWithTheGivenSettings) {
     EXPECT_THROW(StrToDateTime("01-05-2024 25.00.00", fs), EConvertError);
 }
 
+// A conversion message quotes at most MaxMessageQuote bytes of its text, never
+// a part of a character, and marks the cut: a text of a megabyte gives a
+// message of a few dozen bytes.
+TEST(MessageQuote, QuotesAShortHeadOfALongTextMarkedAsCut) {
+    static_assert(MaxMessageQuote == 64);
+    const std::string x63(63, 'x');
+    EXPECT_EQ(MessageQuote(""), "");
+    EXPECT_EQ(MessageQuote(x63 + "y"), x63 + "y");
+    EXPECT_EQ(MessageQuote(x63 + "yz"), x63 + "y…");
+    // A character across the 64th byte goes whole after the cut.
+    EXPECT_EQ(MessageQuote(x63 + "éz"), x63 + "…");
+    EXPECT_EQ(MessageQuote(x63.substr(1) + "éz"), x63.substr(1) + "é…");
+    EXPECT_EQ(MessageQuote(x63.substr(2) + "\xF0\x9F\x98\x80z"), x63.substr(2) + "…");
+
+    const std::string longo(1024 * 1024, '7');
+    const std::string citado = "\"" + std::string(64, '7') + "…\"";
+    TFormatSettings fs;
+    EXPECT_EQ(MessageOf([&] { StrToInt(longo); }), citado + " is an invalid integer");
+    EXPECT_EQ(MessageOf([&] { StrToInt64(longo); }), citado + " is an invalid integer");
+    EXPECT_EQ(MessageOf([&] { StrToFloat(longo + "x"); }), citado + " is an invalid float");
+    EXPECT_EQ(MessageOf([&] { StrToDate(longo, fs); }), "Invalid date : " + citado);
+    EXPECT_EQ(MessageOf([&] { StrToTime("1:" + longo, fs); }), "Invalid time : \"1:" + std::string(62, '7') + "…\"");
+    EXPECT_EQ(MessageOf([&] { StrToDateTime("01/05/2024 1:" + longo, fs); }),
+              "Invalid time : \"1:" + std::string(62, '7') + "…\"");
+    EXPECT_EQ(MessageOf([&] { Currency::FromDouble(1e20, longo); }), "Invalid currency: " + citado);
+}
+
 TEST(FormatMaskText, InsertsTheDateMaskLiterals) {
     EXPECT_EQ(FormatMaskText("!0000\\/00;0;_", "202405"), "2024/05");
     EXPECT_EQ(FormatMaskText("!0000\\/00\\/00;0;_", "20240501"), "2024/05/01");

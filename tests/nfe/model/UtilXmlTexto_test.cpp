@@ -101,6 +101,10 @@ TEST(DeclaracaoXMLInicial, OnlyTheDeclarationThatOpensTheText) {
         {"<?xml", "<?xml", false},
         {"<?xml><a/>", "<?xml>", false},
         {"<?XML version='1.0'?x><a/>", "<?XML version='1.0'?x>", false},
+        // A "?>" inside a quoted value does not end it: the ">" there does.
+        {"<?xml version=\"1.0?>\" encoding=\"ISO-8859-1\"?><a/>", "<?xml version=\"1.0?>", false},
+        {"<?xml version='1.0' encoding='latin1?><a/>", "<?xml version='1.0' encoding='latin1?>", false},
+        {"<?xml version='1.0' encoding=\"UTF-8' ?>\"?><a/>", "<?xml version='1.0' encoding=\"UTF-8' ?>", true},
     };
     for (const auto& [texto, declaracao, declaraUtf8] : malformadas) {
         EXPECT_EQ(DeclaracaoXMLInicial(texto), declaracao) << texto;
@@ -117,7 +121,9 @@ TEST(DeclaracaoXMLInicial, OnlyTheDeclarationThatOpensTheText) {
         {"<?xml version='1.0' encoding=\"\"?>", ""},
         {"<?xml version='1.0' encoding=latin1 standalone='no'?>", "=latin1 standalone='no'"},
         {"<?xml version='1.0' encoding?>", ""},
-        {"<?xml version='1.0' encoding='latin1?>", "='latin1"},
+        // Only an "encoding" outside the quoted values names the encoding.
+        {"<?xml version='1.0' x=\"encoding='latin1'\" Encoding='UTF-8'?>", "utf-8"},
+        {"<?xml version='1.0' x='\"' encoding=\"latin1\"?>", "latin1"},
     };
     for (const auto& [declaracao, nome] : escritas)
         EXPECT_EQ(CodificacaoDeclaradaXML(declaracao + "<a/>"), nome) << declaracao;

@@ -21,6 +21,7 @@
 #include <random>
 #include <string>
 #include <utility>
+#include <vector>
 
 using namespace nfe::xml;
 using namespace nfe::xml::teste;
@@ -399,9 +400,10 @@ TEST_F(Colecao, ProtocolOnlyWrapperIsNoDocument) {
 // Start tags that never close cost one search each, not one through the rest
 // of the text: the CPU time a megabyte takes stays as small over four
 // megabytes of them as over a quarter of one, and what the text holds is still
-// found. A search through the rest for every start tag takes seconds over the
-// quarter megabyte, which goes first, so it fails there and not after the
-// hours it would take over four.
+// found, a note after them too. A search through the rest for every start tag
+// takes seconds over the quarter megabyte, which goes first, so it fails there
+// and not after the hours it would take over four. (Before the first note
+// they would be refused, as the parse of the text whole refuses them.)
 TEST_F(Colecao, MegabytesOfUnclosedStartTagsArePassedInLinearTime) {
     auto repetido = [](const std::string& s, std::size_t bytes) {
         std::string r;
@@ -424,13 +426,15 @@ TEST_F(Colecao, MegabytesOfUnclosedStartTagsArePassedInLinearTime) {
             EXPECT_EQ(notas.Count(), 0) << marca;
         }
 
-        const std::string texto = Declaracao + repetido("<nfeProc><procNFe>", tamanho) + nfe;
+        const std::string segunda = NotaComNatOp("Venda", "", "NFe" + Chave2);
+        const std::string texto = Declaracao + nfe + repetido("<nfeProc><procNFe>", tamanho) + segunda;
         const nfe::test::TThreadCpuTimer cpu;
         ASSERT_TRUE(notas.CarregarTexto(texto));
         ASSERT_LT(cpu.Elapsed(), limite) << "a note after " << tamanho << " bytes";
-        ASSERT_EQ(notas.Count(), 1);
-        EXPECT_EQ(notas.ObterItem(0).TextoXmlOriginal, Declaracao + nfe);
+        ASSERT_EQ(notas.Count(), 2);
         EXPECT_EQ(notas.ObterItem(0).NFe.ide.nNF, 9);
+        EXPECT_EQ(notas.ObterItem(1).TextoXmlOriginal, Declaracao + segunda);
+        EXPECT_EQ(Chave(1), Chave2);
     }
 }
 
@@ -488,15 +492,14 @@ TEST_F(Colecao, HostileDocumentTypesAreRefusedWithoutReadingAnything) {
 }
 
 
-// Only before the first document is a document type refused: cut off with the
-// text between or after the documents, one is never read, and "<!doctype" is
-// no document type to the check or to XML.
+// Only before the first document is a document type refused (as the parse of
+// the text whole refuses it): cut off with the text between or after the
+// documents, one is never read.
 TEST_F(Colecao, DocumentTypesOutsideTheNotesAreCutOffUnread) {
     const std::string tipo = "<!DOCTYPE NFe [<!ENTITY e \"x\">]>";
     const std::string textos[] = {
         Declaracao + NotaComNatOp("Venda") + tipo + NotaComNatOp("Venda", "", "NFe" + Chave2),
         Declaracao + NotaComNatOp("Venda") + NotaComNatOp("Venda", "", "NFe" + Chave2) + tipo,
-        Declaracao + "<!doctype NFe>" + NotaComNatOp("Venda") + NotaComNatOp("Venda", "", "NFe" + Chave2),
     };
     for (const std::string& texto : textos) {
         notas.Limpar();
@@ -508,6 +511,46 @@ TEST_F(Colecao, DocumentTypesOutsideTheNotesAreCutOffUnread) {
     notas.Limpar();
     EXPECT_THROW(notas.CarregarTexto(Declaracao + tipo + NotaComNatOp("Venda")), EDFeXmlException);
     EXPECT_EQ(notas.Count(), 0);
+}
+
+// A text refused for what stands outside its notes is refused before any note
+// of it is added, whatever it is read in: the collection keeps what an earlier
+// load put in it and nothing of this text, not even a note before a
+// declaration of another encoding.
+TEST_F(Colecao, ATextRefusedForWhatStandsOutsideItsNotesAddsNone) {
+    const std::string iso = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>";
+    const std::string segunda = NotaComNatOp("Venda", "", "NFe" + Chave2);
+    const std::pair<std::string, std::string> casos[] = {
+        {Declaracao + "lixo" + NotaComNatOp("Venda") + segunda, "Start tag expected, '<' not found"},
+        {"<!-- c -->" + iso + NotaComNatOp("Jo\xC3\xA9") + segunda,
+         "XML declaration allowed only at the start of the document"},
+        {Declaracao + "<!DOCTYPE NFe>" + NotaComNatOp("Venda"), MensagemTipoDeDocumento()},
+        {iso + NotaComNatOp("S\xE3o") + Declaracao + segunda,
+         "Codificação de XML não aceita: UTF-8 (declarada entre duas notas de um texto lido em ISO-8859-1)"},
+        {Declaracao + NotaComNatOp("Venda") + segunda + "<?xml version=\"1.0\" encoding=\"UTF-8\">" +
+             NotaComNatOp("Venda", "", "NFe" + Chave3),
+         MensagemDeclaracaoMalformada()},
+    };
+    const std::filesystem::path arquivo =
+        std::filesystem::temp_directory_path() / ("nfe_recusado_" + std::to_string(::getpid()) + ".xml");
+    ASSERT_TRUE(notas.CarregarArquivo(Fixture("nfe_simples.xml")));
+    for (const auto& [texto, mensagem] : casos) {
+        std::ofstream(arquivo, std::ios::binary | std::ios::trunc) << texto;
+        for (const bool doArquivo : {false, true}) {
+            try {
+                if (doArquivo)
+                    notas.CarregarArquivo(arquivo.string());
+                else
+                    notas.CarregarTexto(texto);
+                ADD_FAILURE() << mensagem << ": accepted";
+            } catch (const EDFeXmlException& e) {
+                EXPECT_EQ(e.Message(), mensagem);
+            }
+            ASSERT_EQ(notas.Count(), 1) << mensagem;
+            EXPECT_EQ(notas.ObterItem(0).CaminhoArquivo, Fixture("nfe_simples.xml"));
+        }
+    }
+    std::filesystem::remove(arquivo);
 }
 
 // Tags that libxml2 would take seconds or minutes over: the parse of the
@@ -550,6 +593,10 @@ TEST_F(Colecao, DocumentWithATagBeyondTheAttributeBoundFailsItsParse) {
 // collection, a note's CarregarXml, or the reader handed the text as it is
 // (ParseXml), each in at most 2 s of CPU time, where libxml2 would take
 // seconds over a document type below read whole or a tag beyond the bound.
+// What stands before the first note is read by the collection as the parse of
+// the text whole reads it; only a text of several notes, which the other roads
+// parse as one document, gives the collection a verdict of its own. A message
+// quotes at most a short head of a text, alike on every road.
 TEST_F(Colecao, EveryRoadRefusesOrReadsATextAlike) {
     auto nota = [](const std::string& natOp, const std::string& atributosNFe = {},
                    const std::string& id = "NFe" + Chave1) { return NotaComNatOp(natOp, atributosNFe, id); };
@@ -574,28 +621,47 @@ TEST_F(Colecao, EveryRoadRefusesOrReadsATextAlike) {
     std::string pares70;
     for (int i = 0; i < 70; ++i) pares70 += "k" + std::to_string(i) + "=v; ";
     pares70.pop_back();  // the reader trims a text
+    const std::string iso = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>";
+    const std::string emIso = " (declarada entre duas notas de um texto lido em ISO-8859-1)";
+    const std::string emUtf8 = " (declarada entre duas notas de um texto lido em UTF-8)";
+    const std::string soNoInicio = "XML declaration allowed only at the start of the document";
+    const std::string semInicio = "Start tag expected, '<' not found";
+    const std::string megabyte(1024 * 1024, 'a');
+    const std::string cortado = std::string(64, 'a') + "…";
+    auto segundaNota = [](const std::string& natOp) { return NotaComNatOp(natOp, "", "NFe" + Chave2); };
+    auto comInfNFe = [](const std::string& atributos, const std::string& ide) {
+        return "<NFe><infNFe Id=\"NFe" + Chave1 + "\" " + atributos + "><ide>" + ide + "</ide></infNFe></NFe>";
+    };
     struct Caso {
         const char* nome;
         std::string texto;
         std::string mensagem;  // empty: the note loads, natOp read as natOp
         std::string natOp = {};
-        // The collection refuses a document type before it parses the note
-        // its text holds, where a bare parse first finds the tag beyond the
-        // bound: a refusal all the same.
-        bool tipoAntesNaColecao = false;
+        // Where the collection, which cuts the notes out of the text, differs
+        // from the roads that parse it whole as one document: its message, or,
+        // empty, the natOp of each note it loads. The collection also reads
+        // what stands before the first note before the note itself, so a
+        // document type there is refused before a bare parse finds a tag
+        // beyond the bound in the note: a refusal all the same.
+        std::optional<std::string> naColecao = {};
+        std::vector<std::string> natOpsNaColecao = {};
     };
     const Caso casos[] = {
         {"65 names \"xmlns::aN\" on ide", Declaracao + comIde(Atributos(65, "xmlns::a", "")), MensagemAtributos},
         {"64,000 names \"xmlns::aN\" on ide", Declaracao + comIde(Atributos(64000, "xmlns::a", "")), MensagemAtributos},
         {"64,000 names \"xmlns:1aN\" on ide", Declaracao + comIde(Atributos(64000, "xmlns:1a", "")), MensagemAtributos},
         {"an entity text \"<!--\" before 100,000 attributes",
-         Declaracao + "<!DOCTYPE NFe [<!ENTITY e \"<!--\">]>" + nota("Venda", atributos100000), MensagemAtributos, "", true},
+         Declaracao + "<!DOCTYPE NFe [<!ENTITY e \"<!--\">]>" + nota("Venda", atributos100000), MensagemAtributos, "",
+         MensagemTipoDeDocumento()},
         {"a system literal \"<!--\" before 100,000 attributes",
-         Declaracao + "<!DOCTYPE NFe SYSTEM \"<!--\">" + nota("Venda", atributos100000), MensagemAtributos, "", true},
+         Declaracao + "<!DOCTYPE NFe SYSTEM \"<!--\">" + nota("Venda", atributos100000), MensagemAtributos, "",
+         MensagemTipoDeDocumento()},
         {"a system literal \"<![CDATA[\" before 100,000 attributes",
-         Declaracao + "<!DOCTYPE NFe SYSTEM \"<![CDATA[\">" + nota("Venda", atributos100000), MensagemAtributos, "", true},
+         Declaracao + "<!DOCTYPE NFe SYSTEM \"<![CDATA[\">" + nota("Venda", atributos100000), MensagemAtributos, "",
+         MensagemTipoDeDocumento()},
         {"a system literal \"<?\" before 100,000 attributes",
-         Declaracao + "<!DOCTYPE NFe SYSTEM \"<?\">" + nota("Venda", atributos100000), MensagemAtributos, "", true},
+         Declaracao + "<!DOCTYPE NFe SYSTEM \"<?\">" + nota("Venda", atributos100000), MensagemAtributos, "",
+         MensagemTipoDeDocumento()},
         {"an entity of 100,000 characters 2,000 times in the Id",
          Declaracao + entidade + nota("Venda", "", referencias2000), MensagemTipoDeDocumento()},
         {"the same entity 20,000 times in natOp", Declaracao + entidade + nota(referencias20000),
@@ -647,21 +713,105 @@ TEST_F(Colecao, EveryRoadRefusesOrReadsATextAlike) {
          "A?>"},
         {"an ISO-8859-1 declaration closed as it should be before a note whose text holds \"?>\"",
          "<?xml version=\"1.0\" encoding=\"ISO-8859-1\" ?>" + nota("A\xE7?>"), "", "Aç?>"},
+        // What stands before the first note, read as the parse of the text
+        // whole reads it: no road reads the note in an encoding it does not
+        // declare.
+        {"a \"?>\" inside a quoted value of the declaration",
+         "<?xml version=\"1.0?>\" encoding=\"ISO-8859-1\"?>" + nota("Jo\xC3\xA9"), MensagemDeclaracaoMalformada()},
+        {"a NUL before an ISO-8859-1 declaration", std::string(1, '\0') + iso + nota("Jo\xC3\xA9"), semInicio},
+        {"a comment before an ISO-8859-1 declaration", "<!-- c -->" + iso + nota("Jo\xC3\xA9"), soNoInicio},
+        {"an instruction before an ISO-8859-1 declaration",
+         "<?xml-stylesheet type=\"text/xsl\" href=\"nfe.xsl\"?>" + iso + nota("Jo\xC3\xA9"), soNoInicio},
+        {"a second byte-order mark before an ISO-8859-1 declaration", bom + bom + iso + nota("Jo\xC3\xA9"), semInicio},
+        {"\"<?xml\" followed by a form feed", "<?xml\fversion=\"1.0\" encoding=\"ISO-8859-1\"?>" + nota("Jo\xC3\xA9"),
+         soNoInicio},
+        {"\"<?xml\" followed by a NUL",
+         std::string("<?xml\0version=\"1.0\" encoding=\"ISO-8859-1\"?>", 44) + nota("Jo\xC3\xA9"),
+         "Char 0x0 out of allowed range"},
+        {"\"<?xml\" followed by a no-break space",
+         "<?xml\xC2\xA0version=\"1.0\" encoding=\"ISO-8859-1\"?>" + nota("Jo\xC3\xA9"), soNoInicio},
+        {"text before the note", Declaracao + "lixo" + nota("Venda"), semInicio},
+        {"an element closed before the note", Declaracao + "<cabecalho/>" + nota("Venda"),
+         "Extra content at the end of the document"},
+        {"a document type written \"<!doctype\" before two notes",
+         Declaracao + "<!doctype NFe>" + nota("Venda") + segunda, "StartTag: invalid element name"},
+        {"a document type inside a comment before the note", Declaracao + "<!-- <!DOCTYPE NFe> -->" + nota("Venda"),
+         "", "Venda"},
+        {"a batch wrapper left open before the note",
+         Declaracao + "<enviNFe versao=\"4.00\"><idLote>1</idLote>" + nota("Venda") + "</enviNFe>",
+         "Arquivo xml incorreto.", "", "", {"Venda"}},
+        {"a wrapper after 100,000 bytes of comment",
+         Declaracao + "<!--" + std::string(100000, 'x') + "--><lote>" + nota("Venda") + "</lote>",
+         "Arquivo xml incorreto.", "", "", {"Venda"}},
+        // A text of several declarations, as `cat a.xml b.xml` makes: the other
+        // roads refuse the second declaration; the collection reads every note
+        // in the text's encoding, and refuses a declaration that puts another
+        // in force.
+        {"an ISO-8859-1 text, then a UTF-8 declaration and note",
+         iso + nota("S\xE3o") + Declaracao + segundaNota("S\xC3\xA3o"), soNoInicio, "", aceita + "UTF-8" + emIso},
+        {"a UTF-8 text, then an ISO-8859-1 declaration and note",
+         Declaracao + nota("S\xC3\xA3o") + "\n" + iso + segundaNota("S\xE3o"), soNoInicio, "",
+         aceita + "ISO-8859-1" + emUtf8},
+        {"an ISO-8859-1 text, then a declaration of no encoding and a note",
+         iso + nota("S\xE3o") + "<?xml version=\"1.0\"?>" + segundaNota("S\xC3\xA3o"), soNoInicio, "",
+         aceita + "UTF-8" + emIso},
+        {"an ISO-8859-1 text, then a byte-order mark, an ISO-8859-1 declaration and a note",
+         iso + nota("S\xE3o") + "\n" + bom + iso + segundaNota("S\xC3\xA3o"), "Extra content at the end of the document",
+         "", aceita + "UTF-8" + emIso},
+        {"a UTF-8 text, then a malformed declaration and a note",
+         Declaracao + nota("Venda") + fechadaPorMaior + segunda, soNoInicio, "", MensagemDeclaracaoMalformada()},
+        {"two UTF-8 files", Declaracao + "\n" + nota("S\xC3\xA3o") + "\n<?xml version='1.0' encoding='utf-8'?>\n" +
+         segundaNota("S\xC3\xA3o"), soNoInicio, "", "", {"São", "São"}},
+        {"two ISO-8859-1 files", iso + nota("S\xE3o") + "\r\n<?xml version=\"1.0\" encoding=\"latin1\"?>" +
+         segundaNota("S\xE3o"), soNoInicio, "", "", {"São", "São"}},
+        {"two UTF-8 files with byte-order marks, the second declaring ISO-8859-1",
+         bom + Declaracao + nota("S\xC3\xA3o") + bom + iso + segundaNota("S\xC3\xA3o"),
+         "Extra content at the end of the document", "", "", {"São", "São"}},
+        // A message quotes a short head of a text, marked as cut.
+        {"an encoding name of a megabyte", "<?xml version=\"1.0\" encoding=\"" + megabyte + "\"?>" + nota("Venda"),
+         aceita + cortado},
+        {"an encoding name of a megabyte between two notes",
+         Declaracao + nota("Venda") + "<?xml version=\"1.0\" encoding=\"" + megabyte + "\"?>" + segunda, soNoInicio,
+         "", aceita + cortado},
+        {"a strict code of a megabyte", Declaracao + comInfNFe("versao=\"4.00\"", "<indPag>" + megabyte + "</indPag>"),
+         "Valor string inválido para TIndicadorPagamento: " + cortado},
+        {"a date-time of a megabyte",
+         Declaracao + comInfNFe("versao=\"4.00\"", "<dhEmi>2024-05-01T10:20:30" + std::string(1024 * 1024, '9') +
+                                                      "</dhEmi>"),
+         "Invalid time : \"10:20:30" + std::string(56, '9') + "…\""},
+        {"a version of a megabyte", Declaracao + comInfNFe("versao=\"" + megabyte + "\"", ""),
+         "\"" + cortado + "\" is an invalid float"},
+        {"end tag names of 20,000 characters",
+         Declaracao + nota("<" + std::string(20000, 'a') + ">x</" + std::string(20000, 'b') + ">"),
+         "Opening and ending tag mismatch: " + cortado + " line 1 and " + std::string(64, 'b') + "…"},
+        // libxml2 keeps the first 149 bytes of a message it would word longer
+        // than 64,000.
+        {"end tag names of 50,000 characters",
+         Declaracao + nota("<" + std::string(50000, 'a') + ">x</" + std::string(50000, 'b') + ">"),
+         "Opening and ending tag mismatch: " + cortado},
+        {"an entity name of 50,000 characters", Declaracao + nota("&" + std::string(50000, 'a') + ";"),
+         "Entity '" + cortado + "' not defined"},
     };
     const std::vector<TCaminho> caminhos = Caminhos();
     for (const Caso& c : casos) {
         for (const auto& [caminho, carregar] : caminhos) {
+            const bool colecao = std::string_view(caminho).starts_with("the collection");
+            const std::string mensagem = colecao && c.naColecao ? *c.naColecao : c.mensagem;
             const nfe::test::TThreadCpuTimer cpu;
             try {
                 const nfe::model::TNFe& nfe = carregar(c.texto);
-                if (!c.mensagem.empty())
+                if (!mensagem.empty()) {
                     ADD_FAILURE() << c.nome << ", " << caminho << ": accepted";
-                else
+                } else if (colecao) {
+                    std::vector<std::string> natOps;
+                    for (int i = 0; i < notas.Count(); ++i) natOps.push_back(notas.ObterItem(i).NFe.ide.natOp);
+                    EXPECT_EQ(natOps, c.naColecao ? c.natOpsNaColecao : std::vector<std::string>{c.natOp})
+                        << c.nome << ", " << caminho;
+                } else {
                     EXPECT_EQ(nfe.ide.natOp, c.natOp) << c.nome << ", " << caminho;
-            } catch (const EDFeXmlException& e) {
-                const bool colecao = std::string_view(caminho).starts_with("the collection");
-                EXPECT_EQ(e.Message(), colecao && c.tipoAntesNaColecao ? MensagemTipoDeDocumento() : c.mensagem)
-                    << c.nome << ", " << caminho;
+                }
+            } catch (const runtime::Exception& e) {
+                EXPECT_EQ(e.Message(), mensagem.empty() ? "(loads)" : mensagem) << c.nome << ", " << caminho;
             } catch (const std::exception& e) {
                 ADD_FAILURE() << c.nome << ", " << caminho << ": " << e.what();
             }
