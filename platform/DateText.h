@@ -2,7 +2,6 @@
 // them; built on the run-time's date routines (runtime/RunTime.h).
 #pragma once
 
-#include <algorithm>
 #include <string>
 
 #include "RunTime.h"
@@ -16,23 +15,13 @@ inline std::string DateToStr(runtime::TDateTime value) {
 
 // The short date format with its year in four digits ("dd/mm/yy" gives
 // "dd/mm/yyyy"): a date written in it reads back as itself, where a two-digit
-// year is read within the century window around today. Quoted literals stay.
+// year is read within the century window around today.
 inline std::string FullYearDateFormat() {
-    const std::string& format = runtime::FormatSettings().ShortDateFormat;
     std::string out;
-    for (std::size_t i = 0; i < format.size();) {
-        const char c = format[i];
-        if (c == '"' || c == '\'') {
-            const std::size_t end = std::min(format.find(c, i + 1), format.size() - 1);
-            out.append(format, i, end - i + 1);
-            i = end + 1;
-        } else if (c == 'y' || c == 'Y') {
-            while (i < format.size() && (format[i] == 'y' || format[i] == 'Y')) ++i;
-            out += "yyyy";
-        } else {
-            out += c;
-            ++i;
-        }
+    for (const char c : runtime::FormatSettings().ShortDateFormat) {
+        const bool year = c == 'y' || c == 'Y';
+        if (!year) out += c;
+        else if (out.empty() || (out.back() != 'y' && out.back() != 'Y')) out += "yyyy";
     }
     return out;
 }
