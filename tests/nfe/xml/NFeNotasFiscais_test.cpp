@@ -726,7 +726,7 @@ TEST_F(Colecao, EveryRoadRefusesOrReadsATextAlike) {
         {"\"<?xml\" followed by a form feed", "<?xml\fversion=\"1.0\" encoding=\"ISO-8859-1\"?>" + nota("Jo\xC3\xA9"),
          soNoInicio},
         {"\"<?xml\" followed by a NUL",
-         std::string("<?xml\0version=\"1.0\" encoding=\"ISO-8859-1\"?>", 44) + nota("Jo\xC3\xA9"),
+         "<?xml" + std::string(1, '\0') + "version=\"1.0\" encoding=\"ISO-8859-1\"?>" + nota("Jo\xC3\xA9"),
          "Char 0x0 out of allowed range"},
         {"\"<?xml\" followed by a no-break space",
          "<?xml\xC2\xA0version=\"1.0\" encoding=\"ISO-8859-1\"?>" + nota("Jo\xC3\xA9"), soNoInicio},
