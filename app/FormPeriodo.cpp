@@ -60,8 +60,10 @@ void ConfigurarCalendario(platform::TCalendarDialog& dialog) {
 }
 
 void EscolherData(platform::TCalendarDialog& dialog, QLineEdit* edit) {
+    // Four digits of year, so the filter reads back the day chosen also under a
+    // two-digit-year format, where "06/02/50" would be read as 2050.
     if (dialog.Execute())
-        edit->setText(QString::fromStdString(platform::DateToStr(dialog.Date)));
+        edit->setText(QString::fromStdString(platform::DateToStrFullYear(dialog.Date)));
 }
 
 void DefinirSql(platform::TDbQuery& query, std::initializer_list<const char*> linhas) {

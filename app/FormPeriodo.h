@@ -37,7 +37,8 @@ void AoClicar(QLineEdit* edit, std::function<void()> handler);
 // Calendar settings stored with the forms that pick dates.
 void ConfigurarCalendario(platform::TCalendarDialog& dialog);
 // Shows the calendar; on confirmation the edit receives the chosen date in the
-// user's short date format. The dialog keeps that date for its next showing.
+// user's short date format with its year in four digits. The dialog keeps that
+// date for its next showing.
 void EscolherData(platform::TCalendarDialog& dialog, QLineEdit* edit);
 
 // Closes the query and gives it the statement made of these lines, in order.

@@ -171,6 +171,29 @@ TEST_F(NotaTest, EachCalendarStartsOnTheStoredDateAndKeepsTheLastChoice) {
     EXPECT_TRUE(outra.Edit_Data_I->text().isEmpty());
 }
 
+TEST_F(NotaTest, ADayChosenOnTheCalendarIsTheDayFilteredUnderATwoDigitYearFormat) {
+    auto& fs = runtime::FormatSettings();
+    for (const char* formato : {"dd/mm/yy", "mm/dd/yy"}) {
+        SCOPED_TRACE(formato);
+        fs.ShortDateFormat = formato;
+        Inserir({.Numero = 300, .Chave = "K1950", .Data = runtime::EncodeDate(1950, 2, 6), .Valor = 3.0});
+        Inserir({.Numero = 301, .Chave = "K2099", .Data = runtime::EncodeDate(2099, 2, 6), .Valor = 4.0});
+        for (int ano : {1950, 2099}) {
+            SCOPED_TRACE(ano);
+            app::TFNota form(conexao);
+            dialogs.Dates = {runtime::EncodeDate(ano, 2, 6), runtime::EncodeDate(ano, 2, 6)};
+            form.Edit_Data_IClick();
+            form.Edit_Data_FClick();
+            dialogs.Messages.clear();
+            form.Button1->click();
+            EXPECT_TRUE(dialogs.Messages.empty()) << dialogs.Messages.front();
+            ASSERT_EQ(Linhas(*form.DBGrid1).size(), 1u);
+            EXPECT_EQ(Linhas(*form.DBGrid1)[0][2], "K" + std::to_string(ano));
+        }
+        db.Exec("DELETE FROM IMPORTACAO_NOTAS WHERE NUMERO_NOTA IN (300, 301)");
+    }
+}
+
 TEST_F(NotaTest, TheListShowsAccessKeysWholeAndTheDetailCapsALongLaw) {
     const std::string chave(44, '3');
     const std::string lei = app::TabelaMonofasica[51].Lei;  // the longest legal-basis text
