@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
-#include <fcntl.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include "ProgramaFilho.h"
 
 namespace {
 
@@ -116,18 +116,8 @@ TEST(Setup, ALocaleThatCannotBeGeneratedIsSaidInOneLineAndTheSetUpGoesOn) {
         if (caso.Sudo) Substituto(bin, "sudo", "echo \"sudo $*\" >>'" + chamadas.string() + "'; exit 1");
         if (caso.LocaleGen) Substituto(bin, "locale-gen", "echo \"locale-gen $*\" >>'" + chamadas.string() + "'");
 
-        std::string path = "PATH=" + bin.string();
-        std::vector<char*> envp = {path.data(), nullptr};
-        std::string programa = script.string();
-        char* argv[] = {programa.data(), nullptr};
-        posix_spawn_file_actions_t acoes;
-        posix_spawn_file_actions_init(&acoes);
-        posix_spawn_file_actions_addopen(&acoes, 1, saida.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        posix_spawn_file_actions_adddup2(&acoes, 1, 2);
-        pid_t filho = 0;
-        const int erro = posix_spawn(&filho, programa.c_str(), &acoes, nullptr, argv, envp.data());
-        posix_spawn_file_actions_destroy(&acoes);
-        ASSERT_EQ(erro, 0) << "cannot start " << programa;
+        const pid_t filho = nfe::test::IniciarPrograma(script.string(), {}, {"PATH=" + bin.string()}, saida);
+        ASSERT_GT(filho, 0);
         int status = 0;
         ASSERT_EQ(waitpid(filho, &status, 0), filho);
 

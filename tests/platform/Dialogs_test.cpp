@@ -140,7 +140,8 @@ public:
             if (!dialog) return;
             vigia.stop();
             // Keys go to the focus widget, which the window has once it is active.
-            if (QTest::qWaitForWindowActive(dialog))
+            // The bound only ends a hang: a starved process may take seconds.
+            if (QTest::qWaitForWindowActive(dialog, 60000))
                 work(*dialog);
             else
                 ADD_FAILURE() << "the dialog never became the active window";
@@ -232,7 +233,7 @@ TStep Month(int month) {
         });
         QTest::mouseClick(dialog.findChild<QToolButton*>("qt_calendar_monthbutton"), Qt::LeftButton);
         // The window system may leave the closed menu the active window for a while.
-        EXPECT_TRUE(QTest::qWaitFor([&] { return dialog.isActiveWindow(); }));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return dialog.isActiveWindow(); }, 60000));
     };
 }
 // A click (or a double click) on the day `offset` days from the one selected,
@@ -443,7 +444,8 @@ TEST(DialogsFilho, MostraODialogoDePastaDoQt) {
         }
     });
     vigia.start();
-    QTimer::singleShot(20000, [] {
+    // Closes a dialog that stays up, long after a starved machine shows one.
+    QTimer::singleShot(120000, [] {
         if (QWidget* preso = QApplication::activeModalWidget()) preso->close();
     });
     platform::TSelectDirectoryDialog SelectDirectoryDialog1;
