@@ -1,5 +1,6 @@
 #include "UtilXmlTexto.h"
 
+#include "CodeLookup.h"
 #include "CodePage.h"
 #include "TextRoutines.h"
 
@@ -136,15 +137,6 @@ struct TLeituraDeclaracao {
     std::size_t Encoding = std::string_view::npos;
 };
 
-// Whether the text starts with "encoding" in any letter case.
-bool EhEncoding(std::string_view texto) {
-    static constexpr std::string_view Nome = "encoding";
-    if (texto.size() < Nome.size()) return false;
-    for (std::size_t i = 0; i < Nome.size(); ++i)
-        if ((texto[i] | 0x20) != Nome[i]) return false;
-    return true;
-}
-
 TLeituraDeclaracao LerDeclaracao(std::string_view texto) {
     TLeituraDeclaracao lida;
     char aspa = 0;
@@ -159,7 +151,8 @@ TLeituraDeclaracao LerDeclaracao(std::string_view texto) {
             lida.Tamanho = i + 1;
             lida.Encerrada = c == '>' && aspa == 0 && texto[i - 1] == '?';
             return lida;
-        } else if (aspa == 0 && lida.Encoding == std::string_view::npos && EhEncoding(texto.substr(i))) {
+        } else if (aspa == 0 && lida.Encoding == std::string_view::npos &&
+                   detail::SameTextAscii(texto.substr(i, 8), "encoding")) {
             lida.Encoding = i;
         }
     }
@@ -199,7 +192,7 @@ std::optional<std::string> CodificacaoDeclaradaXML(std::string_view AXML) {
 
 std::optional<std::string> CodificacaoDaDeclaracaoXML(std::string_view declaracao) {
     const TLeituraDeclaracao lida = LerDeclaracao(declaracao);
-    if (declaracao.empty() || !lida.Encerrada || lida.Encoding == std::string_view::npos) return std::nullopt;
+    if (!lida.Encerrada || lida.Encoding == std::string_view::npos) return std::nullopt;
     const std::string lower = runtime::AnsiLowerCase(declaracao);
     const std::size_t p = lida.Encoding + 8;
     const std::size_t fim = lower.size() - 2;  // the declaration's "?>"

@@ -303,9 +303,7 @@ void ConferirDeclaracoesEntreNotas(std::string_view entreNotas, const std::strin
         // A byte-order mark before it, blanks between, as the mark of a file
         // reads in the text's encoding.
         std::string_view antes = entreNotas.substr(0, p);
-        while (!antes.empty() && (antes.back() == ' ' || antes.back() == '\t' || antes.back() == '\r' ||
-                                  antes.back() == '\n'))
-            antes.remove_suffix(1);
+        antes = antes.substr(0, antes.find_last_not_of(" \t\r\n") + 1);  // npos + 1: blanks alone, empty
         const std::string marca = antes.empty() ? std::string() : MarcaLidaEm(codificacaoDoTexto);
         const bool comMarca = !marca.empty() && antes.ends_with(marca);
         const TTabelaCodificacao* tabela = nullptr;
