@@ -1,5 +1,7 @@
 #include "RunTime.h"
 
+#include "CodePage.h"
+
 #include <cctype>
 #include <charconv>
 #include <cmath>
@@ -201,6 +203,8 @@ std::string FormatWith(std::string_view format, F next) {
 
 }  // namespace
 
+Exception::Exception(std::string message) : FMessage(MessageInUtf8(std::move(message))) {}
+
 std::string MessageQuote(std::string_view text) {
     if (text.size() <= MaxMessageQuote)
         return std::string(text);
@@ -209,6 +213,45 @@ std::string MessageQuote(std::string_view text) {
     for (int i = 0; i < 3 && cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80; ++i)
         --cut;
     return std::string(text.substr(0, cut)) + "…";
+}
+
+std::string MessageQuoteHead(std::string_view head) {
+    if (head.size() > MaxMessageQuote)
+        return MessageQuote(head);
+    // The last character's lead byte, past at most three continuation bytes:
+    // dropped with them when the sequence it starts is longer than what is left.
+    std::size_t lead = head.size();
+    for (int i = 0; i < 4 && lead > 0; ++i) {
+        const auto c = static_cast<unsigned char>(head[--lead]);
+        if ((c & 0xC0) != 0x80) {
+            const std::size_t length = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
+            if (head.size() - lead < length)
+                head = head.substr(0, lead);
+            break;
+        }
+    }
+    return std::string(head) + "…";
+}
+
+std::string MessageInUtf8(std::string message) {
+    if (Utf8Valido(message))
+        return message;
+    static constexpr char Hex[] = "0123456789ABCDEF";
+    std::string valid;
+    valid.reserve(message.size() + 16);
+    for (std::size_t pos = 0; pos < message.size();) {
+        const std::size_t start = pos;
+        char32_t ignored;
+        if (Utf8Next(message, pos, ignored)) {
+            valid.append(message, start, pos - start);
+        } else {
+            const auto c = static_cast<unsigned char>(message[pos++]);
+            valid += "\\x";
+            valid += Hex[c >> 4];
+            valid += Hex[c & 0xF];
+        }
+    }
+    return valid;
 }
 
 std::string FormatMsg(std::string_view format, std::string_view text) {

@@ -13,10 +13,13 @@
 
 namespace runtime {
 
-// The general exception class: carries a UTF-8 message.
+// The general exception class: carries a UTF-8 message. Every message of the
+// program is raised through it, so it is where a message becomes valid UTF-8
+// whatever it quotes: each byte that is no part of a well-formed UTF-8
+// character is written "\xNN" (MessageInUtf8), the rest kept as it is.
 class Exception : public std::exception {
 public:
-    explicit Exception(std::string message) : FMessage(std::move(message)) {}
+    explicit Exception(std::string message);
     const std::string& Message() const noexcept { return FMessage; }
     const char* what() const noexcept override { return FMessage.c_str(); }
 
@@ -192,6 +195,15 @@ inline constexpr std::size_t MaxMessageQuote = 64;
 // UTF-8 character, followed by "…" to mark the cut. Every conversion message
 // above quotes its text so.
 std::string MessageQuote(std::string_view text);
+// A head already cut from a longer text (as a library that words its own
+// message may cut what it quotes), as MessageQuote writes a cut: at most
+// MaxMessageQuote bytes of it, a character left incomplete at its end dropped,
+// then "…".
+std::string MessageQuoteHead(std::string_view head);
+// The message with every byte that is no part of a well-formed UTF-8 character
+// (Utf8Next) written as "\x" and its two upper-case hexadecimal digits; a valid
+// message is returned as it is.
+std::string MessageInUtf8(std::string message);
 
 // printf-style formatting of the messages above.
 std::string FormatMsg(std::string_view format, std::string_view text);

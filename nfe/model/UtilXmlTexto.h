@@ -56,7 +56,7 @@ std::string InserirDeclaracaoXMLSeNecessario(std::string_view AXML,
 // to UTF-8 first; a text that opens with a UTF-8 byte-order mark is UTF-8
 // whatever it declares: the mark goes too, and the body is left as it is. No
 // road to the parser calls it: they read a declared encoding by the rule of
-// nfe::xml::TextoXmlEmUtf8, which refuses what this converts.
+// nfe::xml::LerTextoXml, which refuses what this converts.
 std::string ConverteXMLtoUTF8(std::string_view AXML);
 std::string ConverteXMLtoNativeString(std::string_view AXML);
 

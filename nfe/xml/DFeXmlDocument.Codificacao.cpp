@@ -267,19 +267,6 @@ TLeitura Ler(std::string_view texto, std::string& convertido) {
     return lido;
 }
 
-// The UTF-8 byte-order mark as a text read in that encoding holds it, or
-// empty where the encoding does not read its three bytes.
-std::string MarcaLidaEm(const std::string& codificacao) {
-    const std::string marca(nfe::model::CUTF8BOM);
-    if (codificacao == "UTF-8")
-        return marca;
-    std::string lida;
-    const TTabelaCodificacao* tabela = TabelaDe(codificacao);
-    if (!tabela || !LerPelaTabela(*tabela, marca, lida))
-        return {};
-    return lida;
-}
-
 }  // namespace
 
 std::string MensagemDeclaracaoMalformada() {
@@ -292,28 +279,24 @@ std::string_view TextoXmlEmUtf8(std::string_view texto, std::string& convertido)
     return Ler(texto, convertido).Corpo;
 }
 
-void ConferirDeclaracoesEntreNotas(std::string_view entreNotas, const std::string& codificacaoDoTexto) {
-    using nfe::model::DeclaracaoXMLInicial;
-    for (std::size_t p = entreNotas.find("<?"); p != std::string_view::npos; p = entreNotas.find("<?", p + 2)) {
-        const std::string_view declaracao = DeclaracaoXMLInicial(entreNotas.substr(p));
-        if (declaracao.empty())
-            continue;
-        if (nfe::model::DeclaracaoXMLMalformada(declaracao))
-            throw EDFeXmlException(MensagemDeclaracaoMalformada());
-        // A byte-order mark before it, blanks between, as the mark of a file
-        // reads in the text's encoding.
-        std::string_view antes = entreNotas.substr(0, p);
-        antes = antes.substr(0, antes.find_last_not_of(" \t\r\n") + 1);  // npos + 1: blanks alone, empty
-        const std::string marca = antes.empty() ? std::string() : MarcaLidaEm(codificacaoDoTexto);
-        const bool comMarca = !marca.empty() && antes.ends_with(marca);
-        const TTabelaCodificacao* tabela = nullptr;
-        const std::string emVigor =
-            CodificacaoEmVigor(nfe::model::CodificacaoDaDeclaracaoXML(declaracao), comMarca, tabela);
-        if (emVigor != codificacaoDoTexto)
-            throw EDFeXmlException(MensagemCodificacao + emVigor + " (declarada entre duas notas de um texto lido em " +
-                                   codificacaoDoTexto + ")");
-        p += declaracao.size() - 2;
-    }
+std::string CodificacaoEmVigorDaDeclaracao(std::string_view declaracao, bool comMarca) {
+    const TTabelaCodificacao* tabela = nullptr;
+    return CodificacaoEmVigor(nfe::model::CodificacaoDaDeclaracaoXML(declaracao), comMarca, tabela);
+}
+
+std::string MarcaUtf8LidaEm(const std::string& codificacao) {
+    const std::string marca(nfe::model::CUTF8BOM);
+    if (codificacao == "UTF-8")
+        return marca;
+    std::string lida;
+    const TTabelaCodificacao* tabela = TabelaDe(codificacao);
+    if (!tabela || !LerPelaTabela(*tabela, marca, lida))
+        return {};
+    return lida;
+}
+
+std::string MensagemCodificacaoNaoAceita(std::string_view descricao) {
+    return MensagemCodificacao + std::string(descricao);
 }
 
 std::string_view TextoXmlUtf8Declarado(std::string_view texto, std::string& convertido) {

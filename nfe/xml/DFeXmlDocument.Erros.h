@@ -49,25 +49,40 @@ struct ColetorErros {
     // kilobytes long in a hostile text, and keeps them in str1 .. str3: each
     // longer than runtime::MaxMessageQuote is quoted by runtime::MessageQuote
     // instead, the longest first, so that one that holds another is cut whole.
-    // A message libxml2 would word past 64,000 bytes it keeps only the first
-    // 149 bytes of, which may end inside a quoted text: that end is quoted so
-    // too.
+    // Where the message ends with a head of one of them and not the whole
+    // (libxml2 quotes the text of an unterminated comment or CDATA section cut
+    // at 50 bytes, and keeps only the first 149 bytes of a message it would
+    // word past 64,000), that head is quoted by runtime::MessageQuoteHead, so
+    // the cut never ends inside a character and is marked.
     static std::string CitacoesCurtas(std::string msg, const xmlError* erro) {
         std::string_view citados[] = {erro->str1 ? erro->str1 : "", erro->str2 ? erro->str2 : "",
                                       erro->str3 ? erro->str3 : ""};
         std::sort(std::begin(citados), std::end(citados),
                   [](std::string_view a, std::string_view b) { return a.size() > b.size(); });
         for (const std::string_view citado : citados) {
-            if (citado.size() <= runtime::MaxMessageQuote)
-                break;
-            const std::string curto = runtime::MessageQuote(citado);
-            for (std::size_t p = msg.find(citado); p != std::string::npos; p = msg.find(citado, p + curto.size()))
-                msg.replace(p, citado.size(), curto);
-            const std::size_t fim = msg.find(citado.substr(0, runtime::MaxMessageQuote + 1));
-            if (fim != std::string::npos && citado.starts_with(std::string_view(msg).substr(fim)))
-                msg.replace(fim, std::string::npos, curto);
+            if (citado.empty())
+                continue;
+            if (citado.size() > runtime::MaxMessageQuote) {
+                const std::string curto = runtime::MessageQuote(citado);
+                for (std::size_t p = msg.find(citado); p != std::string::npos; p = msg.find(citado, p + curto.size()))
+                    msg.replace(p, citado.size(), curto);
+            }
+            if (const std::size_t cabeca = CabecaNoFim(msg, citado); cabeca != std::string::npos)
+                msg.replace(cabeca, std::string::npos, runtime::MessageQuoteHead(std::string_view(msg).substr(cabeca)));
         }
         return msg;
+    }
+
+    // Where the message ends with a head of `citado` shorter than it, the
+    // longest such head; npos when it ends otherwise. Only the last
+    // MaiorCabecaNoFim bytes are looked at: a cut libxml2 makes keeps less.
+    static std::size_t CabecaNoFim(std::string_view msg, std::string_view citado) {
+        constexpr std::size_t MaiorCabecaNoFim = 256;
+        const std::size_t maior = std::min({msg.size(), citado.size() - 1, MaiorCabecaNoFim});
+        for (std::size_t p = msg.size() - maior; p < msg.size(); ++p)
+            if (citado.starts_with(msg.substr(p)))
+                return p;
+        return std::string::npos;
     }
 
     // An error on the parser context. A fatal one is what libxml2 raises for a

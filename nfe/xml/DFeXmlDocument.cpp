@@ -456,10 +456,6 @@ XmlDocPtr Interpretar(std::string_view texto, std::size_t sentinela = std::strin
     return novo;
 }
 
-bool SoBrancosXml(std::string_view texto) {
-    return texto.find_first_not_of(" \t\r\n") == std::string_view::npos;
-}
-
 }  // namespace
 
 void TDFeXmlDocument::ParseXml(const std::string& textoXml) {
@@ -475,17 +471,7 @@ void TDFeXmlDocument::ParseXml(const std::string& textoXml) {
     FRoot = std::make_unique<TDFeXmlNode>(this, xmlDocGetRootElement(FDoc.get()));
 }
 
-void ConferirInicioAntesDaNota(std::string_view antes, std::string_view corpoAntes, std::string_view abertura) {
-    // The UTF-8 declaration and blanks before an element: libxml2 takes them.
-    if (SoBrancosXml(antes) && SoBrancosXml(corpoAntes))
-        return;
-    std::string texto;
-    texto.reserve(nfe::model::CUTF8DeclaracaoXML.size() + antes.size() + corpoAntes.size() + abertura.size() + 2);
-    texto.append(nfe::model::CUTF8DeclaracaoXML).append(antes).append(corpoAntes);
-    const std::size_t sentinela = texto.size();
-    texto.append(abertura).append("/>");
-    Interpretar(texto, sentinela);
-}
+void ConferirAteElemento(std::string_view texto, std::size_t sentinela) { Interpretar(texto, sentinela); }
 
 void TDFeXmlDocument::ReleaseRoot() {
     if (!FRoot)

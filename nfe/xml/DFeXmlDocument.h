@@ -402,20 +402,14 @@ TContagemAtributos ContarAtributos(std::string_view texto);
 // \"<\" ou \">\"".
 std::string MensagemDeclaracaoMalformada();
 
-// What stands before a text's first note, as ParseXml takes it in the text
-// whole: `antes` and `corpoAntes`, the blanks before the text's declaration and
-// what follows it up to the note (LerTextoXml's Antes and the head of its
-// Corpo), headed by CUTF8DeclaracaoXML and followed by `abertura`, the note's
-// start tag name with its "<" ("<NFe", "<nfeProc" or "<procNFe"), closed
-// empty. Throws EDFeXmlException with the message ParseXml gives for a text
-// refused there: the bound on the attributes of a tag, and the first error of
-// the parse before the note's start tag (XML blanks alone cost no parse). So a
-// text whose notes the collection cuts out is refused for what stands before
-// its first one as every road refuses it, before any note of it is read: a
-// byte, text, comment, instruction, byte-order mark or declaration before or
-// in place of its declaration, an element closed before the note, a document
-// type. An element left open there, as a batch wrapper is, refuses nothing.
-void ConferirInicioAntesDaNota(std::string_view antes, std::string_view corpoAntes, std::string_view abertura);
+// Parses `texto`, UTF-8 headed by CUTF8DeclaracaoXML, as ParseXml parses a
+// text read whole, and keeps nothing of it. With a sentinel, the offset of an
+// element's "<" in the text, only what stands before that element is read:
+// the parse stops, accepting, at the first element that starts at or beyond
+// it. Throws EDFeXmlException with the message ParseXml gives for what it
+// refuses there (the bound on attributes, the first error of the parse, a
+// document type). Time linear in what is read.
+void ConferirAteElemento(std::string_view texto, std::size_t sentinela = std::string_view::npos);
 
 // Reading a text in the encoding its opening declaration names
 // (DFeXmlDocument.Codificacao.cpp), by one rule on every road to the parser,
@@ -477,21 +471,18 @@ std::string_view TextoXmlEmUtf8(std::string_view texto, std::string& convertido)
 // assigned the text so read and the view is into it.
 std::string_view TextoXmlUtf8Declarado(std::string_view texto, std::string& convertido);
 
-// What stands between two notes of a text that LerTextoXml read in
-// `codificacaoDoTexto` (its Codificacao), as the collection cuts the notes out
-// (TNotasFiscais): each declaration in it, a "<?xml" that DeclaracaoXMLInicial
-// takes for one, puts an encoding in force by the rule above, a UTF-8
-// byte-order mark before it (blanks between) read as the text's encoding reads
-// those three bytes. So a file that `cat` appended to another of its own
-// encoding reads as it does alone. Throws EDFeXmlException, in time linear in
-// the stretch:
-// - MensagemDeclaracaoMalformada() for a malformed one;
-// - "Codificação de XML não aceita: " and the name, as above, for a name not
-//   accepted;
-// - "Codificação de XML não aceita: " + the standard name in force + " (declarada
-//   entre duas notas de um texto lido em " + codificacaoDoTexto + ")" where it
-//   is another encoding than the text's, whose notes after it would be read in
-//   an encoding they do not declare.
-void ConferirDeclaracoesEntreNotas(std::string_view entreNotas, const std::string& codificacaoDoTexto);
+// The standard name of the encoding that `declaracao` (a declaration
+// DeclaracaoXMLInicial found, not malformed) puts in force by the rule above,
+// `comMarca` when a UTF-8 byte-order mark stands before it. Throws
+// EDFeXmlException as above for a name not accepted.
+std::string CodificacaoEmVigorDaDeclaracao(std::string_view declaracao, bool comMarca);
+
+// The UTF-8 byte-order mark as a text read in the encoding of that standard
+// name holds it, in UTF-8 (the mark itself for "UTF-8"); empty where that
+// encoding does not read its three bytes.
+std::string MarcaUtf8LidaEm(const std::string& codificacao);
+
+// "Codificação de XML não aceita: " followed by `descricao`, as it is.
+std::string MensagemCodificacaoNaoAceita(std::string_view descricao);
 
 }  // namespace nfe::xml

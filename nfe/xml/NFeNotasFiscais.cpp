@@ -5,14 +5,12 @@
 #include "DFeUtil.Strings.h"
 #include "UtilXmlTexto.h"
 
-#include <algorithm>
-#include <array>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string_view>
-#include <type_traits>
+#include <vector>
 
 namespace nfe::xml {
 
@@ -80,76 +78,7 @@ bool ContemAssinatura(std::string_view texto) {
     return false;
 }
 
-struct TFormaPedaco {
-    std::string_view Abertura;
-    std::string_view Fechamento;
-};
-constexpr std::array<TFormaPedaco, 3> FormasPedaco{{
-    {"<NFe", "</NFe>"},
-    {"<nfeProc", "</nfeProc>"},
-    {"<procNFe", "</procNFe>"},
-}};
-
 }  // namespace
-
-// ---- splitting ----
-
-bool TDivisorNFe::Proximo(TPedacoNFe& pedaco) {
-    static_assert(std::extent_v<decltype(FFormas)> == FormasPedaco.size());
-    constexpr std::size_t npos = std::string_view::npos;
-    for (;;) {
-        // The earliest start tag of any shape opens the next piece. Once one is
-        // found the others are only looked for before it, not through the text;
-        // what a search ruled out is remembered, so no stretch is searched twice.
-        std::size_t inicio = npos;
-        std::size_t indice = FormasPedaco.size();
-        for (std::size_t i = 0; i < FormasPedaco.size(); ++i) {
-            TEstadoForma& estado = FFormas[i];
-            if (estado.SemFechamento)
-                continue;
-            const std::string_view abertura = FormasPedaco[i].Abertura;
-            if (estado.Cota < FDesde) {
-                estado.Cota = FDesde;
-                estado.Exata = false;
-            }
-            if (!estado.Exata && estado.Cota < inicio) {
-                // Start tags that begin before `inicio`, wholly inside the text.
-                std::string_view onde = FTexto.substr(std::min(estado.Cota, FTexto.size()));
-                if (inicio != npos)
-                    onde = onde.substr(0, inicio - estado.Cota + abertura.size() - 1);
-                const std::size_t achado = Procurar(onde, abertura);
-                if (achado != npos) {
-                    estado.Cota += achado;
-                    estado.Exata = true;
-                } else {
-                    estado.Cota = inicio;
-                }
-            }
-            if (estado.Exata && estado.Cota < inicio) {
-                inicio = estado.Cota;
-                indice = i;
-            }
-        }
-        if (indice == FormasPedaco.size())
-            return false;
-
-        const TFormaPedaco& forma = FormasPedaco[indice];
-        const std::size_t fim = Procurar(FTexto, forma.Fechamento, inicio + forma.Abertura.size());
-        if (fim != npos) {
-            pedaco.Inicio = inicio;
-            pedaco.Fim = fim + forma.Fechamento.size();
-            FDesde = pedaco.Fim;
-            return true;
-        }
-        // An element never closed is no document; a complete one may lie inside
-        // it, so look on from its start tag. No later start tag of this shape
-        // can find the end tag this one did not.
-        FFormas[indice].SemFechamento = true;
-        FDesde = inicio + 1;
-    }
-}
-
-bool ProximoPedacoNFe(const std::string& texto, TPedacoNFe& pedaco) { return TDivisorNFe(texto).Proximo(pedaco); }
 
 // ---- NotaFiscal ----
 
@@ -259,31 +188,22 @@ bool TNotasFiscais::CarregarTextoNormalizado(std::string_view textoXml) {
     std::string convertido;
     const TTextoXmlLido lido = LerTextoXml(textoXml, convertido);
     // The rest still to cut, after the declaration, as a view: pieces are
-    // copied out of it once each.
+    // copied out of it once each. The divider gives every piece, or refuses
+    // the text, before any piece is read.
     const std::string_view resto = lido.Corpo;
 
-    // Only a rest that still closes an NFe holds a document: a wrapper with the
-    // protocol alone is no NF-e and must not pass for one. The last end tag is
-    // looked for once, from the end, where a document has it.
-    const std::size_t ultimoFimNFe = resto.rfind("</NFe>");
     std::vector<TPedacoNFe> pedacos;
     TDivisorNFe divisor(resto);
-    TPedacoNFe pedaco;
-    while (divisor.Proximo(pedaco) && ultimoFimNFe != std::string_view::npos &&
-           ultimoFimNFe >= (pedacos.empty() ? 0 : pedacos.back().Fim))
-        pedacos.push_back(pedaco);
+    for (TPedacoNFe pedaco; divisor.Proximo(pedaco);) pedacos.push_back(pedaco);
     // Success means this call added a document, not that the collection holds one.
     if (pedacos.empty())
         return false;
 
     // What stands outside the notes is cut off unread, so it is read here,
     // before any note is: what stands before the first as the parse of the
-    // text whole takes it, and between two notes the declarations of a file
-    // appended to another, which must read as the text does.
-    const std::string_view primeira = resto.substr(pedacos.front().Inicio);
-    const auto forma = std::find_if(FormasPedaco.begin(), FormasPedaco.end(),
-                                    [&](const TFormaPedaco& f) { return primeira.starts_with(f.Abertura); });
-    ConferirInicioAntesDaNota(lido.Antes, resto.substr(0, pedacos.front().Inicio), forma->Abertura);
+    // text whole takes it, and between two notes the declarations and marks
+    // of a file appended to another, which must read as the text does.
+    ConferirInicioAntesDaNota(lido.Antes, resto.substr(0, pedacos.front().Inicio), pedacos.front().Nome);
     for (std::size_t i = 1; i < pedacos.size(); ++i)
         ConferirDeclaracoesEntreNotas(resto.substr(pedacos[i - 1].Fim, pedacos[i].Inicio - pedacos[i - 1].Fim),
                                       lido.Codificacao);

@@ -75,24 +75,28 @@ public:
 
     // Load every NF-e document of the file or text. True only when this call
     // added at least one document. Regenerating the XML on load is refused with
-    // ENFeException: this system does not generate NF-e texts. Only the
-    // declaration that opens the text (after a UTF-8 byte-order mark) is taken
-    // out; every byte of each document reaches the parser as it stands, "<?" ..
-    // "?>" in its comments, CDATA sections and processing instructions too. A
-    // document whose parse fails (TDFeXmlDocument::ParseXml: not well-formed,
-    // or beyond the attribute bound) stays as an item holding what was read,
-    // and the documents after it are not read. The text is read in the
-    // encoding it declares before it is cut (TextoXmlEmUtf8), as the parse
-    // reads one: a text refused there raises EDFeXmlException and adds
-    // nothing. What stands outside the documents is cut off unread, so before
-    // any document is added the text is refused (EDFeXmlException) for what
-    // stands before its first document as the parse of the text whole refuses
-    // it (ConferirInicioAntesDaNota: a document type among the rest), and for
-    // a declaration between two documents that puts another encoding in force
-    // than the text is read in (ConferirDeclaracoesEntreNotas); declarations of
-    // the text's own encoding there, as `cat` makes of files of one encoding,
-    // are cut off with the rest. Anything else between two documents or after
-    // the last is cut off unread, a document type too.
+    // ENFeException: this system does not generate NF-e texts.
+    // - The text is read in the encoding its opening declaration names
+    //   (LerTextoXml; UTF-8 after a byte-order mark), as the parse reads one:
+    //   a text refused there raises EDFeXmlException and adds nothing.
+    // - It is then cut into its documents in its markup (TDivisorNFe), and
+    //   only the declaration that opens the text is taken out: every byte of
+    //   each document reaches the parser as it stands, its comments, CDATA
+    //   sections and instructions too.
+    // - Before any document is added, the text is refused (EDFeXmlException)
+    //   for what the divider refuses (a note the text ends inside, a note under
+    //   a prefix, what could hide a note after the first), for what stands
+    //   before its first document as the parse of the text whole refuses it
+    //   (ConferirInicioAntesDaNota: a document type among the rest), and for a
+    //   declaration or byte-order mark between two documents that puts another
+    //   encoding in force than the text is read in (ConferirDeclaracoesEntreNotas);
+    //   declarations of the text's own encoding there, as `cat` makes of files
+    //   of one encoding, are cut off with the rest.
+    // - Anything else between two documents or after the last is cut off
+    //   unread, a document type too.
+    // - A document whose parse fails (TDFeXmlDocument::ParseXml: not
+    //   well-formed, or beyond the attribute bound) stays as an item holding
+    //   what was read, and the documents after it are not read.
     bool CarregarArquivo(const std::string& caminho, bool gerarNovamente = false);
     bool CarregarTexto(const std::string& texto, bool gerarNovamente = false);
 
@@ -111,36 +115,84 @@ private:
 struct TPedacoNFe {
     std::size_t Inicio = 0;  // 0-based offset of the start tag
     std::size_t Fim = 0;     // one past the end tag
+    std::string_view Nome;   // the element's name: "NFe", "nfeProc" or "procNFe"
 };
 
-// Cuts a text into its documents, in text order: a piece starts at the earliest
-// "<NFe", "<nfeProc" or "<procNFe" and ends with that element's own end tag. A
-// start tag that is never closed is no document, but a complete one may lie
-// inside it (an NFe in a wrapper cut short), so the search goes on from there.
-//
-// Time is linear in the text: once the end tag of a shape is missing after one
-// of its start tags it is missing after every later one, so that shape is not
-// looked for again. The text must outlive the divider.
+// Cuts a text, UTF-8, into its documents in text order, read in its markup
+// (NFeNotasFiscais.Divisor.cpp): a note is an element NFe, nfeProc or
+// procNFe, from its start tag through the end tag that closes it (start and
+// end tags of its name counted), or its empty-element tag; one inside a
+// note is part of it. A tag counts only where it is a tag: not inside a
+// comment, a CDATA section, an instruction, a document type (its literals and
+// internal subset) or a quoted value, which runs to the next quote of its
+// kind through any "<". A wrapper nfeProc or procNFe that holds no NFe (the
+// protocol alone) is no document and is passed over. Throws EDFeXmlException:
+// - MensagemNotaIncompleta(name) for a note the text ends inside;
+// - MensagemNotaComPrefixo(name) at the start tag of one of those names
+//   under a prefix ("<nfe:NFe"), which the collection does not read, wherever
+//   it stands;
+// - once a document has been given, for what could hide a note after it from
+//   the divider: MensagemMarcacaoIncompletaEntreNotas() for a comment, CDATA
+//   section, instruction, document type or tag the text ends inside, and
+//   MensagemMenorEmValorEntreNotas() for a start tag with a "<" in a quoted
+//   value. Before the first document what stands there is the parse's to
+//   judge (ConferirInicioAntesDaNota).
+// Each byte of the text is read once, so time is linear in it. The text must
+// outlive the divider.
 class TDivisorNFe {
 public:
-    explicit TDivisorNFe(std::string_view texto) : FTexto(texto) {}
+    explicit TDivisorNFe(std::string_view texto);
     // The next piece, as offsets into the whole text; false when none is left.
     bool Proximo(TPedacoNFe& pedaco);
 
 private:
-    struct TEstadoForma {
-        // No start tag of the shape begins in [FDesde, Cota); when Exata, one
-        // begins at Cota. npos: none begins anywhere further on.
-        std::size_t Cota = 0;
-        bool Exata = false;
-        bool SemFechamento = false;
-    };
     std::string_view FTexto;
     std::size_t FDesde = 0;
-    TEstadoForma FFormas[3];
+    bool FDeuNota = false;
 };
 
-// The first document of the text, as TDivisorNFe gives it. For the tests of the splitting.
-bool ProximoPedacoNFe(const std::string& texto, TPedacoNFe& pedaco);
+// "Documento NF-e incompleto: o texto acaba antes do fim do elemento " + the name.
+std::string MensagemNotaIncompleta(std::string_view forma);
+// "Elemento de NF-e com prefixo de namespace não é lido: " + the name as it
+// stands, quoted by runtime::MessageQuote.
+std::string MensagemNotaComPrefixo(std::string_view nome);
+// "Documento XML incompleto: o texto acaba dentro de uma marcação aberta depois de uma nota".
+std::string MensagemMarcacaoIncompletaEntreNotas();
+// "Marcação malformada depois de uma nota: um valor entre aspas contém \"<\"".
+std::string MensagemMenorEmValorEntreNotas();
+
+// What stands before a text's first note, as ParseXml takes it in the text
+// whole: `antes` and `corpoAntes`, the blanks before the text's declaration and
+// what follows it up to the note (LerTextoXml's Antes and the head of its
+// Corpo), headed by CUTF8DeclaracaoXML and followed by an empty element of the
+// note's name `nome` ("NFe", "nfeProc" or "procNFe"), parsed up to that
+// element (ConferirAteElemento). Throws EDFeXmlException with the message
+// ParseXml gives for a text refused there; XML blanks alone cost no parse. So
+// a text whose notes the collection cuts out is refused for what stands before
+// its first one as every road refuses it, before any note of it is read: a
+// byte, text, comment, instruction, byte-order mark or declaration before or
+// in place of its declaration, an element closed before the note, a document
+// type, a "<" in a quoted value. An element left open there, as a batch
+// wrapper is, refuses nothing.
+void ConferirInicioAntesDaNota(std::string_view antes, std::string_view corpoAntes, std::string_view nome);
+
+// What stands between two notes of a text that LerTextoXml read in
+// `codificacaoDoTexto` (its Codificacao), read in its markup as TDivisorNFe
+// reads it. Each declaration there (an instruction that DeclaracaoXMLInicial
+// takes for one) puts an encoding in force by LerTextoXml's rule, a UTF-8
+// byte-order mark before it (blanks between) read as the text's encoding
+// reads those three bytes; and such a mark in the text between the notes puts
+// UTF-8 in force, as it does at the head of a file. So a file that `cat`
+// appended to another of its own encoding reads as it does alone. A comment, a
+// CDATA section or an instruction is not read for either. Throws
+// EDFeXmlException, in time linear in the stretch:
+// - MensagemDeclaracaoMalformada() for a malformed declaration;
+// - "Codificação de XML não aceita: " and the name, as LerTextoXml refuses
+//   it, for a name not accepted;
+// - MensagemCodificacaoNaoAceita(the standard name in force + " (declarada
+//   entre duas notas de um texto lido em " + codificacaoDoTexto + ")") where
+//   it is another encoding than the text's, whose notes after it would be read
+//   in an encoding they do not declare.
+void ConferirDeclaracoesEntreNotas(std::string_view entreNotas, const std::string& codificacaoDoTexto);
 
 }  // namespace nfe::xml

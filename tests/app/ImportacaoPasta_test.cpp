@@ -343,7 +343,14 @@ const std::vector<TEntradaRuim> EntradasRuins = {
          const std::string nota = NFeGerada(78, 5);
          return Gravar(p, nota.substr(0, nota.size() / 2));
      },
-     "List index (0) out of bounds"},
+     "Documento NF-e incompleto: o texto acaba antes do fim do elemento NFe"},
+    // A whole note, then one cut short, as `cat` leaves a copy cut short.
+    {"NotaEOutraCortada", "nota_e_outra_cortada.xml",
+     [](const fs::path& p) {
+         const std::string cortada = NFeGerada(79, 5);
+         return Gravar(p, NFeGerada(78, 5) + cortada.substr(0, cortada.size() * 7 / 10));
+     },
+     "Documento NF-e incompleto: o texto acaba antes do fim do elemento NFe"},
     {"Binario", "binario.xml", [](const fs::path& p) { return Gravar(p, Binario(64 * 1024)); },
      "List index (0) out of bounds"},
     {"LinkQuebrado", "ilegivel.xml",

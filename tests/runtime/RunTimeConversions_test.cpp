@@ -216,6 +216,36 @@ TEST(MessageQuote, QuotesAShortHeadOfALongTextMarkedAsCut) {
     EXPECT_EQ(MessageOf([&] { Currency::FromDouble(1e20, longo); }), "Invalid currency: " + citado);
 }
 
+// A head a library cut from a longer text is quoted as a cut: never ending
+// inside a character, marked "…".
+TEST(MessageQuote, QuotesAHeadCutElsewhereAsACut) {
+    const std::string e = "\xC3\xA9";
+    EXPECT_EQ(MessageQuoteHead("abc"), "abc…");
+    EXPECT_EQ(MessageQuoteHead("ab" + e), "ab" + e + "…");
+    EXPECT_EQ(MessageQuoteHead("ab\xC3"), "ab…");
+    EXPECT_EQ(MessageQuoteHead("ab\xE2\x80"), "ab…");
+    EXPECT_EQ(MessageQuoteHead("ab\xF0\x9F\x98"), "ab…");
+    EXPECT_EQ(MessageQuoteHead("ab\xF0\x9F\x98\x80"), "ab\xF0\x9F\x98\x80…");
+    EXPECT_EQ(MessageQuoteHead(std::string(100, 'x')), std::string(64, 'x') + "…");
+}
+
+// Every message of the program is UTF-8: a byte that is no part of a UTF-8
+// character is written escaped, wherever the message was raised.
+TEST(Exception, WritesTheBytesOfAMessageThatAreNoUtf8Escaped) {
+    const std::pair<std::string, std::string> casos[] = {
+        {"caf\xE9", "caf\\xE9"},
+        {"S\xC3\xA3o", "S\xC3\xA3o"},
+        {"a\xC3", "a\\xC3"},
+        {"\xC0\xAF \xED\xA0\x80 \xF4\x90\x80\x80 \x80", "\\xC0\\xAF \\xED\\xA0\\x80 \\xF4\\x90\\x80\\x80 \\x80"},
+        {"fim\xE2\x80", "fim\\xE2\\x80"},
+    };
+    for (const auto& [bruta, escrita] : casos) {
+        EXPECT_EQ(MessageInUtf8(bruta), escrita);
+        EXPECT_EQ(Exception(bruta).Message(), escrita);
+        EXPECT_STREQ(EConvertError(bruta).what(), escrita.c_str());
+    }
+}
+
 TEST(FormatMaskText, InsertsTheDateMaskLiterals) {
     EXPECT_EQ(FormatMaskText("!0000\\/00;0;_", "202405"), "2024/05");
     EXPECT_EQ(FormatMaskText("!0000\\/00\\/00;0;_", "20240501"), "2024/05/01");

@@ -1,5 +1,6 @@
 #include "NFeNotasFiscais.h"
 
+#include "CodePage.h"
 #include "DFeObjectList.h"
 
 #include "AllocationCounter.h"
@@ -7,6 +8,9 @@
 #include "ThreadCpuTimer.h"
 
 #include <gtest/gtest.h>
+
+#include <libxml/parser.h>
+#include <libxml/tree.h>
 
 #include <iconv.h>
 #include <unistd.h>
@@ -101,96 +105,178 @@ std::string NotaComNatOp(const std::string& natOp, const std::string& atributosN
            "</natOp><nNF>1</nNF></ide></infNFe></NFe>";
 }
 
-std::vector<std::string> Pedacos(const std::string& texto) {
-    std::vector<std::string> r;
-    TPedacoNFe p;
-    std::string resto = texto;
-    while (ProximoPedacoNFe(resto, p)) {
-        r.push_back(resto.substr(p.Inicio, p.Fim - p.Inicio));
-        resto = resto.substr(p.Fim);
+// Every piece the divider gives for the whole text, in order, or the message it refuses the text with.
+struct TDivisao {
+    std::vector<std::string> Pedacos;
+    std::string Recusa;
+    friend bool operator==(const TDivisao&, const TDivisao&) = default;
+    friend std::ostream& operator<<(std::ostream& os, const TDivisao& d) {
+        os << (d.Recusa.empty() ? "" : "refused: " + d.Recusa);
+        for (const std::string& p : d.Pedacos) os << " [" << p << "]";
+        return os;
     }
-    return r;
-}
-
-// Every piece the divider gives for the whole text, in order.
-std::vector<std::string> PedacosDoDivisor(const std::string& texto) {
-    std::vector<std::string> r;
-    TDivisorNFe divisor(texto);
-    TPedacoNFe p;
-    while (divisor.Proximo(p)) r.push_back(texto.substr(p.Inicio, p.Fim - p.Inicio));
-    return r;
-}
-
-// The splitting rule as it reads, every end tag searched afresh from each start
-// tag: quadratic, for small texts only.
-std::vector<std::string> PedacosPelaRegra(const std::string& texto) {
-    static const std::pair<std::string, std::string> formas[] = {
-        {"<NFe", "</NFe>"}, {"<nfeProc", "</nfeProc>"}, {"<procNFe", "</procNFe>"}};
-    std::vector<std::string> r;
-    std::size_t desde = 0;
-    for (;;) {
-        std::size_t inicio = std::string::npos;
-        const std::pair<std::string, std::string>* forma = nullptr;
-        for (const auto& f : formas) {
-            const std::size_t p = texto.find(f.first, desde);
-            if (p < inicio) {
-                inicio = p;
-                forma = &f;
-            }
+};
+TDivisao Dividir(const std::string& texto) {
+    TDivisao d;
+    try {
+        TDivisorNFe divisor(texto);
+        for (TPedacoNFe p; divisor.Proximo(p);) {
+            d.Pedacos.push_back(texto.substr(p.Inicio, p.Fim - p.Inicio));
+            if (!d.Pedacos.back().starts_with("<" + std::string(p.Nome)))
+                ADD_FAILURE() << "piece named " << p.Nome << ": " << d.Pedacos.back();
         }
-        if (!forma) return r;
-        const std::size_t fim = texto.find(forma->second, inicio + forma->first.size());
-        if (fim == std::string::npos) {
-            desde = inicio + 1;
-            continue;
-        }
-        desde = fim + forma->second.size();
-        r.push_back(texto.substr(inicio, desde - inicio));
+    } catch (const EDFeXmlException& e) {
+        // The collection adds none of a text refused.
+        d = {{}, e.Message()};
     }
+    return d;
 }
 
 }  // namespace
 
 // ---- splitting ----
 
-TEST(ProximoPedacoNFe, TakesDocumentsInTextOrder) {
+// A note is an element of one of three names, where its markup holds one.
+TEST(TDivisorNFe, TakesTheNotesOfTheTextsMarkupInOrder) {
+    using V = std::vector<std::string>;
     struct Caso {
         std::string texto;
-        std::vector<std::string> pedacos;
+        TDivisao divisao;
     };
     const Caso casos[] = {
-        {"lixo<NFe>1</NFe> meio <NFe a=\"2\">2</NFe>fim", {"<NFe>1</NFe>", "<NFe a=\"2\">2</NFe>"}},
+        {"lixo<NFe>1</NFe> meio <NFe a=\"2\">2</NFe>fim", {V{"<NFe>1</NFe>", "<NFe a=\"2\">2</NFe>"}}},
         // A bare NFe before a wrapper is its own document, no longer swallowed.
         {"<NFe>1</NFe><nfeProc><NFe>2</NFe><protNFe/></nfeProc><NFe>3</NFe>",
-         {"<NFe>1</NFe>", "<nfeProc><NFe>2</NFe><protNFe/></nfeProc>", "<NFe>3</NFe>"}},
+         {V{"<NFe>1</NFe>", "<nfeProc><NFe>2</NFe><protNFe/></nfeProc>", "<NFe>3</NFe>"}}},
         {"<procNFe><NFe>1</NFe></procNFe><nfeProc><NFe>2</NFe></nfeProc>",
-         {"<procNFe><NFe>1</NFe></procNFe>", "<nfeProc><NFe>2</NFe></nfeProc>"}},
-        // A wrapper cut short still yields the complete NFe inside it.
-        {"<nfeProc><NFe>1</NFe><protNFe>", {"<NFe>1</NFe>"}},
-        {"<NFe>sem fim", {}},
+         {V{"<procNFe><NFe>1</NFe></procNFe>", "<nfeProc><NFe>2</NFe></nfeProc>"}}},
         {"", {}},
-        // Prefixed tags are not recognised.
-        {"<nfe:NFe>1</nfe:NFe>", {}},
+        // A note ends with the end tag that closes it, blanks in it or not;
+        // an element of its name inside it is part of it.
+        {"<NFe><NFe>1</NFe></NFe >x", {V{"<NFe><NFe>1</NFe></NFe >"}}},
+        {"<NFe/><NFe a=\"x/\"/>", {V{"<NFe/>", "<NFe a=\"x/\"/>"}}},
+        {"<NFe a=\"x>y\" b='<'>1</NFe>", {V{"<NFe a=\"x>y\" b='<'>1</NFe>"}}},
+        // Another name is no note, one that begins like it neither.
+        {"<NFeX>1</NFeX><NFes/><NFe>2</NFe>", {V{"<NFe>2</NFe>"}}},
+        // A wrapper holding only the protocol is passed over, wherever it is.
+        {"<nfeProc><protNFe/></nfeProc><NFe>1</NFe><procNFe/>", {V{"<NFe>1</NFe>"}}},
+        // A batch wrapper left open holds its notes.
+        {"<enviNFe><idLote>1</idLote><NFe>1</NFe><NFe>2</NFe>", {V{"<NFe>1</NFe>", "<NFe>2</NFe>"}}},
+        // Tags in a comment, a CDATA section, an instruction, a document type
+        // or a quoted value are no tags.
+        {"<NFe>1</NFe><!-- <NFe>2</NFe> -->", {V{"<NFe>1</NFe>"}}},
+        {"<lote><NFe>1</NFe><obs><![CDATA[<NFe>2</NFe>]]></obs></lote>", {V{"<NFe>1</NFe>"}}},
+        {"<!-- copia de <NFe> autorizada --><?pi <NFe ?><NFe>1</NFe>", {V{"<NFe>1</NFe>"}}},
+        {"<NFe>1<!-- </NFe> --><![CDATA[</NFe>]]><?x </NFe>?></NFe>",
+         {V{"<NFe>1<!-- </NFe> --><![CDATA[</NFe>]]><?x </NFe>?></NFe>"}}},
+        {"<!DOCTYPE NFe SYSTEM \"<NFe>\" [<!ENTITY e '<NFe>]'><!-- ] --><?x ]?>]><NFe>1</NFe>", {V{"<NFe>1</NFe>"}}},
+        {"<lote obs=\"<NFe>2</NFe>\"><NFe>1</NFe>", {V{"<NFe>1</NFe>"}}},
+        // A declaration ends at its own "?>", or before the "<" that makes it malformed.
+        {"<NFe>1</NFe><?xml version=\"1.0\"<NFe>2</NFe><?xml encoding=\"a?>\"?><NFe>3</NFe>",
+         {V{"<NFe>1</NFe>", "<NFe>2</NFe>", "<NFe>3</NFe>"}}},
+        // A note the text ends inside, or under a prefix, refuses the text.
+        {"<NFe>1</NFe><NFe><infNFe>", {{}, MensagemNotaIncompleta("NFe")}},
+        {"<enviNFe><NFe>1</NFe><NFe>2", {{}, MensagemNotaIncompleta("NFe")}},
+        {"<nfeProc><NFe>1</NFe><protNFe>", {{}, MensagemNotaIncompleta("nfeProc")}},
+        {"<NFe>1<!-- </NFe>", {{}, MensagemNotaIncompleta("NFe")}},
+        {"<NFe>1</NFe a", {{}, MensagemNotaIncompleta("NFe")}},
+        {"<procNFe a='1", {{}, MensagemNotaIncompleta("procNFe")}},
+        {"<nfe:NFe>1</nfe:NFe>", {{}, MensagemNotaComPrefixo("nfe:NFe")}},
+        {"<NFe>1</NFe><a:b:nfeProc/>", {{}, MensagemNotaComPrefixo("a:b:nfeProc")}},
+        // Past a note, what could hide the next one refuses the text; before
+        // the first, the parse of what stands there judges it.
+        {"<NFe>1</NFe><!-- <NFe>2</NFe>", {{}, MensagemMarcacaoIncompletaEntreNotas()}},
+        {"<NFe>1</NFe><![CDATA[", {{}, MensagemMarcacaoIncompletaEntreNotas()}},
+        {"<NFe>1</NFe><lote a=\"", {{}, MensagemMarcacaoIncompletaEntreNotas()}},
+        {"<NFe>1</NFe><x a=\"<NFe>2</NFe>\"/>", {{}, MensagemMenorEmValorEntreNotas()}},
+        {"<!-- <NFe>1</NFe>", {}},
+        {"<NFeX>sem fim", {}},
     };
-    for (const Caso& c : casos) {
-        EXPECT_EQ(Pedacos(c.texto), c.pedacos) << c.texto;
-        EXPECT_EQ(PedacosDoDivisor(c.texto), c.pedacos) << c.texto;
+    for (const Caso& c : casos) EXPECT_EQ(Dividir(c.texto), c.divisao) << c.texto;
+}
+
+namespace {
+
+// A random forest of well-formed markup: elements of the notes' names and
+// others, each start tag carrying a unique id, around texts, comments, CDATA
+// sections and instructions that spell notes' tags.
+class GeradorDeMarcacao {
+public:
+    explicit GeradorDeMarcacao(unsigned semente) : FGerador(semente) {}
+
+    std::string Floresta(int profundidade) {
+        std::string r;
+        for (int n = Ate(4); n > 0; --n) r += No(profundidade);
+        return r;
+    }
+
+private:
+    int Ate(int n) { return std::uniform_int_distribution<int>(0, n)(FGerador); }
+
+    std::string No(int profundidade) {
+        static const char* const nomes[] = {"NFe", "nfeProc", "procNFe", "lote", "protNFe", "det", "NFeX"};
+        static const char* const soltos[] = {
+            "texto > ?> ",         "<!-- <NFe id=\"c\"> </NFe> -->", "<![CDATA[</NFe> <nfeProc> ]]>",
+            "<![CDATA[ ] ' > <NFe id=\"d\"> ]]>", "<?pi <NFe ?>", "<?pi > ' <NFe id=\"p\"> ?>",
+            "<!-- > ' <NFe id=\"c\"/> -->", "<!---->", "&lt;NFe&gt;", "\"'"};
+        if (profundidade == 0 || Ate(3) == 0) return soltos[Ate(static_cast<int>(std::size(soltos)) - 1)];
+        const std::string nome = nomes[Ate(static_cast<int>(std::size(nomes)) - 1)];
+        std::string inicio = "<" + nome + " id=\"" + std::to_string(++FUltimoId) + "\"";
+        if (Ate(2) == 0) inicio += " a='x>y \"z\"'";
+        if (Ate(4) == 0) return inicio + "/>";
+        return inicio + (Ate(1) ? ">" : "\n>") + Floresta(profundidade - 1) + "</" + nome + (Ate(3) ? ">" : " >");
+    }
+
+    std::mt19937 FGerador;
+    int FUltimoId = 0;
+};
+
+// The ids of the notes libxml2 finds in the text: the outermost elements NFe,
+// and nfeProc or procNFe that hold an NFe.
+void NotasDoLibxml2(xmlNodePtr no, std::vector<std::string>& ids) {
+    for (xmlNodePtr filho = no->children; filho; filho = filho->next) {
+        if (filho->type != XML_ELEMENT_NODE) continue;
+        const std::string nome = reinterpret_cast<const char*>(filho->name);
+        const bool forma = nome == "NFe" || nome == "nfeProc" || nome == "procNFe";
+        if (!forma) {
+            NotasDoLibxml2(filho, ids);
+            continue;
+        }
+        std::vector<std::string> dentro;
+        NotasDoLibxml2(filho, dentro);
+        // Every NFe inside is found, or a wrapper of it is.
+        if (nome == "NFe" || !dentro.empty()) {
+            xmlChar* id = xmlGetProp(filho, reinterpret_cast<const xmlChar*>("id"));
+            ids.push_back(reinterpret_cast<const char*>(id));
+            xmlFree(id);
+        }
     }
 }
 
-// What the divider skips without searching must never change a piece: texts
-// made of the tags' own fragments, closed and unclosed in every mix.
-TEST(TDivisorNFe, GivesThePiecesOfTheRuleForAnyMixOfTags) {
-    const std::string fragmentos[] = {"<NFe",     "<NFe>",      "</NFe>",    "<nfeProc>", "</nfeProc>",
-                                      "<procNFe", "</procNFe>", "<",         "</",        "NFe>",
-                                      "Proc",     "x",          "<nfeProc",  "</NFe"};
-    std::mt19937 gerador(24);
-    std::uniform_int_distribution<std::size_t> qual(0, std::size(fragmentos) - 1);
-    std::uniform_int_distribution<int> quantos(0, 40);
-    for (int caso = 0; caso < 20000; ++caso) {
-        std::string texto;
-        for (int n = quantos(gerador); n > 0; --n) texto += fragmentos[qual(gerador)];
-        ASSERT_EQ(PedacosDoDivisor(texto), PedacosPelaRegra(texto)) << texto;
+}  // namespace
+
+// Whatever mix of markup a well-formed text holds, the divider takes the notes
+// libxml2 finds in it, and only them.
+TEST(TDivisorNFe, TakesTheNotesLibxml2FindsInAnyWellFormedMix) {
+    GeradorDeMarcacao gerador(24);
+    for (int caso = 0; caso < 3000; ++caso) {
+        const std::string texto = gerador.Floresta(4);
+        const std::string documento = "<raiz>" + texto + "</raiz>";
+        xmlDocPtr doc = xmlReadMemory(documento.data(), static_cast<int>(documento.size()), nullptr, "UTF-8",
+                                      XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+        ASSERT_NE(doc, nullptr) << texto;
+        std::vector<std::string> esperadas;
+        NotasDoLibxml2(xmlDocGetRootElement(doc), esperadas);
+        xmlFreeDoc(doc);
+
+        const TDivisao divisao = Dividir(texto);
+        ASSERT_EQ(divisao.Recusa, "") << texto;
+        std::vector<std::string> ids;
+        for (const std::string& p : divisao.Pedacos) {
+            const std::size_t aspas = p.find("id=\"") + 4;
+            ids.push_back(p.substr(aspas, p.find('"', aspas) - aspas));
+        }
+        ASSERT_EQ(ids, esperadas) << texto;
     }
 }
 
@@ -397,13 +483,14 @@ TEST_F(Colecao, ProtocolOnlyWrapperIsNoDocument) {
     EXPECT_EQ(notas.ObterItem(0).StatusProtocolo(), 0);
 }
 
-// Start tags that never close cost one search each, not one through the rest
-// of the text: the CPU time a megabyte takes stays as small over four
-// megabytes of them as over a quarter of one, and what the text holds is still
-// found, a note after them too. A search through the rest for every start tag
-// takes seconds over the quarter megabyte, which goes first, so it fails there
-// and not after the hours it would take over four. (Before the first note
-// they would be refused, as the parse of the text whole refuses them.)
+// Each byte of a text is read once: the CPU time a megabyte takes stays as
+// small over four megabytes as over a quarter of one, for notes' start tags
+// that never close (refused: the text ends inside the first of them) and for
+// tags, comments and CDATA sections between two notes (cut off unread). A
+// search through the rest for every start tag takes seconds over the quarter
+// megabyte, which goes first, so it fails there and not after the hours it
+// would take over four. (Before the first note unclosed tags would be refused,
+// as the parse of the text whole refuses them.)
 TEST_F(Colecao, MegabytesOfUnclosedStartTagsArePassedInLinearTime) {
     auto repetido = [](const std::string& s, std::size_t bytes) {
         std::string r;
@@ -418,16 +505,23 @@ TEST_F(Colecao, MegabytesOfUnclosedStartTagsArePassedInLinearTime) {
     for (const long tamanho : {Megabyte / 4, 4 * Megabyte}) {
         const auto limite = PorMegabyte * tamanho / Megabyte;
         notas.Limpar();
-        for (const std::string& marca : {std::string("<NFe>"), std::string("<nfeProc>"), std::string("<procNFe>")}) {
-            const std::string texto = Declaracao + repetido(marca, tamanho);
+        for (const std::string marca : {"NFe", "nfeProc", "procNFe"}) {
+            const std::string texto = Declaracao + repetido("<" + marca + ">", tamanho);
             const nfe::test::TThreadCpuTimer cpu;
-            EXPECT_FALSE(notas.CarregarTexto(texto)) << marca;
+            try {
+                notas.CarregarTexto(texto);
+                ADD_FAILURE() << marca << ": accepted";
+            } catch (const EDFeXmlException& e) {
+                EXPECT_EQ(e.Message(), MensagemNotaIncompleta(marca));
+            }
             ASSERT_LT(cpu.Elapsed(), limite) << marca << " over " << tamanho << " bytes";
             EXPECT_EQ(notas.Count(), 0) << marca;
         }
 
         const std::string segunda = NotaComNatOp("Venda", "", "NFe" + Chave2);
-        const std::string texto = Declaracao + nfe + repetido("<nfeProc><procNFe>", tamanho) + segunda;
+        const std::string texto =
+            Declaracao + nfe + repetido("<lote><!-- <NFe> --><![CDATA[<nfeProc>]]><obs a=\"x>y\">", tamanho) +
+            segunda;
         const nfe::test::TThreadCpuTimer cpu;
         ASSERT_TRUE(notas.CarregarTexto(texto));
         ASSERT_LT(cpu.Elapsed(), limite) << "a note after " << tamanho << " bytes";
@@ -629,6 +723,13 @@ TEST_F(Colecao, EveryRoadRefusesOrReadsATextAlike) {
     const std::string megabyte(1024 * 1024, 'a');
     const std::string cortado = std::string(64, 'a') + "…";
     auto segundaNota = [](const std::string& natOp) { return NotaComNatOp(natOp, "", "NFe" + Chave2); };
+    const std::string prefixada = "<nfe:NFe xmlns:nfe=\"http://www.portalfiscal.inf.br/nfe\"><nfe:infNFe Id=\"NFe" +
+                                  Chave2 + "\" versao=\"4.00\"><nfe:ide><nfe:natOp>B</nfe:natOp></nfe:ide>"
+                                  "</nfe:infNFe></nfe:NFe>";
+    std::string eAgudos40;
+    for (int i = 0; i < 40; ++i) eAgudos40 += "\xC3\xA9";
+    std::string notasComDeclaracao;
+    for (int i = 0; i < 4000; ++i) notasComDeclaracao += nota("<![CDATA[" + iso + "]]>");
     auto comInfNFe = [](const std::string& atributos, const std::string& ide) {
         return "<NFe><infNFe Id=\"NFe" + Chave1 + "\" " + atributos + "><ide>" + ide + "</ide></infNFe></NFe>";
     };
@@ -767,6 +868,62 @@ TEST_F(Colecao, EveryRoadRefusesOrReadsATextAlike) {
         {"two UTF-8 files with byte-order marks, the second declaring ISO-8859-1",
          bom + Declaracao + nota("S\xC3\xA3o") + bom + iso + segundaNota("S\xC3\xA3o"),
          "Extra content at the end of the document", "", "", {"São", "São"}},
+        // The collection takes the notes the text's markup holds: a note cut
+        // short refuses the text, a note inside a comment, a CDATA section or
+        // an instruction is none, a note under a prefix refuses the text.
+        {"a whole note and a note cut short", Declaracao + nota("A") + segunda.substr(0, segunda.size() * 7 / 10),
+         "Extra content at the end of the document", "", MensagemNotaIncompleta("NFe")},
+        {"a batch of a whole note and a note cut short",
+         Declaracao + "<enviNFe versao=\"4.00\"><idLote>1</idLote>" + nota("A") +
+             segunda.substr(0, segunda.size() * 7 / 10),
+         "Premature end of data in tag natOp line 1", "", MensagemNotaIncompleta("NFe")},
+        {"a bare note and a prefixed one", Declaracao + nota("A") + prefixada,
+         "Extra content at the end of the document", "", MensagemNotaComPrefixo("nfe:NFe")},
+        {"a prefixed note alone", Declaracao + prefixada, "", "B", MensagemNotaComPrefixo("nfe:NFe")},
+        {"a note, then a comment holding a note", Declaracao + nota("A") + "<!-- " + segunda + " -->", "", "A"},
+        {"a batch holding a CDATA section with a note",
+         Declaracao + "<lote>" + nota("A") + "<obs><![CDATA[" + segunda + "]]></obs></lote>",
+         "Arquivo xml incorreto.", "", "", {"A"}},
+        {"a comment naming <NFe> before a note", Declaracao + "<!-- copia de <NFe> autorizada -->" + nota("Venda"), "",
+         "Venda"},
+        {"an instruction naming <NFe before a note", Declaracao + "<?pi <NFe ?>" + nota("Venda"), "", "Venda"},
+        {"a wrapper whose CDATA section holds <NFe> before a note",
+         Declaracao + "<lote><obs><![CDATA[<NFe>]]></obs>" + nota("Venda") + "</lote>", "Arquivo xml incorreto.", "",
+         "", {"Venda"}},
+        {"a note's start tag in a document type's literal before a note",
+         Declaracao + "<!DOCTYPE NFe SYSTEM \"<NFe>\">" + nota("Venda"), MensagemTipoDeDocumento()},
+        {"a wrapper whose quoted value holds a note before a note",
+         Declaracao + "<lote obs=\"<NFe>\">" + nota("Venda") + "</lote>",
+         "Unescaped '<' not allowed in attributes values"},
+        {"an ISO-8859-1 note, a mark and a UTF-8 note without a declaration",
+         iso + nota("S\xE3o") + bom + segundaNota("S\xC3\xA3o"), "Extra content at the end of the document", "",
+         aceita + "UTF-8" + emIso},
+        // What stands outside the notes, as each road reads it.
+        {"a form feed between the declaration and the note", Declaracao + "\f" + nota("Venda"), semInicio},
+        {"a vertical tab between the declaration and the note", Declaracao + "\v" + nota("Venda"), semInicio},
+        {"an instruction before a declaration of another encoding between two notes",
+         Declaracao + nota("A") + "<?pi x?>" + iso + segunda, soNoInicio, "", aceita + "ISO-8859-1" + emUtf8},
+        {"an ISO-8859-1 text, then a mark, a line break and an ISO-8859-1 declaration",
+         iso + nota("S\xE3o") + bom + "\n" + iso + segundaNota("S\xE3o"), "Extra content at the end of the document",
+         "", aceita + "UTF-8" + emIso},
+        {"a UTF-8 text, then a mark, a line break and an ISO-8859-1 declaration",
+         Declaracao + nota("S\xC3\xA3o") + bom + "\n" + iso + segundaNota("S\xC3\xA3o"),
+         "Extra content at the end of the document", "", "", {"São", "São"}},
+        {"a declaration right after another between two notes", Declaracao + nota("A") + Declaracao + iso + segunda,
+         soNoInicio, "", aceita + "ISO-8859-1" + emUtf8},
+        {"4,000 notes whose text holds a CDATA section with a declaration", Declaracao + notasComDeclaracao,
+         "Extra content at the end of the document", "", "",
+         std::vector<std::string>(4000, iso)},
+        // Every message is UTF-8: a cut never ends inside a character, and a
+        // byte that is no UTF-8 is written escaped.
+        {"an unterminated comment of \"é\" in a note", Declaracao + nota("Venda<!-- " + eAgudos40),
+         "Comment not terminated \n<!-- " + eAgudos40.substr(0, 48) + "…", "", MensagemNotaIncompleta("NFe")},
+        {"an unterminated CDATA section of \"é\" in a note", Declaracao + nota("<![CDATA[ " + eAgudos40),
+         "CData section not finished\n " + eAgudos40.substr(0, 48) + "…", "", MensagemNotaIncompleta("NFe")},
+        {"a declared encoding \"caf\\xE9\"", "<?xml version=\"1.0\" encoding=\"caf\xE9\"?>" + nota("Venda"),
+         aceita + "caf\\xE9"},
+        {"an end tag whose name is 20,000 bytes", Declaracao + nota("<a>x</" + std::string(20000, 'b') + ">"),
+         "Opening and ending tag mismatch: a line 1 and " + std::string(64, 'b') + "…"},
         // A message quotes a short head of a text, marked as cut.
         {"an encoding name of a megabyte", "<?xml version=\"1.0\" encoding=\"" + megabyte + "\"?>" + nota("Venda"),
          aceita + cortado},
@@ -812,6 +969,7 @@ TEST_F(Colecao, EveryRoadRefusesOrReadsATextAlike) {
                 }
             } catch (const runtime::Exception& e) {
                 EXPECT_EQ(e.Message(), mensagem.empty() ? "(loads)" : mensagem) << c.nome << ", " << caminho;
+                EXPECT_TRUE(runtime::Utf8Valido(e.Message())) << c.nome << ", " << caminho;
             } catch (const std::exception& e) {
                 ADD_FAILURE() << c.nome << ", " << caminho << ": " << e.what();
             }

@@ -148,10 +148,12 @@ TEST(WorkbookSheetNames, RefusedNames) {
 // control character, a NUL byte, a byte that is not UTF-8) is refused where
 // the name is set: by NewWorksheet and by Rename, which keeps the old name.
 TEST(WorkbookSheetNames, TextXmlCannotHoldIsRefusedWhereTheNameIsSet) {
-    const std::string bad[] = {"x\x01y", std::string("x\0y", 3), "x\xFFy", "x\x1Fy"};
-    for (const std::string& name : bad) {
+    // The message quotes the name, a byte that is not UTF-8 written escaped.
+    const std::pair<std::string, std::string> bad[] = {
+        {"x\x01y", "x\x01y"}, {std::string("x\0y", 3), std::string("x\0y", 3)}, {"x\xFFy", "x\\xFFy"}, {"x\x1Fy", "x\x1Fy"}};
+    for (const auto& [name, quoted] : bad) {
         SCOPED_TRACE(static_cast<int>(static_cast<unsigned char>(name[1])));
-        const std::string message = "\"" + name + "\" is not a valid worksheet name.";
+        const std::string message = "\"" + quoted + "\" is not a valid worksheet name.";
         TsWorkbook book;
         EXPECT_EQ(MessageOf([&] { book.NewWorksheet(name, true); }), message);
         EXPECT_EQ(book.WorksheetCount(), 0);
