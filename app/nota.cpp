@@ -24,13 +24,16 @@ void TFNota::Edit_Data_IClick() { EscolherData(CalendarDialog1, Edit_Data_I); }
 void TFNota::Edit_Data_FClick() { EscolherData(CalendarDialog2, Edit_Data_F); }
 
 void TFNota::Button1Click() {
+    // Summed as exact decimals: each amount's double, cast to NUMERIC(18,4), is the
+    // item's four-decimal value again, and the database sums NUMERIC(18,4) exactly
+    // (a sum of the doubles carries their binary error into its text's last digits).
     DefinirSql(Query1, {"SELECT ",
                         "  MODELO, ",
                         "  DATA_EMISSAO, ",
                         "  CHAVE_ACESSO, ",
                         "  NUMERO_NOTA, ",
                         "  SERIE, ",
-                        "  SUM(VALOR_LIQUIDO) AS TOTAL_SOMA",
+                        "  SUM(CAST(VALOR_LIQUIDO AS NUMERIC(18,4))) AS TOTAL_SOMA",
                         "FROM IMPORTACAO_NOTAS",
                         "WHERE DATA_EMISSAO BETWEEN :pDataIni AND :pDataFim",
                         "GROUP BY MODELO, DATA_EMISSAO, CHAVE_ACESSO, NUMERO_NOTA, SERIE",

@@ -9,7 +9,10 @@ TFResumoCfop::TFResumoCfop(platform::TDbConnection& conexao)
 
 void TFResumoCfop::Button1Click() {
     platform::TWaitCursor espera;
-    DefinirSql(Query1, {"SELECT cfop, SUM(valor_liquido) AS total_por_cfop",
+    // Summed as exact decimals: each amount's double, cast to NUMERIC(18,4), is the
+    // item's four-decimal value again, and the database sums NUMERIC(18,4) exactly
+    // (a sum of the doubles carries their binary error into its text's last digits).
+    DefinirSql(Query1, {"SELECT cfop, SUM(CAST(valor_liquido AS NUMERIC(18,4))) AS total_por_cfop",
                         "FROM IMPORTACAO_NOTAS",
                         "WHERE data_emissao BETWEEN :data_inicio AND :data_fim",
                         "GROUP BY cfop",

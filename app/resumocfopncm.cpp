@@ -10,7 +10,10 @@ TFResumoCfopNcm::TFResumoCfopNcm(platform::TDbConnection& conexao)
     : TFormRelatorio(conexao, "FResumoCfopNcm", true) {}
 
 void TFResumoCfopNcm::Button1Click() {
-    DefinirSql(Query1, {"SELECT NCM_PRODUTO, CFOP, SUM(valor_liquido) AS TOTAL_AGRUPADO",
+    // Summed as exact decimals: each amount's double, cast to NUMERIC(18,4), is the
+    // item's four-decimal value again, and the database sums NUMERIC(18,4) exactly
+    // (a sum of the doubles carries their binary error into its text's last digits).
+    DefinirSql(Query1, {"SELECT NCM_PRODUTO, CFOP, SUM(CAST(valor_liquido AS NUMERIC(18,4))) AS TOTAL_AGRUPADO",
                         "FROM IMPORTACAO_NOTAS",
                         "WHERE DATA_EMISSAO BETWEEN :DATA_I AND :DATA_F",
                         "GROUP BY NCM_PRODUTO, CFOP",

@@ -36,8 +36,11 @@ void TFResumoMonoNcmCfop::Button1Click() {
 
 void TFResumoMonoNcmCfop::AtualizarGridAgrupado() {
     platform::TWaitCursor espera;
+    // Summed as exact decimals: each amount's double, cast to NUMERIC(18,4), is the
+    // item's four-decimal value again, and the database sums NUMERIC(18,4) exactly
+    // (a sum of the doubles carries their binary error into its text's last digits).
     DefinirSql(Query1, {"SELECT NCM_PRODUTO, EXTIPI_PRODUTO, CFOP, MONO, LEI, ",
-                        "SUM(VALOR_LIQUIDO) AS TOTAL_VALOR ",
+                        "SUM(CAST(VALOR_LIQUIDO AS NUMERIC(18,4))) AS TOTAL_VALOR ",
                         "FROM IMPORTACAO_NOTAS ",
                         "WHERE DATA_EMISSAO BETWEEN :pDataIni AND :pDataFim ",
                         "GROUP BY NCM_PRODUTO, EXTIPI_PRODUTO, CFOP, MONO, LEI ",

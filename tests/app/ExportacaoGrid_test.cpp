@@ -43,15 +43,10 @@ std::string Conteudo(const fs::path& arquivo) {
     return s.str();
 }
 
-// Each test exports into a working directory of its own and puts the old one back.
-class ExportacaoTest : public TelasPeriodo {
+class ExportacaoTest : public TelasExportacao {
 protected:
     void SetUp() override {
-        TelasPeriodo::SetUp();
-        FAnterior = fs::current_path();
-        Saida = db.Folder() / "saida";
-        fs::create_directory(Saida);
-        fs::current_path(Saida);
+        TelasExportacao::SetUp();
         Inserir({.Numero = 7, .Chave = "K7", .Data = runtime::EncodeDate(2026, 2, 1), .Ncm = "11111111",
                  .Cfop = "5102", .Valor = 10.25, .Sequencia = 1});
         Inserir({.Numero = 7, .Chave = "K7", .Data = runtime::EncodeDate(2026, 2, 1), .Ncm = "22222222",
@@ -59,11 +54,6 @@ protected:
         Inserir({.Numero = 8, .Chave = "K8", .Data = runtime::EncodeDate(2026, 2, 3), .Ncm = "11111111",
                  .Cfop = "5102", .Valor = 2, .Sequencia = 1});
     }
-    void TearDown() override {
-        fs::current_path(FAnterior);
-        TelasPeriodo::TearDown();
-    }
-
     // What the dataset behind a grid holds, each value in its plain text form.
     static Tabela TextosSimples(platform::TDBGrid& grid) {
         platform::TDbQuery& q = *grid.DataSet();
@@ -85,11 +75,6 @@ protected:
         std::sort(nomes.begin(), nomes.end());
         EXPECT_EQ(nomes, esperados);
     }
-
-    fs::path Saida;
-
-private:
-    fs::path FAnterior;
 };
 
 // The export as a workbook built cell by cell gives it: a text cell per value

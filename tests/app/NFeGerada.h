@@ -19,22 +19,28 @@ inline std::string ChaveGerada(int n, int emitente = 1) {
     return chave;
 }
 
-inline std::string NFeGerada(int n, int itens, int emitente = 1) {
+// Note n of an issuer as a bare NFe, issued on the day ("yyyy-mm-dd"), around
+// the given det elements.
+inline std::string NFeGeradaComItens(int n, const std::string& dia, const std::string& itens, int emitente = 1) {
     const std::string chave = ChaveGerada(n, emitente);
-    std::string texto = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<NFe xmlns=\"http://www.portalfiscal.inf.br/nfe\">"
-                        "<infNFe Id=\"NFe" + chave + "\" versao=\"4.00\"><ide><cUF>35</cUF><natOp>Venda</natOp>"
-                        "<mod>55</mod><serie>1</serie><nNF>" + std::to_string(n) + "</nNF>"
-                        "<dhEmi>2026-02-07T10:00:00-03:00</dhEmi><tpNF>1</tpNF><tpAmb>1</tpAmb><tpEmis>1</tpEmis></ide>"
-                        "<emit><CNPJ>12345678000195</CNPJ><xNome>Emitente de Teste</xNome><enderEmit><xLgr>Rua A</xLgr>"
-                        "<nro>1</nro><cMun>3550308</cMun><UF>SP</UF></enderEmit><IE>111111111111</IE><CRT>3</CRT></emit>";
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<NFe xmlns=\"http://www.portalfiscal.inf.br/nfe\">"
+           "<infNFe Id=\"NFe" + chave + "\" versao=\"4.00\"><ide><cUF>35</cUF><natOp>Venda</natOp>"
+           "<mod>55</mod><serie>1</serie><nNF>" + std::to_string(n) + "</nNF>"
+           "<dhEmi>" + dia + "T10:00:00-03:00</dhEmi><tpNF>1</tpNF><tpAmb>1</tpAmb><tpEmis>1</tpEmis></ide>"
+           "<emit><CNPJ>12345678000195</CNPJ><xNome>Emitente de Teste</xNome><enderEmit><xLgr>Rua A</xLgr>"
+           "<nro>1</nro><cMun>3550308</cMun><UF>SP</UF></enderEmit><IE>111111111111</IE><CRT>3</CRT></emit>" +
+           itens + "<total><ICMSTot><vNF>0.00</vNF></ICMSTot></total></infNFe></NFe>\n";
+}
+
+inline std::string NFeGerada(int n, int itens, int emitente = 1) {
+    std::string dets;
     for (int i = 1; i <= itens; ++i) {
         const std::string valor = std::to_string(i) + ".25";
-        texto += "<det nItem=\"" + std::to_string(i) + "\"><prod><cProd>P" + std::to_string(i) +
-                 "</cProd><xProd>Produto " + std::to_string(i) + "</xProd><NCM>87083010</NCM><CFOP>5102</CFOP>"
-                 "<qCom>1.0000</qCom><vProd>" + valor + "</vProd></prod></det>";
+        dets += "<det nItem=\"" + std::to_string(i) + "\"><prod><cProd>P" + std::to_string(i) +
+                "</cProd><xProd>Produto " + std::to_string(i) + "</xProd><NCM>87083010</NCM><CFOP>5102</CFOP>"
+                "<qCom>1.0000</qCom><vProd>" + valor + "</vProd></prod></det>";
     }
-    texto += "<total><ICMSTot><vNF>0.00</vNF></ICMSTot></total></infNFe></NFe>\n";
-    return texto;
+    return NFeGeradaComItens(n, "2026-02-07", dets, emitente);
 }
 
 inline void GravarArquivo(const std::filesystem::path& caminho, const std::string& conteudo) {

@@ -1,10 +1,11 @@
 // Shared set-up of the period screen tests: a fresh embedded database, the
 // connection the screens run on, the fake dialogs, fixed date settings and a way
 // to insert item rows, run a screen's filter over a period and read back what a
-// grid shows.
+// grid shows. The export tests add a working directory of their own.
 #pragma once
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -139,6 +140,28 @@ protected:
 
 private:
     runtime::TFormatSettings FSettings;
+};
+
+// Each test exports into a working directory of its own, Saida, and puts the
+// old one back.
+class TelasExportacao : public TelasPeriodo {
+protected:
+    void SetUp() override {
+        TelasPeriodo::SetUp();
+        FAnterior = std::filesystem::current_path();
+        Saida = db.Folder() / "saida";
+        std::filesystem::create_directory(Saida);
+        std::filesystem::current_path(Saida);
+    }
+    void TearDown() override {
+        std::filesystem::current_path(FAnterior);
+        TelasPeriodo::TearDown();
+    }
+
+    std::filesystem::path Saida;
+
+private:
+    std::filesystem::path FAnterior;
 };
 
 }  // namespace nfe::test

@@ -65,7 +65,21 @@ TEST_F(NotaTest, ListsTheNotesOfTheInclusivePeriodOneLinePerAccessKey) {
                                      }));
     EXPECT_EQ(form.Query1.SQL().Count(), 11);
     EXPECT_EQ(form.Query1.SQL()[0], "SELECT ");
-    EXPECT_EQ(form.Query1.SQL()[6], "  SUM(VALOR_LIQUIDO) AS TOTAL_SOMA");
+    EXPECT_EQ(form.Query1.SQL()[6], "  SUM(CAST(VALOR_LIQUIDO AS NUMERIC(18,4))) AS TOTAL_SOMA");
+}
+
+// 60 items of 0.10, whose binary sum is 5.99999999999999 to fifteen digits: the
+// note's total is the exact sum, still a floating-point field shown as money.
+TEST_F(NotaTest, TheTotalOfANoteIsTheExactSumOfItsItemsCents) {
+    for (int i = 1; i <= 60; ++i)
+        Inserir({.Numero = 400, .Chave = "KE", .Data = runtime::EncodeDate(2026, 3, 2), .Valor = 0.10, .Sequencia = i});
+    app::TFNota form(conexao);
+    Filtrar(form, "02/03/2026", "02/03/2026");
+    EXPECT_TRUE(dialogs.Messages.empty());
+    EXPECT_EQ(Linhas(*form.DBGrid1), (std::vector<Linha>{{"55", "02/03/2026", "KE", "400", "1", "6.00"}}));
+    const platform::TDbField& total = form.Query1.FieldByName("TOTAL_SOMA");
+    EXPECT_EQ(total.DataType(), platform::TFieldType::ftFloat);
+    EXPECT_EQ(total.AsString(), "6");  // what the export reads
 }
 
 TEST_F(NotaTest, ReadsTheDatesInTheUsersShortDateFormat) {

@@ -130,6 +130,40 @@ TEST_F(ResumosTest, EverySummaryShowsItsTitlesAndAmountsWholeAndRightAligned) {
     EXPECT_EQ(cfop.Query1.FieldByName("TOTAL_POR_CFOP").AsString(), "1234567.891");  // what the export reads
 }
 
+// 60 items of 0.10 and 71 of 0.70: a binary sum of either drifts into the
+// fifteenth digit ("5.99999999999999", "49.7000000000001"); each summary holds
+// the exact sums, still as floating-point fields under the same display formats.
+TEST_F(ResumosTest, EverySummaryHoldsTheExactSumOfItsItemsCents) {
+    const auto dia = runtime::EncodeDate(2026, 3, 2);
+    for (int i = 1; i <= 60; ++i)
+        Inserir({.Numero = 500, .Chave = "KC1", .Data = dia, .Ncm = "33333333", .Cfop = "5102", .Valor = 0.10, .Sequencia = i});
+    for (int i = 1; i <= 71; ++i)
+        Inserir({.Numero = 501, .Chave = "KC2", .Data = dia, .Ncm = "33333333", .Cfop = "6102", .Valor = 0.70, .Sequencia = i});
+
+    app::TFResumoCfop cfop(conexao);
+    app::TFResumoCfopNcm ncm(conexao);
+    app::TFResumoMonoNcmCfop mono(conexao);
+    const std::pair<app::TFormRelatorio*, const char*> telas[] = {
+        {&cfop, "TOTAL_POR_CFOP"}, {&ncm, "TOTAL_AGRUPADO"}, {&mono, "TOTAL_VALOR"}};
+    for (auto [form, campo] : telas) {
+        SCOPED_TRACE(campo);
+        Filtrar(*form, "02/03/2026", "02/03/2026");
+        EXPECT_TRUE(dialogs.Messages.empty());
+        EXPECT_TRUE(dialogs.Errors.empty());
+        platform::TDbQuery& q = form->Query1;
+        ASSERT_EQ(q.RecordCount(), 2);
+        EXPECT_EQ(q.FieldByName(campo).DataType(), platform::TFieldType::ftFloat);
+        Linha totais;
+        for (q.First(); !q.Eof(); q.Next()) totais.push_back(q.FieldByName(campo).AsString());  // what the export reads
+        // The monophasic summary lists the larger total of the NCM first.
+        EXPECT_EQ(totais, form == &mono ? (Linha{"49.7", "6"}) : (Linha{"6", "49.7"}));
+    }
+    EXPECT_EQ(Linhas(*cfop.DBGrid1), (Tabela{{"5102", "6.00"}, {"6102", "49.70"}}));
+    EXPECT_EQ(Linhas(*ncm.DBGrid1), (Tabela{{"33333333", "5102", "6.00"}, {"33333333", "6102", "49.70"}}));
+    EXPECT_EQ(Linhas(*mono.DBGrid1), (Tabela{{"33333333", "", "6102", "N", "", "R$ 49.70"},
+                                             {"33333333", "", "5102", "N", "", "R$ 6.00"}}));
+}
+
 TEST(ResumosForms, CaptionsAndComponents) {
     EnsureQtApp();
     platform::TDbConnection conexao;
