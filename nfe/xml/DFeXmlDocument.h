@@ -318,8 +318,10 @@ public:
     // - the parse stops at the first error that makes the document not
     //   well-formed (libxml2's fatal errors), and the message is that error's
     //   as libxml2 words it, each name or text of the document it quotes
-    //   longer than runtime::MaxMessageQuote quoted by runtime::MessageQuote;
-    //   namespace errors and warnings do not stop it and the document loads;
+    //   longer than runtime::MaxMessageQuote quoted by runtime::MessageQuote,
+    //   and one libxml2 cut itself (the text of a comment or CDATA section
+    //   that never ends) by runtime::MessageQuoteHead; namespace errors and
+    //   warnings do not stop it and the document loads;
     // - the parse stops at a document type, with MensagemTipoDeDocumento(),
     //   once libxml2 has read its name and external identifiers and before it
     //   reads its internal subset;

@@ -53,6 +53,8 @@ class TVarredor {
 public:
     explicit TVarredor(std::string_view texto, std::size_t desde = 0) : FTexto(texto), FPos(desde) {}
 
+    void Ir(std::size_t pos) { FPos = pos; }
+
     bool Proxima(TMarca& marca) {
         const std::size_t n = FTexto.size();
         if (FPos >= n)
@@ -225,6 +227,14 @@ bool NomeDeNotaComPrefixo(std::string_view nome) {
     return doisPontos != npos && NomeDeNota(nome.substr(doisPontos + 1));
 }
 
+// Refuses the text at the first start tag of a note under a prefix from `desde`.
+void RecusarNotaComPrefixo(std::string_view texto, std::size_t desde) {
+    TVarredor varredor(texto, desde);
+    for (TMarca marca; varredor.Proxima(marca);)
+        if (marca.Tipo == TTipoMarca::Inicio && NomeDeNotaComPrefixo(marca.Nome))
+            throw EDFeXmlException(MensagemNotaComPrefixo(marca.Nome));
+}
+
 bool SoBrancosXml(std::string_view texto) { return texto.find_first_not_of(" \t\r\n") == npos; }
 
 }  // namespace
@@ -247,36 +257,114 @@ std::string MensagemMenorEmValorEntreNotas() {
 
 namespace {
 
+bool FimDeNome(std::string_view texto, std::size_t p) {
+    return p >= texto.size() || !CaractereDeNome(static_cast<unsigned char>(texto[p]));
+}
+
+// The first place of `alvo` in `texto` from `desde`, or npos: memmem, which a
+// note of megabytes passes many times faster than a search that stops at
+// each "<" of it.
+std::size_t Buscar(std::string_view texto, std::string_view alvo, std::size_t desde) {
+    if (desde > texto.size())
+        return npos;
+    const void* achado = ::memmem(texto.data() + desde, texto.size() - desde, alvo.data(), alvo.size());
+    return achado ? static_cast<std::size_t>(static_cast<const char*>(achado) - texto.data()) : npos;
+}
+
+// The first "<" followed by `c` at or after `desde`, found by the second
+// byte, which is rare in a note where "<" is every few bytes.
+std::size_t BuscarMarca(std::string_view texto, char c, std::size_t desde) {
+    for (std::size_t p = desde + 1; p < texto.size();) {
+        const void* achado = std::memchr(texto.data() + p, c, texto.size() - p);
+        if (!achado)
+            return npos;
+        p = static_cast<std::size_t>(static_cast<const char*>(achado) - texto.data());
+        if (texto[p - 1] == '<')
+            return p - 1;
+        ++p;
+    }
+    return npos;
+}
+
 // Where the note whose start tag is `inicio` ends, and whether it holds an NFe
 // (a wrapper holding the protocol alone does not): the note ends with the end
-// tag that closes its element, so start and end tags of its name are counted,
-// and only they. A note the text ends inside is refused.
+// tag that closes its element, so start and end tags of its name are counted.
+// Inside a note only what can hide those tags is read: its comments, CDATA
+// sections, instructions and document types, skipped as TVarredor reads them,
+// each kind found by a search of its own that goes on from where the last
+// one stopped, so the note is passed at the speed of memchr and memmem. A "<"
+// in a quoted value there is not looked for: it makes the note not
+// well-formed, which its parse refuses. A note the text ends inside is
+// refused.
 struct TNotaLida {
     std::size_t Fim = 0;
     bool TemNFe = false;
 };
-TNotaLida LerNota(TVarredor& varredor, const TMarca& inicio) {
+TNotaLida LerNota(std::string_view texto, const TMarca& inicio) {
     const std::string_view forma = inicio.Nome;
     if (inicio.AteOFim)
         throw EDFeXmlException(MensagemNotaIncompleta(forma));
     TNotaLida lida{inicio.Fim, forma == NomeNFe};
-    for (int abertos = inicio.Vazia ? 0 : 1; abertos > 0;) {
-        TMarca marca;
-        if (!varredor.Proxima(marca) || marca.AteOFim)
-            throw EDFeXmlException(MensagemNotaIncompleta(forma));
-        lida.Fim = marca.Fim;
-        if (marca.Tipo == TTipoMarca::Inicio) {
-            if (NomeDeNotaComPrefixo(marca.Nome))
-                throw EDFeXmlException(MensagemNotaComPrefixo(marca.Nome));
-            if (marca.Nome == NomeNFe)
-                lida.TemNFe = true;
-            if (marca.Nome == forma && !marca.Vazia)
-                ++abertos;
-        } else if (marca.Tipo == TTipoMarca::Fim && marca.Nome == forma) {
-            --abertos;
+    if (inicio.Vazia)
+        return lida;
+    // The note's name is searched for once, for its start and end tags alike:
+    // a name of a few letters is found faster than "<" and "</" before it.
+    enum { Exclamacao, Interrogacao, Nome, AberturaNFe, Buscas };
+    std::size_t em[Buscas];
+    bool ativa[Buscas] = {true, true, true, !lida.TemNFe};
+    const auto buscar = [&](int b, std::size_t desde) {
+        switch (b) {
+        case Exclamacao: return BuscarMarca(texto, '!', desde);
+        case Interrogacao: return BuscarMarca(texto, '?', desde);
+        case Nome: return Buscar(texto, forma, desde);
+        default: return Buscar(texto, "<NFe", desde);
         }
+    };
+    std::size_t pos = inicio.Fim;
+    for (int b = 0; b < Buscas; ++b) em[b] = ativa[b] ? buscar(b, pos) : npos;
+    // The markup at `p`, read whole; refused when the text ends inside it.
+    const auto marcaEm = [&](std::size_t p) {
+        TVarredor varredor(texto, p);
+        TMarca marca;
+        varredor.Proxima(marca);
+        if (marca.AteOFim)
+            throw EDFeXmlException(MensagemNotaIncompleta(forma));
+        return marca;
+    };
+    for (int abertos = 1;;) {
+        int qual = -1;
+        for (int b = 0; b < Buscas; ++b)
+            if (ativa[b] && em[b] != npos && (qual < 0 || em[b] < em[qual]))
+                qual = b;
+        if (qual < 0)
+            throw EDFeXmlException(MensagemNotaIncompleta(forma));
+        const std::size_t p = em[qual];
+        pos = p + 1;
+        if (qual == Exclamacao || qual == Interrogacao) {
+            pos = marcaEm(p).Fim;
+        } else if (qual == Nome && FimDeNome(texto, p + forma.size())) {
+            // The name of a tag when "<" or "</" stands right before it (a
+            // note's name holds neither), of a text or a longer name else.
+            const bool inicioDeTag = p >= 1 && texto[p - 1] == '<';
+            const bool fimDeTag = p >= 2 && texto[p - 1] == '/' && texto[p - 2] == '<';
+            if (inicioDeTag || fimDeTag) {
+                const TMarca marca = marcaEm(p - (inicioDeTag ? 1 : 2));
+                pos = marca.Fim;
+                if (fimDeTag && --abertos == 0) {
+                    lida.Fim = pos;
+                    return lida;
+                }
+                if (inicioDeTag && !marca.Vazia)
+                    ++abertos;
+            }
+        } else if (qual == AberturaNFe && FimDeNome(texto, p + NomeNFe.size() + 1)) {
+            lida.TemNFe = true;
+            ativa[AberturaNFe] = false;
+        }
+        for (int b = 0; b < Buscas; ++b)
+            if (ativa[b] && em[b] != npos && em[b] < pos)
+                em[b] = buscar(b, pos);
     }
-    return lida;
 }
 
 }  // namespace
@@ -292,12 +380,16 @@ bool TDivisorNFe::Proximo(TPedacoNFe& pedaco) {
             if (NomeDeNotaComPrefixo(marca.Nome))
                 throw EDFeXmlException(MensagemNotaComPrefixo(marca.Nome));
             if (NomeDeNota(marca.Nome)) {
-                const TNotaLida lida = LerNota(varredor, marca);
+                const TNotaLida lida = LerNota(FTexto, marca);
                 FDesde = lida.Fim;
+                varredor.Ir(lida.Fim);
                 // A wrapper that holds no NFe is no note: it is cut off
-                // unread with what stands between the notes.
-                if (!lida.TemNFe)
+                // unread with what stands between the notes, once no note
+                // under a prefix is found in it.
+                if (!lida.TemNFe) {
+                    RecusarNotaComPrefixo(FTexto.substr(0, lida.Fim), marca.Fim);
                     continue;
+                }
                 FDeuNota = true;
                 pedaco.Inicio = marca.Inicio;
                 pedaco.Fim = lida.Fim;

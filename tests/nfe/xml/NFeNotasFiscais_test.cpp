@@ -107,8 +107,8 @@ std::string NotaComNatOp(const std::string& natOp, const std::string& atributosN
 
 // Every piece the divider gives for the whole text, in order, or the message it refuses the text with.
 struct TDivisao {
-    std::vector<std::string> Pedacos;
-    std::string Recusa;
+    std::vector<std::string> Pedacos = {};
+    std::string Recusa = {};
     friend bool operator==(const TDivisao&, const TDivisao&) = default;
     friend std::ostream& operator<<(std::ostream& os, const TDivisao& d) {
         os << (d.Recusa.empty() ? "" : "refused: " + d.Recusa);
