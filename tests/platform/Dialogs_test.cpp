@@ -388,13 +388,19 @@ TEST_F(QtCalendar, DaysComeBackAsTheyAreWhateverTheShortDateFormat) {
         RunCases({{"an initial date of 1950, OK", {Open(f.Initial), ok}, EncodeDate(1950, 2, 7)}},
                  EncodeDate(1950, 2, 7));
         RunCases({{"an initial date of 2099, OK", {ok}, EncodeDate(2099, 2, 7)}}, EncodeDate(2099, 2, 7));
+        // A year below 100 is written in four digits too, out of the century window.
+        const auto march1 = [&](const char* name, const char* year, int y) -> TCalendarCase {
+            return {name, {Year(year), Key(Qt::Key_A, Qt::ControlModifier), Keys(f.March1), Key(Qt::Key_Return)},
+                    EncodeDate(y, 3, 1)};
+        };
         RunCases({
             {"a day picked in 1950", {Year("1950"), Day(-1), Open(f.Picked), ok}, EncodeDate(1950, 2, 6)},
             {"a day picked in 2099", {Year("2099"), Day(-1), ok}, EncodeDate(2099, 2, 6)},
             {"a day picked in year 1", {Year("1"), Day(-1), ok}, EncodeDate(1, 2, 6)},
-            {"a day and a month, of the year shown",
-             {Year("2019"), Key(Qt::Key_A, Qt::ControlModifier), Keys(f.March1), Key(Qt::Key_Return)},
-             EncodeDate(2019, 3, 1)},
+            march1("a day and a month, of the year shown", "2019", 2019),
+            march1("a day and a month, of year 99 shown", "99", 99),
+            march1("a day and a month, of year 50 shown", "50", 50),
+            march1("a day and a month, of year 1 shown", "1", 1),
         });
     }
 }
