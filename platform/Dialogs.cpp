@@ -72,9 +72,12 @@ protected:
 // Gives the keyboard back to the widget that had it once the calendar's year box
 // closes, where Qt's calendar would move it on by itself: Enter or Esc in the box
 // hide it and the keyboard passes to the next button, and a click beside the box
-// on nothing that takes the keyboard (the header's arrows, the month) is swallowed
-// and hands it to the days. Tab, or a click on what takes the keyboard, still
-// puts it there.
+// on nothing that takes the keyboard on a click (the header's arrows, the month,
+// the days) is swallowed and hands it to the days. Such a press is swallowed here
+// too, so a day clicked then is not picked. A click on what does take the
+// keyboard (the field, a button) has moved it there before any filter sees the
+// press: the box has closed, the keyboard goes back all the same, and the press
+// goes on, so a button acts.
 class TYearBoxReturn final : public QObject {
 public:
     TYearBoxReturn(QWidget& box, QObject* parent) : QObject(parent), FBox(&box) {
@@ -135,9 +138,9 @@ public:
         calendar->setDateRange(QDate(1, 1, 1), QDate(9999, 12, 31));
         calendar->setSelectedDate(ToQDate(request.Date));
         // Paging from the header (its arrows, month menu and year box) leaves the
-        // keyboard where it was, in the field or on the days. The calendar takes
-        // it by Tab alone, since it would take a click on its header for the days;
-        // a click on a day still takes it, by the days' own policy.
+        // keyboard where it was, in the field or on the days. The calendar, and
+        // its days with it, take it by Tab alone, since it would take a click on
+        // its header for the days; a click on a day leaves it where it was too.
         calendar->setFocusPolicy(Qt::TabFocus);
         if (auto* box = calendar->findChild<QSpinBox*>(QStringLiteral("qt_calendar_yearedit")))
             new TYearBoxReturn(*box, &dialog);

@@ -38,8 +38,11 @@ public:
     // double click, Enter on the days), it is returned. Paging from the
     // calendar's header (its arrows, its month menu, its year box once closed)
     // leaves the keyboard where it was, in the field or on the days. Enter in the
-    // year box sets the year shown, Esc there keeps it, and a click beside it
-    // only closes it; none of them closes the dialog.
+    // year box sets the year shown and Esc there keeps it; a click beside it sets
+    // the year and closes the box, and the keyboard goes back where it was. That
+    // click does nothing else (a day clicked then is not picked) unless it is on
+    // a button, which acts as well; nothing else in the year box closes the
+    // dialog.
     virtual std::optional<runtime::TDateTime> ExecuteCalendar(const TCalendarRequest& request) = 0;
 };
 

@@ -181,25 +181,32 @@ TEST_F(ImportacaoPastaTest, NoteWithItemsStoredBeforeKeepsThemAndGainsOnlyTheMis
     EXPECT_EQ(linhas[1], LinhasDasFormas[4]);
 }
 
-TEST_F(ImportacaoPastaTest, FailingTenthFileAbortsAndLeavesNothingOfTheNineBefore) {
+// The last file taken fails: the tenth, and the 25th, past where a run that
+// committed part of itself on the way (every 20 files, say) would have kept rows.
+TEST_F(ImportacaoPastaTest, FailingLastFileAbortsAndLeavesNothingOfTheFilesBefore) {
     Copiar("formas/nfe.xml", db.Folder());
-    Importar(db.Folder().string());  // one committed note the failed run must not touch
+    Importar(db.Folder().string());  // one committed note the failed runs must not touch
     const auto antes = Linhas();
-    Memo.clear();
-    dialogs.Messages.clear();
 
-    GerarPasta(Pasta, 10, 3);
-    const std::string decimo = NomesNaOrdemDaPasta(Pasta).at(9);
-    GravarArquivo(Pasta / decimo, "<?xml version=\"1.0\"?><NFe><infNFe Id=\"NFe1\" versao=\"4.00\"><ide></infNFe></NFe>");
-    Importar(Pasta.string() + "/");
+    for (const int arquivos : {10, 25}) {
+        SCOPED_TRACE(arquivos);
+        Memo.clear();
+        dialogs.Messages.clear();
+        const fs::path pasta = Pasta / std::to_string(arquivos);
+        GerarPasta(pasta, arquivos, 3);
+        const std::string ultimo = NomesNaOrdemDaPasta(pasta).back();
+        GravarArquivo(pasta / ultimo,
+                      "<?xml version=\"1.0\"?><NFe><infNFe Id=\"NFe1\" versao=\"4.00\"><ide></infNFe></NFe>");
+        Importar(pasta.string() + "/");
 
-    EXPECT_EQ(Memo, Progresso(10, Pasta.string() + "/"));
-    ASSERT_EQ(dialogs.Messages.size(), 1u);
-    const std::string prefixo = Abortado + "Erro no arquivo " + decimo + ": ";
-    EXPECT_EQ(dialogs.Messages[0].substr(0, prefixo.size()), prefixo);
-    EXPECT_GT(dialogs.Messages[0].size(), prefixo.size()) << "the cause is missing";
-    EXPECT_EQ(Linhas(), antes);
-    EXPECT_FALSE(conexao.InTransaction());
+        EXPECT_EQ(Memo, Progresso(arquivos, pasta.string() + "/"));
+        ASSERT_EQ(dialogs.Messages.size(), 1u);
+        const std::string prefixo = Abortado + "Erro no arquivo " + ultimo + ": ";
+        EXPECT_EQ(dialogs.Messages[0].substr(0, prefixo.size()), prefixo);
+        EXPECT_GT(dialogs.Messages[0].size(), prefixo.size()) << "the cause is missing";
+        EXPECT_EQ(Linhas(), antes);
+        EXPECT_FALSE(conexao.InTransaction());
+    }
 }
 
 // Some issuers write the infNFe Id as the 44 digits alone: that is the key, and

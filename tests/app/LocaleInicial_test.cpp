@@ -87,6 +87,10 @@ const TCaso Casos[] = {
     {"C.UTF-8", {"LC_ALL=C.UTF-8"}, false, nullptr, nullptr, "en_US", "Cancel", 1},
     {"C, LANGUAGE Portuguese", {"LANG=C", "LANGUAGE=pt_BR"}, false, nullptr, nullptr, "en_US", "Cancel", 1},
     {"nothing set", {}, false, nullptr, nullptr, "en_US", "Cancel", 1},
+    // A variable set and empty, as a shell profile can leave it, is not set.
+    {"LC_ALL empty", {"LC_ALL="}, false, nullptr, nullptr, "en_US", "Cancel", 1},
+    {"LC_ALL empty over a LANG the system lacks", {"LC_ALL=", "LANG=xx_XX.UTF-8"}, false, "pt_BR.UTF-8",
+     "LANG=xx_XX.UTF-8", "pt_BR", "Cancelar", 2},
 };
 
 // A date format's fields in order with its separators, the letters' case and

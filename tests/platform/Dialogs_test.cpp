@@ -326,9 +326,21 @@ TEST_F(QtCalendar, ReturnsTheDateItsFieldReadsOrTheDayPickedOrNone) {
         {"the year box, then a day alone", {Year("2019"), all, Keys("15"), enter}, EncodeDate(2019, 2, 15)},
         {"the year box left with Esc", {Keys("15"), Year("2019", Qt::Key_Escape), Open("15"), enter},
          EncodeDate(2026, 2, 15)},
-        // A click beside the open year box only closes it, as in Qt's calendar.
+        // A click beside the open year box closes it, setting the year. Anywhere but
+        // on a button it does nothing else, as in Qt's calendar (a day clicked is not
+        // picked), and the keyboard goes back where it was, in the field or on the
+        // days; a button acts as well.
         {"the year box closed by a click on an arrow",
          {Keys("1"), Year("2019", Qt::Key(0)), NextMonth, Keys("5"), enter}, EncodeDate(2019, 2, 15)},
+        {"the year box closed by a click on a day",
+         {Keys("15"), Year("2019", Qt::Key(0)), Day(-1), Open("15"), enter}, EncodeDate(2019, 2, 15)},
+        {"on the days, the year box closed by a click on a day",
+         {Key(Qt::Key_Tab), Year("2019", Qt::Key(0)), Day(-1), Key(Qt::Key_Right), Open("08/02/2019"), enter},
+         EncodeDate(2019, 2, 8)},
+        {"on the days, the year box closed by a click into the field",
+         {Key(Qt::Key_Tab), Year("2019", Qt::Key(0)), IntoField(), Key(Qt::Key_Right), Open("08/02/2019"), enter},
+         EncodeDate(2019, 2, 8)},
+        {"the year box closed by OK", {Keys("15"), Year("2019", Qt::Key(0)), ok}, EncodeDate(2019, 2, 15)},
         {"a day and a month, of the year shown", {Year("2019"), all, Keys("01/03"), enter}, EncodeDate(2019, 3, 1)},
         {"the 29th of February of a leap year shown", {Year("2024"), all, Keys("29/02"), enter},
          EncodeDate(2024, 2, 29)},
@@ -349,6 +361,8 @@ TEST_F(QtCalendar, ReturnsTheDateItsFieldReadsOrTheDayPickedOrNone) {
         // A day picked on the calendar goes into the field; activated, it is chosen.
         {"a day clicked replaces the typing", {Keys("abc"), Day(-1), Open("06/02/2026"), ok},
          EncodeDate(2026, 2, 6)},
+        {"a day clicked leaves the keyboard in the field",
+         {Keys("abc"), Day(-1), Key(Qt::Key_Right), Open("06/02/2026"), enter}, EncodeDate(2026, 2, 6)},
         {"the day selected clicked replaces the typing", {Keys("abc"), Day(0), Open("07/02/2026"), ok},
          EncodeDate(2026, 2, 7)},
         {"a day moved to with the arrow keys replaces the typing",
@@ -388,13 +402,19 @@ TEST_F(QtCalendar, DaysComeBackAsTheyAreWhateverTheShortDateFormat) {
         RunCases({{"an initial date of 1950, OK", {Open(f.Initial), ok}, EncodeDate(1950, 2, 7)}},
                  EncodeDate(1950, 2, 7));
         RunCases({{"an initial date of 2099, OK", {ok}, EncodeDate(2099, 2, 7)}}, EncodeDate(2099, 2, 7));
+        // A year below 100 is written in four digits too, out of the century window.
+        const auto march1 = [&](const char* name, const char* year, int y) -> TCalendarCase {
+            return {name, {Year(year), Key(Qt::Key_A, Qt::ControlModifier), Keys(f.March1), Key(Qt::Key_Return)},
+                    EncodeDate(y, 3, 1)};
+        };
         RunCases({
             {"a day picked in 1950", {Year("1950"), Day(-1), Open(f.Picked), ok}, EncodeDate(1950, 2, 6)},
             {"a day picked in 2099", {Year("2099"), Day(-1), ok}, EncodeDate(2099, 2, 6)},
             {"a day picked in year 1", {Year("1"), Day(-1), ok}, EncodeDate(1, 2, 6)},
-            {"a day and a month, of the year shown",
-             {Year("2019"), Key(Qt::Key_A, Qt::ControlModifier), Keys(f.March1), Key(Qt::Key_Return)},
-             EncodeDate(2019, 3, 1)},
+            march1("a day and a month, of the year shown", "2019", 2019),
+            march1("a day and a month, of year 99 shown", "99", 99),
+            march1("a day and a month, of year 50 shown", "50", 50),
+            march1("a day and a month, of year 1 shown", "1", 1),
         });
     }
 }
