@@ -124,9 +124,11 @@ struct TPedacoNFe {
 // end tags of its name counted), or its empty-element tag; one inside a
 // note is part of it. A tag counts only where it is a tag: not inside a
 // comment, a CDATA section, an instruction, a document type (its literals and
-// internal subset) or a quoted value, which runs to the next quote of its
-// kind through any "<". A wrapper nfeProc or procNFe that holds no NFe (the
-// protocol alone) is no document and is passed over. Throws EDFeXmlException:
+// internal subset) or, outside the notes, a quoted value, which runs to the
+// next quote of its kind through any "<" (inside a note such a "<" makes the
+// note not well-formed, which its parse refuses). A wrapper nfeProc or
+// procNFe that holds no NFe (the protocol alone) is no document and is passed
+// over. Throws EDFeXmlException:
 // - MensagemNotaIncompleta(name) for a note the text ends inside;
 // - MensagemNotaComPrefixo(name) at the start tag of one of those names
 //   under a prefix ("<nfe:NFe"), which the collection does not read, wherever
@@ -137,8 +139,10 @@ struct TPedacoNFe {
 //   MensagemMenorEmValorEntreNotas() for a start tag with a "<" in a quoted
 //   value. Before the first document what stands there is the parse's to
 //   judge (ConferirInicioAntesDaNota).
-// Each byte of the text is read once, so time is linear in it. The text must
-// outlive the divider.
+// Time is linear in the text: outside the notes each byte is read once, and
+// inside a note each kind of markup that matters there is found by a search
+// of its own (memchr, memmem) that goes on from where it last stopped. The
+// text must outlive the divider.
 class TDivisorNFe {
 public:
     explicit TDivisorNFe(std::string_view texto);
