@@ -5,6 +5,7 @@
 
 #include "UtilXmlTexto.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <string>
@@ -261,14 +262,24 @@ bool FimDeNome(std::string_view texto, std::size_t p) {
     return p >= texto.size() || !CaractereDeNome(static_cast<unsigned char>(texto[p]));
 }
 
-// The first place of `alvo` in `texto` from `desde`, or npos: memmem, which a
-// note of megabytes passes many times faster than a search that stops at
-// each "<" of it.
+// The first place of `alvo` (shorter than 256 bytes) in `texto` from
+// `desde`, or npos: memmem, which a note of megabytes passes many times
+// faster than a search that stops at each "<" of it. It is handed windows that
+// double from 256 bytes, so a search costs what it passes, not the rest of
+// the text: AddressSanitizer's memmem checks the whole text it is handed, and
+// a note's name may stand every few bytes.
 std::size_t Buscar(std::string_view texto, std::string_view alvo, std::size_t desde) {
-    if (desde > texto.size())
-        return npos;
-    const void* achado = ::memmem(texto.data() + desde, texto.size() - desde, alvo.data(), alvo.size());
-    return achado ? static_cast<std::size_t>(static_cast<const char*>(achado) - texto.data()) : npos;
+    for (std::size_t janela = 256; desde < texto.size(); janela *= 2) {
+        const std::size_t ate = std::min(texto.size(), desde + janela);
+        const void* achado = ::memmem(texto.data() + desde, ate - desde, alvo.data(), alvo.size());
+        if (achado)
+            return static_cast<std::size_t>(static_cast<const char*>(achado) - texto.data());
+        if (ate == texto.size())
+            break;
+        // The next window starts where a match across this one's end would.
+        desde = ate - (alvo.size() - 1);
+    }
+    return npos;
 }
 
 // The first "<" followed by `c` at or after `desde`, found by the second
