@@ -44,7 +44,8 @@ bool CaractereDeNome(unsigned char c) {
 
 // Walks a text's markup as libxml2 reads it, forward only, so a text is read
 // once whatever it holds. A comment runs to its "-->", a CDATA section to its
-// "]]>", an instruction (a declaration among them) to its "?>", a document
+// "]]>", an instruction to its "?>" (a declaration to its own, see
+// Instrucao), a document
 // type to the ">" after its quoted literals and its internal subset (whose
 // literals, comments and instructions it skips), a tag to its ">" outside
 // quoted values. A quoted value runs to the next quote of its kind, through
