@@ -13,9 +13,9 @@
 
 namespace runtime {
 
-// The general exception class: carries a UTF-8 message. Every message of the
-// program is raised through it, so it is where a message becomes valid UTF-8
-// whatever it quotes: each byte that is no part of a well-formed UTF-8
+// The general exception class: carries a UTF-8 message. Every exception class
+// of the program derives from it, so its constructor is where each of their
+// messages becomes valid UTF-8 whatever it quotes: each byte that is no part of a well-formed UTF-8
 // character is written "\xNN" (MessageInUtf8), the rest kept as it is.
 class Exception : public std::exception {
 public:

@@ -35,6 +35,9 @@ struct TMarca {
     bool AteOFim = false;
     // A start tag in one of whose quoted values a "<" stands.
     bool MenorEmValor = false;
+    // An instruction that is a declaration (DeclaracaoXMLInicial), the piece
+    // being that declaration.
+    bool Declaracao = false;
 };
 
 bool CaractereDeNome(unsigned char c) {
@@ -105,6 +108,7 @@ private:
             return;
         }
         marca.Tipo = TTipoMarca::Instrucao;
+        marca.Declaracao = true;
         marca.AteOFim = declaracao.size() == resto.size() && !declaracao.ends_with("?>") && !declaracao.ends_with(">");
         FPos += declaracao.ends_with("<") ? declaracao.size() - 1 : declaracao.size();
     }
@@ -452,20 +456,17 @@ void ConferirDeclaracoesEntreNotas(std::string_view entreNotas, const std::strin
             textoAntes = pedaco;
             continue;
         }
-        if (marca.Tipo == TTipoMarca::Instrucao) {
-            const std::string_view declaracao = nfe::model::DeclaracaoXMLInicial(entreNotas.substr(marca.Inicio));
-            if (!declaracao.empty()) {
-                if (nfe::model::DeclaracaoXMLMalformada(declaracao))
-                    throw EDFeXmlException(MensagemDeclaracaoMalformada());
-                // A byte-order mark before it, blanks between, as a file's mark
-                // reads in the text's encoding.
-                const std::string_view semBrancos =
-                    textoAntes.substr(0, textoAntes.find_last_not_of(" \t\r\n") + 1);  // npos + 1: empty
-                const bool comMarca = !marcaLida.empty() && semBrancos.ends_with(marcaLida);
-                const std::string emVigor = CodificacaoEmVigorDaDeclaracao(declaracao, comMarca);
-                if (emVigor != codificacaoDoTexto)
-                    recusar(emVigor);
-            }
+        if (marca.Declaracao) {
+            if (nfe::model::DeclaracaoXMLMalformada(pedaco))
+                throw EDFeXmlException(MensagemDeclaracaoMalformada());
+            // A byte-order mark before it, blanks between, as a file's mark
+            // reads in the text's encoding.
+            const std::string_view semBrancos =
+                textoAntes.substr(0, textoAntes.find_last_not_of(" \t\r\n") + 1);  // npos + 1: empty
+            const bool comMarca = !marcaLida.empty() && semBrancos.ends_with(marcaLida);
+            const std::string emVigor = CodificacaoEmVigorDaDeclaracao(pedaco, comMarca);
+            if (emVigor != codificacaoDoTexto)
+                recusar(emVigor);
         }
         textoAntes = {};
     }

@@ -29,7 +29,8 @@ public:
     bool CarregarXml(const std::string& texto);
     // Keeps the text read whole in its declared encoding and headed by the
     // UTF-8 declaration (TextoXmlUtf8Declarado), the bytes ParseXml parses of
-    // it, and in TextoXmlAssinado too when it holds a signature element. A
+    // it, and in TextoXmlAssinado too when it holds "<signature" in any letter
+    // case (ContemAssinatura: a byte search, so also in a comment). A
     // text refused there raises EDFeXmlException and changes nothing.
     void DefinirXmlOriginal(const std::string& texto);
 
@@ -42,7 +43,7 @@ public:
     TNFeXmlReader LeitorXml{&NFe};
     const TConfiguracoesNFe& Configuracao;
 
-    // Equal to TextoXmlOriginal when that holds a signature element, else empty.
+    // Equal to TextoXmlOriginal when that holds "<signature" in any letter case, else empty.
     std::string TextoXmlAssinado;
     // The document as UTF-8 text headed by a UTF-8 declaration, as loaded.
     std::string TextoXmlOriginal;
