@@ -17,9 +17,15 @@ namespace {
 
 constexpr std::size_t npos = std::string_view::npos;
 
-// ---- the markup scanner ----
+// ---- the markup reader ----
 
-enum class TTipoMarca { Texto, Comentario, CData, Instrucao, TipoDeDocumento, Inicio, Fim };
+enum class TTipoMarca { Texto, Comentario, CData, Instrucao, TipoDeDocumento, OutraExclamacao, Inicio, Fim };
+
+// Where the markup is read. What a "<!" that opens neither a comment nor a
+// CDATA section is depends on it: before the first note a document type,
+// read to its end, for the parse of what stands there to judge; anywhere
+// else two bytes of markup that no parse accepts, which hide nothing.
+enum class TLugar { AntesDaPrimeiraNota, EntreNotas, DentroDeNota };
 
 // One piece of markup, or the text up to the next one, as offsets into the text.
 struct TMarca {
@@ -33,8 +39,10 @@ struct TMarca {
     // The text ends inside it: the end of a comment, a CDATA section, an
     // instruction, a document type or a tag was never found.
     bool AteOFim = false;
-    // A start tag in one of whose quoted values a "<" stands.
+    // A tag in one of whose quoted values a "<" stands.
     bool MenorEmValor = false;
+    // A tag ended by the next "<" rather than by its ">".
+    bool Cortada = false;
     // An instruction that is a declaration (DeclaracaoXMLInicial), the piece
     // being that declaration.
     bool Declaracao = false;
@@ -45,22 +53,21 @@ bool CaractereDeNome(unsigned char c) {
            c == '_' || c == ':' || c >= 0x80;
 }
 
-// Walks a text's markup as libxml2 reads it, forward only, so a text is read
-// once whatever it holds. A comment runs to its "-->", a CDATA section to its
-// "]]>", an instruction to its "?>" (a declaration to its own, see
-// Instrucao), a document
-// type to the ">" after its quoted literals and its internal subset (whose
-// literals, comments and instructions it skips), a tag to its ">" outside
-// quoted values. A quoted value runs to the next quote of its kind, through
-// any "<", so a tag inside one is no tag. Whatever does not end runs to the
-// end of the text.
+// Reads a text's markup as libxml2 reads it, forward only. A comment runs to
+// its "-->", a CDATA section to its "]]>", an instruction to its "?>" (a
+// declaration to its own, see Instrucao), a document type to the ">" after
+// its quoted literals and its internal subset (whose literals, comments and
+// instructions it skips), a tag to its ">" outside quoted values, or to the
+// next "<" where it is malformed. A quoted value runs to the next quote of its
+// kind, through any "<", so a tag inside one is no tag. Whatever does not end
+// runs to the end of the text.
 class TVarredor {
 public:
-    explicit TVarredor(std::string_view texto, std::size_t desde = 0) : FTexto(texto), FPos(desde) {}
+    TVarredor(std::string_view texto, std::size_t desde) : FTexto(texto), FPos(desde) {}
 
     void Ir(std::size_t pos) { FPos = pos; }
 
-    bool Proxima(TMarca& marca) {
+    bool Proxima(TMarca& marca, TLugar lugar) {
         const std::size_t n = FTexto.size();
         if (FPos >= n)
             return false;
@@ -73,18 +80,24 @@ public:
             return true;
         }
         const std::string_view resto = FTexto.substr(FPos);
-        if (resto.starts_with("<!--"))
+        // Told apart by the byte after the "<": a tag is by far the most common.
+        const char segundo = resto.size() > 1 ? resto[1] : '\0';
+        if (segundo == '/')
+            Etiqueta(marca, TTipoMarca::Fim, 2);
+        else if (segundo == '?')
+            Instrucao(marca, resto);
+        else if (segundo != '!')
+            Etiqueta(marca, TTipoMarca::Inicio, 1);
+        else if (resto.starts_with("<!--"))
             Ate(marca, TTipoMarca::Comentario, "-->", 4);
         else if (resto.starts_with("<![CDATA["))
             Ate(marca, TTipoMarca::CData, "]]>", 9);
-        else if (resto.starts_with("<?"))
-            Instrucao(marca, resto);
-        else if (resto.starts_with("<!"))
+        else if (lugar == TLugar::AntesDaPrimeiraNota)
             TipoDeDocumento(marca);
-        else if (resto.starts_with("</"))
-            Etiqueta(marca, TTipoMarca::Fim, 2);
-        else
-            Etiqueta(marca, TTipoMarca::Inicio, 1);
+        else {
+            marca.Tipo = TTipoMarca::OutraExclamacao;
+            FPos += 2;
+        }
         marca.Fim = FPos;
         return true;
     }
@@ -197,8 +210,10 @@ private:
                 ++FPos;
                 return;
             }
-            if (c == '<')
-                return;  // malformed: the tag ends where the next markup starts
+            if (c == '<') {
+                marca.Cortada = true;
+                return;
+            }
             if (c == '"' || c == '\'') {
                 if (!PularAspas(marca.MenorEmValor))
                     break;
@@ -215,14 +230,16 @@ private:
 
 // ---- the notes ----
 
-// The element names a note stands under, bare.
+// The element names a note stands under, bare, in the order of the fast
+// searches for them.
 constexpr std::array<std::string_view, 3> FormasNota{"NFe", "nfeProc", "procNFe"};
 constexpr std::string_view NomeNFe = FormasNota[0];
 static_assert(NomeNFe == "NFe");
 
 bool NomeDeNota(std::string_view nome) {
+    // Most names are none of them, and most of those differ in length.
     for (const std::string_view forma : FormasNota)
-        if (nome == forma)
+        if (nome.size() == forma.size() && nome == forma)
             return true;
     return false;
 }
@@ -233,15 +250,59 @@ bool NomeDeNotaComPrefixo(std::string_view nome) {
     return doisPontos != npos && NomeDeNota(nome.substr(doisPontos + 1));
 }
 
-// Refuses the text at the first start tag of a note under a prefix from `desde`.
-void RecusarNotaComPrefixo(std::string_view texto, std::size_t desde) {
-    TVarredor varredor(texto, desde);
-    for (TMarca marca; varredor.Proxima(marca);)
-        if (marca.Tipo == TTipoMarca::Inicio && NomeDeNotaComPrefixo(marca.Nome))
-            throw EDFeXmlException(MensagemNotaComPrefixo(marca.Nome));
+bool SoBrancosXml(std::string_view texto) { return texto.find_first_not_of(" \t\r\n") == npos; }
+
+bool FimDeNome(std::string_view texto, std::size_t p) {
+    return p >= texto.size() || !CaractereDeNome(static_cast<unsigned char>(texto[p]));
 }
 
-bool SoBrancosXml(std::string_view texto) { return texto.find_first_not_of(" \t\r\n") == npos; }
+// The first place of `alvo` (shorter than 256 bytes) in `texto` from
+// `desde` and before `limite`, or npos: memmem, which a note of megabytes
+// passes many times faster than a search that stops at each "<" of it. It is
+// handed windows that double from 256 bytes, so a search costs what it
+// passes, not the rest of the text: AddressSanitizer's memmem checks the whole
+// text it is handed, and a note's name may stand every few bytes.
+std::size_t Buscar(std::string_view texto, std::string_view alvo, std::size_t desde, std::size_t limite) {
+    // A place before the limit may end past it.
+    const std::size_t fim = limite >= texto.size() ? texto.size() : std::min(texto.size(), limite + alvo.size() - 1);
+    for (std::size_t janela = 256; desde < fim; janela *= 2) {
+        const std::size_t ate = std::min(fim, desde + janela);
+        const void* achado = ::memmem(texto.data() + desde, ate - desde, alvo.data(), alvo.size());
+        if (achado)
+            return static_cast<std::size_t>(static_cast<const char*>(achado) - texto.data());
+        if (ate == fim)
+            break;
+        // The next window starts where a match across this one's end would.
+        desde = ate - (alvo.size() - 1);
+    }
+    return npos;
+}
+
+// The first "<" followed by `c` at or after `desde` and before `limite`,
+// found by the second byte, which is rare in a note where "<" is every few
+// bytes.
+std::size_t BuscarMarca(std::string_view texto, char c, std::size_t desde, std::size_t limite) {
+    const std::size_t fim = std::min(texto.size(), limite == npos ? npos : limite + 1);
+    for (std::size_t p = desde + 1; p < fim;) {
+        const void* achado = std::memchr(texto.data() + p, c, fim - p);
+        if (!achado)
+            return npos;
+        p = static_cast<std::size_t>(static_cast<const char*>(achado) - texto.data());
+        if (texto[p - 1] == '<')
+            return p - 1;
+        ++p;
+    }
+    return npos;
+}
+
+// The fast searches through a note's content: "<!", "<?", then each note's
+// name, in the order of FormasNota.
+enum TBusca { BuscaExclamacao, BuscaInterrogacao, BuscaNome, NumeroDeBuscas = BuscaNome + FormasNota.size() };
+static_assert(NumeroDeBuscas == TDivisorNFe::NumeroDeBuscas);
+
+int BuscaDoNome(std::string_view forma) {
+    return BuscaNome + static_cast<int>(std::find(FormasNota.begin(), FormasNota.end(), forma) - FormasNota.begin());
+}
 
 }  // namespace
 
@@ -261,165 +322,213 @@ std::string MensagemMenorEmValorEntreNotas() {
     return "Marcação malformada depois de uma nota: um valor entre aspas contém \"<\"";
 }
 
-namespace {
-
-bool FimDeNome(std::string_view texto, std::size_t p) {
-    return p >= texto.size() || !CaractereDeNome(static_cast<unsigned char>(texto[p]));
+std::string MensagemExclamacaoEntreNotas() {
+    return "Marcação malformada depois de uma nota: \"<!\" que não abre comentário nem seção CDATA";
 }
 
-// The first place of `alvo` (shorter than 256 bytes) in `texto` from
-// `desde`, or npos: memmem, which a note of megabytes passes many times
-// faster than a search that stops at each "<" of it. It is handed windows that
-// double from 256 bytes, so a search costs what it passes, not the rest of
-// the text: AddressSanitizer's memmem checks the whole text it is handed, and
-// a note's name may stand every few bytes.
-std::size_t Buscar(std::string_view texto, std::string_view alvo, std::size_t desde) {
-    for (std::size_t janela = 256; desde < texto.size(); janela *= 2) {
-        const std::size_t ate = std::min(texto.size(), desde + janela);
-        const void* achado = ::memmem(texto.data() + desde, ate - desde, alvo.data(), alvo.size());
-        if (achado)
-            return static_cast<std::size_t>(static_cast<const char*>(achado) - texto.data());
-        if (ate == texto.size())
-            break;
-        // The next window starts where a match across this one's end would.
-        desde = ate - (alvo.size() - 1);
-    }
-    return npos;
-}
-
-// The first "<" followed by `c` at or after `desde`, found by the second
-// byte, which is rare in a note where "<" is every few bytes.
-std::size_t BuscarMarca(std::string_view texto, char c, std::size_t desde) {
-    for (std::size_t p = desde + 1; p < texto.size();) {
-        const void* achado = std::memchr(texto.data() + p, c, texto.size() - p);
-        if (!achado)
-            return npos;
-        p = static_cast<std::size_t>(static_cast<const char*>(achado) - texto.data());
-        if (texto[p - 1] == '<')
-            return p - 1;
-        ++p;
-    }
-    return npos;
-}
-
-// Where the note whose start tag is `inicio` ends, and whether it holds an NFe
-// (a wrapper holding the protocol alone does not): the note ends with the end
-// tag that closes its element, so start and end tags of its name are counted.
-// Inside a note only what can hide those tags is read: its comments, CDATA
-// sections, instructions and document types, skipped as TVarredor reads them,
-// each kind found by a search of its own that goes on from where the last
-// one stopped, so the note is passed at the speed of memchr and memmem. A "<"
-// in a quoted value there is not looked for: it makes the note not
-// well-formed, which its parse refuses. A note the text ends inside is
-// refused.
-struct TNotaLida {
+// A note read: where it ends and what it holds that decides what it is.
+struct TDivisorNFe::TNotaLida {
     std::size_t Fim = 0;
+    // An NFe (a wrapper holding the protocol alone holds none).
     bool TemNFe = false;
+    // The first start tag of a note's name under a prefix in a wrapper, as it stands.
+    std::string_view Prefixada;
+    // A "<!" in it that opens neither a comment nor a CDATA section.
+    bool OutraExclamacao = false;
+    // Closed only when read tag by tag: a tag of its name stands in a quoted
+    // value of it, which makes it not well-formed.
+    bool Malformada = false;
 };
-TNotaLida LerNota(std::string_view texto, const TMarca& inicio) {
-    const std::string_view forma = inicio.Nome;
-    if (inicio.AteOFim)
-        throw EDFeXmlException(MensagemNotaIncompleta(forma));
-    TNotaLida lida{inicio.Fim, forma == NomeNFe};
-    if (inicio.Vazia)
+
+TDivisorNFe::TDivisorNFe(std::string_view texto) : FTexto(texto) { FBuscaEm.fill(npos); }
+
+std::size_t TDivisorNFe::BuscaEm(int busca, std::size_t desde, std::size_t limite) {
+    const auto b = static_cast<std::size_t>(busca);
+    if (FBuscaEm[b] != npos && FBuscaEm[b] >= desde)
+        return FBuscaEm[b];
+    // Where none was found, none stands before FBuscaAte.
+    const std::size_t inicio = FBuscaEm[b] == npos ? std::max(desde, FBuscaAte[b]) : desde;
+    const std::size_t fim = std::min(limite, FTexto.size());
+    FBuscaEm[b] = npos;
+    FBuscaAte[b] = inicio;
+    if (inicio >= fim)
+        return npos;
+    switch (busca) {
+    case BuscaExclamacao: FBuscaEm[b] = BuscarMarca(FTexto, '!', inicio, fim); break;
+    case BuscaInterrogacao: FBuscaEm[b] = BuscarMarca(FTexto, '?', inicio, fim); break;
+    default: FBuscaEm[b] = Buscar(FTexto, FormasNota[b - BuscaNome], inicio, fim);
+    }
+    FBuscaAte[b] = fim;
+    return FBuscaEm[b];
+}
+
+// Inside a note only what can hide its tags, or tell what the note is, is
+// looked for: "<!", "<?" and its name, in a wrapper also the names of the
+// others; the markup each finds is read whole by the reader's rules, so a
+// note is passed at the speed of memchr and memmem. A "<" in a quoted value
+// there is not looked for: it makes the note not well-formed, which its parse
+// refuses. Where the text would so end inside the note, the note is read again
+// tag by tag, its quoted values opaque (LerNotaEtiquetaPorEtiqueta).
+TDivisorNFe::TNotaLida TDivisorNFe::LerNota(std::size_t fimDaEtiqueta, std::string_view forma, bool vazia) {
+    TNotaLida lida;
+    lida.Fim = fimDaEtiqueta;
+    lida.TemNFe = forma == NomeNFe;
+    if (vazia)
         return lida;
-    // The note's name is searched for once, for its start and end tags alike:
-    // a name of a few letters is found faster than "<" and "</" before it.
-    enum { Exclamacao, Interrogacao, Nome, AberturaNFe, Buscas };
-    std::size_t em[Buscas];
-    bool ativa[Buscas] = {true, true, true, !lida.TemNFe};
-    const auto buscar = [&](int b, std::size_t desde) {
-        switch (b) {
-        case Exclamacao: return BuscarMarca(texto, '!', desde);
-        case Interrogacao: return BuscarMarca(texto, '?', desde);
-        case Nome: return Buscar(texto, forma, desde);
-        default: return Buscar(texto, "<NFe", desde);
-        }
-    };
-    std::size_t pos = inicio.Fim;
-    for (int b = 0; b < Buscas; ++b) em[b] = ativa[b] ? buscar(b, pos) : npos;
-    // The markup at `p`, read whole; refused when the text ends inside it.
-    const auto marcaEm = [&](std::size_t p) {
-        TVarredor varredor(texto, p);
+    const bool envoltorio = forma != NomeNFe;
+    const int propria = BuscaDoNome(forma);
+    std::array<bool, NumeroDeBuscas> ativa{};
+    ativa[BuscaExclamacao] = ativa[BuscaInterrogacao] = ativa[static_cast<std::size_t>(propria)] = true;
+    // In a wrapper, the NFe it holds and the notes under a prefix, found by their names.
+    for (int b = BuscaNome; envoltorio && b < NumeroDeBuscas; ++b) ativa[static_cast<std::size_t>(b)] = true;
+    const auto marcaEm = [this](std::size_t p) {
+        TVarredor varredor(FTexto, p);
         TMarca marca;
-        varredor.Proxima(marca);
-        if (marca.AteOFim)
-            throw EDFeXmlException(MensagemNotaIncompleta(forma));
+        varredor.Proxima(marca, TLugar::DentroDeNota);
         return marca;
     };
+    // The note's own name first, then what is most often near: each search
+    // after the first goes no further than the nearest place found so far, so
+    // the rare targets are not looked for through the whole note.
+    const std::array<int, NumeroDeBuscas + 1> ordem{propria,           BuscaNome,     BuscaExclamacao,
+                                                    BuscaInterrogacao, BuscaNome + 1, BuscaNome + 2};
+    static_assert(NumeroDeBuscas == BuscaNome + 3);
+    std::size_t pos = fimDaEtiqueta;
     for (int abertos = 1;;) {
         int qual = -1;
-        for (int b = 0; b < Buscas; ++b)
-            if (ativa[b] && em[b] != npos && (qual < 0 || em[b] < em[qual]))
+        std::size_t p = npos;
+        for (std::size_t i = 0; i < ordem.size(); ++i) {
+            const int b = ordem[i];
+            if (!ativa[static_cast<std::size_t>(b)] || (i > 0 && b == propria))
+                continue;
+            const std::size_t em = BuscaEm(b, pos, p);
+            if (em < p) {
+                p = em;
                 qual = b;
-        if (qual < 0)
-            throw EDFeXmlException(MensagemNotaIncompleta(forma));
-        const std::size_t p = em[qual];
-        pos = p + 1;
-        if (qual == Exclamacao || qual == Interrogacao) {
-            pos = marcaEm(p).Fim;
-        } else if (qual == Nome && FimDeNome(texto, p + forma.size())) {
-            // The name of a tag when "<" or "</" stands right before it (a
-            // note's name holds neither), of a text or a longer name else.
-            const bool inicioDeTag = p >= 1 && texto[p - 1] == '<';
-            const bool fimDeTag = p >= 2 && texto[p - 1] == '/' && texto[p - 2] == '<';
-            if (inicioDeTag || fimDeTag) {
-                const TMarca marca = marcaEm(p - (inicioDeTag ? 1 : 2));
-                pos = marca.Fim;
-                if (fimDeTag && --abertos == 0) {
-                    lida.Fim = pos;
-                    return lida;
-                }
-                if (inicioDeTag && !marca.Vazia)
-                    ++abertos;
             }
-        } else if (qual == AberturaNFe && FimDeNome(texto, p + NomeNFe.size() + 1)) {
-            lida.TemNFe = true;
-            ativa[AberturaNFe] = false;
         }
-        for (int b = 0; b < Buscas; ++b)
-            if (ativa[b] && em[b] != npos && em[b] < pos)
-                em[b] = buscar(b, pos);
+        if (qual < 0)
+            return LerNotaEtiquetaPorEtiqueta(fimDaEtiqueta, forma);
+        pos = p + 1;
+        if (qual == BuscaExclamacao || qual == BuscaInterrogacao) {
+            const TMarca marca = marcaEm(p);
+            if (marca.AteOFim)
+                return LerNotaEtiquetaPorEtiqueta(fimDaEtiqueta, forma);
+            lida.OutraExclamacao |= marca.Tipo == TTipoMarca::OutraExclamacao;
+            pos = marca.Fim;
+            continue;
+        }
+        const std::size_t depois = p + FormasNota[static_cast<std::size_t>(qual - BuscaNome)].size();
+        if (p == 0 || !FimDeNome(FTexto, depois))
+            continue;
+        // The name of a tag when "<" or "</" stands right before it (a note's
+        // name holds neither), of a text or a longer name else.
+        const char antes = FTexto[p - 1];
+        const bool inicio = antes == '<';
+        if (qual == propria && (inicio || (antes == '/' && p >= 2 && FTexto[p - 2] == '<'))) {
+            const TMarca marca = marcaEm(p - (inicio ? 1 : 2));
+            if (marca.AteOFim)
+                return LerNotaEtiquetaPorEtiqueta(fimDaEtiqueta, forma);
+            pos = marca.Fim;
+            if (!inicio && --abertos == 0) {
+                lida.Fim = pos;
+                return lida;
+            }
+            if (inicio && !marca.Vazia)
+                ++abertos;
+        } else if (envoltorio && qual == BuscaNome && inicio) {
+            lida.TemNFe = true;
+            // What else the other names would tell matters no more.
+            for (int b = BuscaNome; b < NumeroDeBuscas; ++b)
+                if (b != propria)
+                    ativa[static_cast<std::size_t>(b)] = false;
+        } else if (envoltorio && antes == ':') {
+            // Back over the name to its start: each name is walked once, as
+            // only the search whose target ends it gets here.
+            std::size_t s = p - 1;
+            while (s > 0 && CaractereDeNome(static_cast<unsigned char>(FTexto[s - 1]))) --s;
+            if (s > 0 && FTexto[s - 1] == '<' && lida.Prefixada.empty())
+                lida.Prefixada = FTexto.substr(s, depois - s);
+        }
     }
 }
 
-}  // namespace
-
-TDivisorNFe::TDivisorNFe(std::string_view texto) : FTexto(texto) {}
+TDivisorNFe::TNotaLida TDivisorNFe::LerNotaEtiquetaPorEtiqueta(std::size_t fimDaEtiqueta, std::string_view forma) {
+    TNotaLida lida;
+    lida.Fim = fimDaEtiqueta;
+    lida.TemNFe = forma == NomeNFe;
+    lida.Malformada = true;
+    TVarredor varredor(FTexto, fimDaEtiqueta);
+    int abertos = 1;
+    for (TMarca marca; varredor.Proxima(marca, TLugar::DentroDeNota);) {
+        if (marca.AteOFim)
+            break;
+        lida.OutraExclamacao |= marca.Tipo == TTipoMarca::OutraExclamacao;
+        if (marca.Tipo == TTipoMarca::Inicio) {
+            if (marca.Nome == forma && !marca.Vazia)
+                ++abertos;
+            lida.TemNFe |= marca.Nome == NomeNFe;
+            if (lida.Prefixada.empty() && NomeDeNotaComPrefixo(marca.Nome))
+                lida.Prefixada = marca.Nome;
+        } else if (marca.Tipo == TTipoMarca::Fim && marca.Nome == forma && --abertos == 0) {
+            lida.Fim = marca.Fim;
+            return lida;
+        }
+    }
+    throw EDFeXmlException(MensagemNotaIncompleta(forma));
+}
 
 bool TDivisorNFe::Proximo(TPedacoNFe& pedaco) {
+    if (FUltimaDada)
+        return false;
     TVarredor varredor(FTexto, FDesde);
     TMarca marca;
-    while (varredor.Proxima(marca)) {
+    while (varredor.Proxima(marca, FDeuNota ? TLugar::EntreNotas : TLugar::AntesDaPrimeiraNota)) {
         FDesde = marca.Fim;
-        if (marca.Tipo == TTipoMarca::Inicio) {
-            if (NomeDeNotaComPrefixo(marca.Nome))
-                throw EDFeXmlException(MensagemNotaComPrefixo(marca.Nome));
-            if (NomeDeNota(marca.Nome)) {
-                const TNotaLida lida = LerNota(FTexto, marca);
-                FDesde = lida.Fim;
-                varredor.Ir(lida.Fim);
-                // A wrapper that holds no NFe is no note: it is cut off
-                // unread with what stands between the notes, once no note
-                // under a prefix is found in it.
-                if (!lida.TemNFe) {
-                    RecusarNotaComPrefixo(FTexto.substr(0, lida.Fim), marca.Fim);
-                    continue;
-                }
+        if (marca.Tipo == TTipoMarca::Inicio && NomeDeNotaComPrefixo(marca.Nome))
+            throw EDFeXmlException(MensagemNotaComPrefixo(marca.Nome));
+        if (marca.Tipo == TTipoMarca::Inicio && NomeDeNota(marca.Nome)) {
+            if (marca.AteOFim)
+                throw EDFeXmlException(MensagemNotaIncompleta(marca.Nome));
+            const TNotaLida lida = LerNota(marca.Fim, marca.Nome, marca.Vazia);
+            FDesde = lida.Fim;
+            varredor.Ir(lida.Fim);
+            if (lida.TemNFe) {
                 FDeuNota = true;
+                // Its parse refuses a note not well-formed, and the collection
+                // reads none after it: what follows is not divided.
+                FUltimaDada = lida.Malformada;
                 pedaco.Inicio = marca.Inicio;
                 pedaco.Fim = lida.Fim;
                 pedaco.Nome = marca.Nome;
                 return true;
             }
+            // A wrapper that holds no NFe is no note: it is cut off unread
+            // with what stands between the notes, once it is found to hide none.
+            if (!lida.Prefixada.empty())
+                throw EDFeXmlException(MensagemNotaComPrefixo(lida.Prefixada));
+            if (FDeuNota && lida.OutraExclamacao)
+                throw EDFeXmlException(MensagemExclamacaoEntreNotas());
+            if (FDeuNota && lida.Malformada)
+                throw EDFeXmlException(MensagemMenorEmValorEntreNotas());
+            FMalformadaSemNota |= lida.Malformada;
+            continue;
         }
         // Before the first note the parse of what stands there judges it as
         // the other roads do; past a note nothing is parsed, so what could hide
-        // a note from this scanner refuses the text.
-        if (FDeuNota && marca.AteOFim)
+        // a note from this reader refuses the text.
+        if (!FDeuNota) {
+            FMalformadaSemNota |= marca.AteOFim || marca.MenorEmValor || marca.Cortada ||
+                                  (marca.Declaracao && nfe::model::DeclaracaoXMLMalformada(
+                                                           FTexto.substr(marca.Inicio, marca.Fim - marca.Inicio)));
+            continue;
+        }
+        if (marca.AteOFim)
             throw EDFeXmlException(MensagemMarcacaoIncompletaEntreNotas());
-        if (FDeuNota && marca.MenorEmValor)
+        if (marca.MenorEmValor)
             throw EDFeXmlException(MensagemMenorEmValorEntreNotas());
+        if (marca.Tipo == TTipoMarca::OutraExclamacao)
+            throw EDFeXmlException(MensagemExclamacaoEntreNotas());
     }
     return false;
 }
@@ -436,6 +545,13 @@ void ConferirInicioAntesDaNota(std::string_view antes, std::string_view corpoAnt
     ConferirAteElemento(texto, sentinela);
 }
 
+void ConferirTextoSemNota(std::string_view antes, std::string_view corpo) {
+    std::string texto;
+    texto.reserve(nfe::model::CUTF8DeclaracaoXML.size() + antes.size() + corpo.size());
+    texto.append(nfe::model::CUTF8DeclaracaoXML).append(antes).append(corpo);
+    ConferirAteElemento(texto);
+}
+
 void ConferirDeclaracoesEntreNotas(std::string_view entreNotas, const std::string& codificacaoDoTexto) {
     const auto recusar = [&codificacaoDoTexto](const std::string& emVigor) {
         throw EDFeXmlException(MensagemCodificacaoNaoAceita(
@@ -443,10 +559,10 @@ void ConferirDeclaracoesEntreNotas(std::string_view entreNotas, const std::strin
     };
     const bool textoEmUtf8 = codificacaoDoTexto == "UTF-8";
     const std::string marcaLida = MarcaUtf8LidaEm(codificacaoDoTexto);
-    TVarredor varredor(entreNotas);
+    TVarredor varredor(entreNotas, 0);
     TMarca marca;
     std::string_view textoAntes;  // the text right before the markup in hand
-    while (varredor.Proxima(marca)) {
+    while (varredor.Proxima(marca, TLugar::EntreNotas)) {
         const std::string_view pedaco = entreNotas.substr(marca.Inicio, marca.Fim - marca.Inicio);
         if (marca.Tipo == TTipoMarca::Texto) {
             // The mark of a UTF-8 file appended to this one, read in this

@@ -195,9 +195,14 @@ bool TNotasFiscais::CarregarTextoNormalizado(std::string_view textoXml) {
     std::vector<TPedacoNFe> pedacos;
     TDivisorNFe divisor(resto);
     for (TPedacoNFe pedaco; divisor.Proximo(pedaco);) pedacos.push_back(pedaco);
-    // Success means this call added a document, not that the collection holds one.
-    if (pedacos.empty())
+    // Success means this call added a document, not that the collection holds
+    // one. A text whose markup may hide its notes is refused as the other roads
+    // refuse it, not taken for one without notes.
+    if (pedacos.empty()) {
+        if (divisor.MarcacaoMalformadaSemNota())
+            ConferirTextoSemNota(lido.Antes, resto);
         return false;
+    }
 
     // What stands outside the notes is cut off unread, so it is read here,
     // before any note is: what stands before the first as the parse of the

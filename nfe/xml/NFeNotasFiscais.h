@@ -7,6 +7,7 @@
 #include "NFe.XmlReader.h"
 #include "NFeComponente.h"
 
+#include <array>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -119,41 +120,66 @@ struct TPedacoNFe {
     std::string_view Nome;   // the element's name: "NFe", "nfeProc" or "procNFe"
 };
 
-// Cuts a text, UTF-8, into its documents in text order, read in its markup
-// (NFeNotasFiscais.Divisor.cpp): a note is an element NFe, nfeProc or
-// procNFe, from its start tag through the end tag that closes it (start and
-// end tags of its name counted), or its empty-element tag; one inside a
-// note is part of it. A tag counts only where it is a tag: not inside a
-// comment, a CDATA section, an instruction, a document type (its literals and
-// internal subset) or, outside the notes, a quoted value, which runs to the
-// next quote of its kind through any "<" (inside a note such a "<" makes the
-// note not well-formed, which its parse refuses). A wrapper nfeProc or
-// procNFe that holds no NFe (the protocol alone) is no document and is passed
-// over. Throws EDFeXmlException:
-// - MensagemNotaIncompleta(name) for a note the text ends inside;
+// Cuts a text, UTF-8, into its documents in text order, read once, in its
+// markup, by one reader (NFeNotasFiscais.Divisor.cpp): a note is an element
+// NFe, nfeProc or procNFe, from its start tag through the end tag that closes
+// it (start and end tags of its name counted), or its empty-element tag; one
+// inside a note is part of it. A tag counts only where it is a tag: not inside
+// a comment, a CDATA section, an instruction, a document type before the
+// first note (its literals and internal subset), or, outside the notes, a
+// quoted value, which runs to the next quote of its kind through any "<".
+// Inside a note the reader looks only for "<!", "<?" and the notes' names, by
+// memchr and memmem, each search going on from where it last stopped however
+// many notes the text holds, so time is linear in the text. A "<" in a quoted
+// value there is left to the note's parse, which refuses it: where the note so
+// read would not end before the text does, it is read again tag by tag, its
+// quoted values opaque, and, closed so, given as the last document. A "<!"
+// inside a note that opens neither a comment nor a CDATA section is left to
+// its parse too. A wrapper nfeProc or procNFe that holds no NFe (the protocol
+// alone) is no document and is passed over. Throws EDFeXmlException:
+// - MensagemNotaIncompleta(name) for a note the text ends inside, read tag by tag;
 // - MensagemNotaComPrefixo(name) at the start tag of one of those names
-//   under a prefix ("<nfe:NFe"), which the collection does not read, wherever
-//   it stands;
+//   under a prefix ("<nfe:NFe"), which the collection does not read, outside
+//   the notes or in a wrapper that holds no bare NFe;
 // - once a document has been given, for what could hide a note after it from
-//   the divider: MensagemMarcacaoIncompletaEntreNotas() for a comment, CDATA
-//   section, instruction, document type or tag the text ends inside, and
-//   MensagemMenorEmValorEntreNotas() for a start tag with a "<" in a quoted
-//   value. Before the first document what stands there is the parse's to
-//   judge (ConferirInicioAntesDaNota).
-// Time is linear in the text: outside the notes each byte is read once, and
-// inside a note each kind of markup that matters there is found by a search
-// of its own (memchr, memmem) that goes on from where it last stopped. The
-// text must outlive the divider.
+//   the reader, there or in a wrapper passed over:
+//   MensagemMarcacaoIncompletaEntreNotas() for a comment, CDATA section,
+//   instruction or tag the text ends inside, MensagemMenorEmValorEntreNotas()
+//   for a tag with a "<" in a quoted value, and MensagemExclamacaoEntreNotas()
+//   for a "<!" that opens neither a comment nor a CDATA section (a document
+//   type among them). Before the first document what stands there is the
+//   parse's to judge (ConferirInicioAntesDaNota, ConferirTextoSemNota).
+// The text must outlive the divider.
 class TDivisorNFe {
 public:
     explicit TDivisorNFe(std::string_view texto);
     // The next piece, as offsets into the whole text; false when none is left.
     bool Proximo(TPedacoNFe& pedaco);
+    // No document was given and what stood before the end of the text holds
+    // markup that never ends or is malformed (a "<" in a quoted value, a tag
+    // ended by the next "<", a malformed declaration), which may hide one.
+    bool MarcacaoMalformadaSemNota() const { return !FDeuNota && FMalformadaSemNota; }
+
+    static constexpr int NumeroDeBuscas = 5;
 
 private:
+    struct TNotaLida;
+    TNotaLida LerNota(std::size_t fimDaEtiqueta, std::string_view forma, bool vazia);
+    TNotaLida LerNotaEtiquetaPorEtiqueta(std::size_t fimDaEtiqueta, std::string_view forma);
+    // The next place of a search's target at or after `desde` and before
+    // `limite`, or npos; `desde` never goes back from one call to the next. A
+    // place found is kept and given again, also past the limit, until `desde`
+    // passes it, and where none was found the search goes on from where it
+    // stopped: no byte is searched twice for one target.
+    std::size_t BuscaEm(int busca, std::size_t desde, std::size_t limite);
+
     std::string_view FTexto;
     std::size_t FDesde = 0;
     bool FDeuNota = false;
+    bool FUltimaDada = false;
+    bool FMalformadaSemNota = false;
+    std::array<std::size_t, NumeroDeBuscas> FBuscaEm{};
+    std::array<std::size_t, NumeroDeBuscas> FBuscaAte{};
 };
 
 // "Documento NF-e incompleto: o texto acaba antes do fim do elemento " + the name.
@@ -165,6 +191,8 @@ std::string MensagemNotaComPrefixo(std::string_view nome);
 std::string MensagemMarcacaoIncompletaEntreNotas();
 // "Marcação malformada depois de uma nota: um valor entre aspas contém \"<\"".
 std::string MensagemMenorEmValorEntreNotas();
+// "Marcação malformada depois de uma nota: \"<!\" que não abre comentário nem seção CDATA".
+std::string MensagemExclamacaoEntreNotas();
 
 // What stands before a text's first note, as ParseXml takes it in the text
 // whole: `antes` and `corpoAntes`, the blanks before the text's declaration and
@@ -180,6 +208,13 @@ std::string MensagemMenorEmValorEntreNotas();
 // type, a "<" in a quoted value. An element left open there, as a batch
 // wrapper is, refuses nothing.
 void ConferirInicioAntesDaNota(std::string_view antes, std::string_view corpoAntes, std::string_view nome);
+
+// A text in which the divider found no note, where markup that never ends or
+// is malformed may hide one (TDivisorNFe::MarcacaoMalformadaSemNota): `antes`
+// and `corpo` as LerTextoXml read them, headed by CUTF8DeclaracaoXML and
+// parsed whole (ConferirAteElemento). Throws EDFeXmlException with the
+// message ParseXml gives for the text; returns where it is well-formed.
+void ConferirTextoSemNota(std::string_view antes, std::string_view corpo);
 
 // What stands between two notes of a text that LerTextoXml read in
 // `codificacaoDoTexto` (its Codificacao), read in its markup as TDivisorNFe

@@ -221,6 +221,20 @@ TStep Year(const char* year, Qt::Key end = Qt::Key_Return) {
         else if (end) QTest::keyClick(box, end);
     };
 }
+// A click into the open year box's own text, on the right half of its last
+// digit, so what is typed next follows what was typed there.
+TStep IntoYearBox() {
+    return [](QDialog& dialog) {
+        auto* box = dialog.findChild<QSpinBox*>("qt_calendar_yearedit");
+        ASSERT_TRUE(box && box->isVisible()) << "the year box is not open";
+        auto* text = box->findChild<QLineEdit*>();
+        ASSERT_TRUE(text && !text->text().isEmpty());
+        const QPoint end = text->inputMethodQuery(Qt::ImCursorRectangle).toRect().center();
+        const QPoint at(end.x() - text->fontMetrics().horizontalAdvance(text->text().back()) / 4, end.y());
+        ASSERT_EQ(text->cursorPositionAt(at), text->text().size()) << "the point is not on the last digit";
+        QTest::mouseClick(text, Qt::LeftButton, {}, at);
+    };
+}
 // The calendar's month menu, opened from the month in its header: Down `month`
 // times highlights that month (the first Down, January), and Enter takes it.
 TStep Month(int month) {
@@ -341,6 +355,11 @@ TEST_F(QtCalendar, ReturnsTheDateItsFieldReadsOrTheDayPickedOrNone) {
          {Key(Qt::Key_Tab), Year("2019", Qt::Key(0)), IntoField(), Key(Qt::Key_Right), Open("08/02/2019"), enter},
          EncodeDate(2019, 2, 8)},
         {"the year box closed by OK", {Keys("15"), Year("2019", Qt::Key(0)), ok}, EncodeDate(2019, 2, 15)},
+        // A click into the box's own text is no click beside it: the box stays open
+        // and goes on taking the typing.
+        {"a click into the year box's text, then more of the year",
+         {Keys("15"), Year("20", Qt::Key(0)), IntoYearBox(), Keys("19"), enter, Open("15"), enter},
+         EncodeDate(2019, 2, 15)},
         {"a day and a month, of the year shown", {Year("2019"), all, Keys("01/03"), enter}, EncodeDate(2019, 3, 1)},
         {"the 29th of February of a leap year shown", {Year("2024"), all, Keys("29/02"), enter},
          EncodeDate(2024, 2, 29)},

@@ -191,6 +191,44 @@ TEST(TDivisorNFe, TakesTheNotesOfTheTextsMarkupInOrder) {
         {"<NFe>1</NFe><x a=\"<NFe>2</NFe>\"/>", {{}, MensagemMenorEmValorEntreNotas()}},
         {"<!-- <NFe>1</NFe>", {}},
         {"<NFeX>sem fim", {}},
+        // Past a note, a "<!" that opens neither a comment nor a CDATA section
+        // (a document type, a comment short of a dash) would read through
+        // the next note: the text is refused.
+        {"<lote><NFe>A</NFe><!- <NFe>B</NFe> --></lote>", {{}, MensagemExclamacaoEntreNotas()}},
+        {"<NFe>A</NFe><!DOCTYPE a SYSTEM \"x\" <NFe>B</NFe>>", {{}, MensagemExclamacaoEntreNotas()}},
+        {"<NFe>1</NFe><!x [<NFe>2</NFe>]><NFe>3</NFe>", {{}, MensagemExclamacaoEntreNotas()}},
+        {"<NFe>1</NFe><!DOCTYPE x [<NFe>2</NFe>]><NFe>3</NFe>", {{}, MensagemExclamacaoEntreNotas()}},
+        {"<NFe>1</NFe><nfeProc><!x><protNFe/></nfeProc>", {{}, MensagemExclamacaoEntreNotas()}},
+        // Inside a note it hides nothing and is left to the note's parse.
+        {"<NFe>1<!x </NFe><NFe>2</NFe>", {V{"<NFe>1<!x </NFe>", "<NFe>2</NFe>"}}},
+        // A comment starts with "<!--" and ends at a later "-->"; a CDATA
+        // section ends at "]]>" only.
+        {"<NFe>1</NFe><!--><NFe>2</NFe>-->", {V{"<NFe>1</NFe>"}}},
+        {"<!--><NFe>1</NFe>--><NFe>2</NFe>", {V{"<NFe>2</NFe>"}}},
+        {"<lote><NFe>1</NFe><obs><![CDATA[x]><NFe>2</NFe>]]></obs></lote>", {V{"<NFe>1</NFe>"}}},
+        // A declaration the text ends inside, after a note, could hide one.
+        {"<NFe>1</NFe><?xml version=\"1.0\" enc", {{}, MensagemMarcacaoIncompletaEntreNotas()}},
+        // A quoted value ends at its own kind of quote only; a tag the next
+        // "<" cuts short hides nothing.
+        {"<NFe>1</NFe><obs a='5\" tubo'/><NFe>2</NFe>", {V{"<NFe>1</NFe>", "<NFe>2</NFe>"}}},
+        {"<lote a='5\" tubo'><NFe>1</NFe></lote>", {V{"<NFe>1</NFe>"}}},
+        {"<NFe>1</NFe><x <NFe>2</NFe>", {V{"<NFe>1</NFe>", "<NFe>2</NFe>"}}},
+        // A name that goes on past a note's name is another name; "/NFe" in a
+        // text is no end tag.
+        {"<lote><NFe\xC3\xA9>x</NFe\xC3\xA9><NFe-copia>y</NFe-copia><NFe>1</NFe></lote>", {V{"<NFe>1</NFe>"}}},
+        {"<NFe>a/NFe b</NFe>", {V{"<NFe>a/NFe b</NFe>"}}},
+        // A note under a prefix in a wrapper that holds no bare NFe.
+        {"<NFe>1</NFe><nfeProc><protNFe/><x:NFe/></nfeProc>", {{}, MensagemNotaComPrefixo("x:NFe")}},
+        {"<NFe>1</NFe><procNFe><a:b:nfeProc/></procNFe>", {{}, MensagemNotaComPrefixo("a:b:nfeProc")}},
+        {"<nfeProc><x:NFe/><NFe>1</NFe></nfeProc>", {V{"<nfeProc><x:NFe/><NFe>1</NFe></nfeProc>"}}},
+        // A tag of a note's name in a quoted value inside a note makes the note
+        // not well-formed: read tag by tag, it is the last piece, whose parse
+        // refuses it. A wrapper passed over after a note is refused for it.
+        {"<NFe>1</NFe><NFe><infNFe a=\"<NFe>\">2</infNFe></NFe><NFe>3</NFe>",
+         {V{"<NFe>1</NFe>", "<NFe><infNFe a=\"<NFe>\">2</infNFe></NFe>"}}},
+        {"<NFe>1</NFe><nfeProc><protNFe a=\"<nfeProc>\"/></nfeProc><NFe>2</NFe>",
+         {{}, MensagemMenorEmValorEntreNotas()}},
+        {"<NFe>1</NFe><NFe a=\"<NFe>\">2", {{}, MensagemNotaIncompleta("NFe")}},
     };
     for (const Caso& c : casos) EXPECT_EQ(Dividir(c.texto), c.divisao) << c.texto;
 }
@@ -483,14 +521,17 @@ TEST_F(Colecao, ProtocolOnlyWrapperIsNoDocument) {
     EXPECT_EQ(notas.ObterItem(0).StatusProtocolo(), 0);
 }
 
-// Each byte of a text is read once: the CPU time a megabyte takes stays as
-// small over four megabytes as over a quarter of one, for notes' start tags
-// that never close (refused: the text ends inside the first of them) and for
-// tags, comments and CDATA sections between two notes (cut off unread). A
-// search through the rest for every start tag takes seconds over the quarter
-// megabyte, which goes first, so it fails there and not after the hours it
-// would take over four. (Before the first note unclosed tags would be refused,
-// as the parse of the text whole refuses them.)
+// Each byte of a text is read a bounded number of times: the CPU time a
+// megabyte takes stays as small over four megabytes as over one, for notes'
+// start tags that never close (refused: the text ends inside the first of
+// them, also read tag by tag) and for tags, comments and CDATA sections
+// between two notes (cut off unread). The bound per megabyte stands four times
+// above what the AddressSanitizer build takes on a machine whose load triples
+// its CPU time. A search through the rest for every start tag takes seconds
+// over a quarter megabyte, and sixteen times that over the megabyte, which
+// goes first, so it fails there and not after the hours it would take over
+// four. (Before the first note unclosed tags would be refused, as the parse of
+// the text whole refuses them.)
 TEST_F(Colecao, MegabytesOfUnclosedStartTagsArePassedInLinearTime) {
     auto repetido = [](const std::string& s, std::size_t bytes) {
         std::string r;
@@ -501,8 +542,8 @@ TEST_F(Colecao, MegabytesOfUnclosedStartTagsArePassedInLinearTime) {
     const std::string nfe = "<NFe><infNFe Id=\"NFe" + Chave1 +
                             "\" versao=\"4.00\"><ide><nNF>9</nNF></ide></infNFe></NFe>";
     constexpr long Megabyte = 1024 * 1024;
-    constexpr auto PorMegabyte = std::chrono::milliseconds(1000);
-    for (const long tamanho : {Megabyte / 4, 4 * Megabyte}) {
+    constexpr auto PorMegabyte = std::chrono::milliseconds(6000);
+    for (const long tamanho : {Megabyte, 4 * Megabyte}) {
         const auto limite = PorMegabyte * tamanho / Megabyte;
         notas.Limpar();
         for (const std::string marca : {"NFe", "nfeProc", "procNFe"}) {
@@ -529,6 +570,71 @@ TEST_F(Colecao, MegabytesOfUnclosedStartTagsArePassedInLinearTime) {
         EXPECT_EQ(notas.ObterItem(0).NFe.ide.nNF, 9);
         EXPECT_EQ(notas.ObterItem(1).TextoXmlOriginal, Declaracao + segunda);
         EXPECT_EQ(Chave(1), Chave2);
+    }
+}
+
+// However many notes a text holds, each of its bytes is searched once for
+// each thing looked for, so cutting a text costs time linear in it: for notes
+// of a few bytes each, for protocol-only wrappers between two notes and for a
+// real file repeated as `cat` of a download folder makes it. Each text is cut
+// at a quarter of its size, then whole, each within its bound per megabyte,
+// and the small notes and the wrappers are loaded whole within it too. A
+// search that ran on past each note's end to the rest of the text takes about
+// 84 s over the 8 MB of small notes, 10 s over the megabyte of wrappers and
+// 6 s over the 64 MB of copies of the file, where the AddressSanitizer build
+// takes a thirteenth, a twentieth and a fifteenth of the bounds.
+TEST_F(Colecao, ManyNotesAreCutInTimeLinearInTheText) {
+    auto repetido = [](const std::string& s, std::size_t bytes) {
+        std::string r;
+        r.reserve(bytes + s.size());
+        while (r.size() < bytes) r += s;
+        return r;
+    };
+    std::ifstream arquivo(std::string(NFE_FIXTURE_DIR) + "/reader/nfeproc_400.xml", std::ios::binary);
+    const std::string real{std::istreambuf_iterator<char>(arquivo), std::istreambuf_iterator<char>()};
+    ASSERT_NE(real.find("<nfeProc"), std::string::npos);
+    const std::string primeira = NotaComNatOp("A");
+    const std::string segunda = NotaComNatOp("B", "", "NFe" + Chave2);
+    constexpr std::size_t Megabyte = 1024 * 1024;
+    using std::chrono::milliseconds;
+    // A text of `unidade` repeated to a size, between `antes` and `depois`.
+    struct Caso {
+        const char* nome;
+        std::string antes, unidade, depois;
+        std::size_t megabytes;
+        milliseconds porMegabyte;
+        bool cadaUnidadeUmaNota;  // else the two notes around them
+        bool carregar;
+    };
+    const Caso casos[] = {
+        {"small notes", Declaracao, "<NFe></NFe>", "", 8, milliseconds(4000), true, true},
+        {"protocol-only wrappers between two notes", Declaracao + primeira, "<nfeProc><protNFe/></nfeProc>", segunda,
+         1, milliseconds(4000), false, true},
+        {"a real file repeated", "", real + "\n", "", 64, milliseconds(32), true, false},
+    };
+    for (const Caso& c : casos) {
+        for (const std::size_t bytes : {c.megabytes * Megabyte / 4, c.megabytes * Megabyte}) {
+            const std::string texto = c.antes + repetido(c.unidade, bytes) + c.depois;
+            const auto limite = c.porMegabyte * texto.size() / Megabyte;
+            const nfe::test::TThreadCpuTimer cpu;
+            TDivisorNFe divisor(texto);
+            std::size_t pedacos = 0;
+            for (TPedacoNFe p; divisor.Proximo(p);) ++pedacos;
+            ASSERT_LT(cpu.Elapsed(), limite) << c.nome << " over " << texto.size() << " bytes";
+            EXPECT_EQ(pedacos, c.cadaUnidadeUmaNota ? (bytes + c.unidade.size() - 1) / c.unidade.size() : 2) << c.nome;
+            if (!c.carregar)
+                continue;
+            const nfe::test::TThreadCpuTimer carga;
+            notas.Limpar();
+            try {
+                EXPECT_TRUE(notas.CarregarTexto(texto)) << c.nome;
+                EXPECT_EQ(notas.Count(), 2) << c.nome;
+            } catch (const runtime::Exception& e) {
+                // An NFe without infNFe is no note the reader reads: what matters is when.
+                EXPECT_TRUE(c.cadaUnidadeUmaNota) << c.nome << ": " << e.Message();
+            }
+            ASSERT_LT(carga.Elapsed(), limite) << "loading " << c.nome << " over " << texto.size() << " bytes";
+        }
     }
 }
 
@@ -586,25 +692,27 @@ TEST_F(Colecao, HostileDocumentTypesAreRefusedWithoutReadingAnything) {
 }
 
 
-// Only before the first document is a document type refused (as the parse of
-// the text whole refuses it): cut off with the text between or after the
-// documents, one is never read.
-TEST_F(Colecao, DocumentTypesOutsideTheNotesAreCutOffUnread) {
+// A document type outside the notes is refused wherever it stands, before any
+// note is added: before the first as the parse of the text whole refuses it,
+// after a note because what it reads could hide the next one.
+TEST_F(Colecao, DocumentTypesOutsideTheNotesAreRefused) {
     const std::string tipo = "<!DOCTYPE NFe [<!ENTITY e \"x\">]>";
-    const std::string textos[] = {
-        Declaracao + NotaComNatOp("Venda") + tipo + NotaComNatOp("Venda", "", "NFe" + Chave2),
-        Declaracao + NotaComNatOp("Venda") + NotaComNatOp("Venda", "", "NFe" + Chave2) + tipo,
+    const std::string segunda = NotaComNatOp("Venda", "", "NFe" + Chave2);
+    const std::pair<std::string, std::string> casos[] = {
+        {Declaracao + tipo + NotaComNatOp("Venda"), MensagemTipoDeDocumento()},
+        {Declaracao + NotaComNatOp("Venda") + tipo + segunda, MensagemExclamacaoEntreNotas()},
+        {Declaracao + NotaComNatOp("Venda") + segunda + tipo, MensagemExclamacaoEntreNotas()},
     };
-    for (const std::string& texto : textos) {
+    for (const auto& [texto, mensagem] : casos) {
         notas.Limpar();
-        ASSERT_TRUE(notas.CarregarTexto(texto)) << texto;
-        ASSERT_EQ(notas.Count(), 2) << texto;
-        EXPECT_EQ(Chave(0), Chave1) << texto;
-        EXPECT_EQ(Chave(1), Chave2) << texto;
+        try {
+            notas.CarregarTexto(texto);
+            ADD_FAILURE() << texto << ": accepted";
+        } catch (const EDFeXmlException& e) {
+            EXPECT_EQ(e.Message(), mensagem) << texto;
+        }
+        EXPECT_EQ(notas.Count(), 0) << texto;
     }
-    notas.Limpar();
-    EXPECT_THROW(notas.CarregarTexto(Declaracao + tipo + NotaComNatOp("Venda")), EDFeXmlException);
-    EXPECT_EQ(notas.Count(), 0);
 }
 
 // A text refused for what stands outside its notes is refused before any note
@@ -685,8 +793,11 @@ TEST_F(Colecao, DocumentWithATagBeyondTheAttributeBoundFailsItsParse) {
 
 // A text is refused or read alike whichever road brings it to the parser: the
 // collection, a note's CarregarXml, or the reader handed the text as it is
-// (ParseXml), each in at most 2 s of CPU time, where libxml2 would take
-// seconds over a document type below read whole or a tag beyond the bound.
+// (ParseXml), each in at most 2 s of CPU time (10 s for the 4,000 notes, each
+// parsed and read), where libxml2 would take seconds over a document type
+// below read whole or a tag beyond the bound. The AddressSanitizer build takes
+// at most a fourteenth of a row's bound, under a fourth on a machine whose
+// load triples its CPU time.
 // What stands before the first note is read by the collection as the parse of
 // the text whole reads it; only a text of several notes, which the other roads
 // parse as one document, gives the collection a verdict of its own. A message
@@ -746,6 +857,8 @@ TEST_F(Colecao, EveryRoadRefusesOrReadsATextAlike) {
         // beyond the bound in the note: a refusal all the same.
         std::optional<std::string> naColecao = {};
         std::vector<std::string> natOpsNaColecao = {};
+        // A row whose work is large by itself has a bound of its own.
+        std::chrono::seconds limite = std::chrono::seconds(2);
     };
     const Caso casos[] = {
         {"65 names \"xmlns::aN\" on ide", Declaracao + comIde(Atributos(65, "xmlns::a", "")), MensagemAtributos},
@@ -915,8 +1028,8 @@ TEST_F(Colecao, EveryRoadRefusesOrReadsATextAlike) {
         {"a declaration right after another between two notes", Declaracao + nota("A") + Declaracao + iso + segunda,
          soNoInicio, "", aceita + "ISO-8859-1" + emUtf8},
         {"4,000 notes whose text holds a CDATA section with a declaration", Declaracao + notasComDeclaracao,
-         "Extra content at the end of the document", "", "",
-         std::vector<std::string>(4000, iso)},
+         "Extra content at the end of the document", "", "", std::vector<std::string>(4000, iso),
+         std::chrono::seconds(10)},
         // Every message is UTF-8: a cut never ends inside a character, and a
         // byte that is no UTF-8 is written escaped.
         {"an unterminated comment of \"é\" in a note", Declaracao + nota("Venda<!-- " + eAgudos40),
@@ -951,6 +1064,71 @@ TEST_F(Colecao, EveryRoadRefusesOrReadsATextAlike) {
          "Opening and ending tag mismatch: " + cortado},
         {"an entity name of 50,000 characters", Declaracao + nota("&" + std::string(50000, 'a') + ";"),
          "Entity '" + cortado + "' not defined"},
+        // Past a note, markup that would read through the next note is
+        // refused; before the first, the parse judges it, also where it
+        // never ends and so hides every note.
+        {"a batch: a note, then a comment short of a dash holding a note",
+         Declaracao + "<lote>" + nota("A") + "<!- " + segunda + " --></lote>", "StartTag: invalid element name", "", MensagemExclamacaoEntreNotas()},
+        {"a note, then a document type holding a note",
+         Declaracao + nota("A") + "<!DOCTYPE a SYSTEM \"x\" " + segunda + ">", "Extra content at the end of the document", "", MensagemExclamacaoEntreNotas()},
+        {"a note, \"<!x [\", a note, \"]>\" and a note",
+         Declaracao + nota("A") + "<!x [" + segunda + "]>" + nota("C", "", "NFe" + Chave3), "Extra content at the end of the document", "",
+         MensagemExclamacaoEntreNotas()},
+        {"a note, a document type whose internal subset holds a note, and a note",
+         Declaracao + nota("A") + "<!DOCTYPE x [" + segunda + "]>" + nota("C", "", "NFe" + Chave3), "Extra content at the end of the document", "",
+         MensagemExclamacaoEntreNotas()},
+        {"a quoted value left open before a note", Declaracao + "<lote a=\"x" + nota("Venda"), "Unescaped '<' not allowed in attributes values"},
+        {"a declaration with a \"<\" in a quoted value before a note",
+         Declaracao + "<?xml version=\"1.0\" encoding=\"a<b\"?>" + nota("Venda"), soNoInicio},
+        {"a mark, a comment, then a declaration with a \"<\" in a quoted value before a note",
+         bom + "<!-- c --><?xml version=\"1.0\" encoding=\"a<b\"?>" + nota("Venda"), soNoInicio},
+        {"a NUL, then a declaration with a \"<\" in a quoted value before a note",
+         std::string(1, '\0') + "<?xml version=\"1.0\" encoding=\"a<b\"?>" + nota("Venda"), semInicio},
+        {"a document type's entity literal never closed before a note",
+         Declaracao + "<!DOCTYPE NFe [<!ENTITY x \"a>" + nota("Venda"), MensagemTipoDeDocumento()},
+        {"a document type whose internal subset holds a comment with \">\" and a note's tag before a note",
+         Declaracao + "<!DOCTYPE NFe [<!-- > <NFe> -->]>" + nota("Venda"), MensagemTipoDeDocumento()},
+        // A note malformed inside is refused by its parse, not as cut short.
+        {"three notes, the second's infNFe with a=\"<NFe>\"",
+         Declaracao + nota("A") + nota("B", "", "NFe" + Chave2 + "\" a=\"<NFe>") + nota("C", "", "NFe" + Chave3), "Extra content at the end of the document",
+         "", "Unescaped '<' not allowed in attributes values"},
+        {"a mismatched end tag", Declaracao + nota("<xNome>a</xNom>"), "Opening and ending tag mismatch: xNome line 1 and xNom"},
+        {"an ISO-8859-1 byte in a note declared UTF-8", Declaracao + nota("S\xE3o"), "Input is not proper UTF-8, indicate encoding !\nBytes: 0xE3 0x6F 0x3C 0x2F"},
+        // No message quotes more than 64 bytes of a text, however its quoted
+        // names compare.
+        {"a start tag of 20,000 bytes and an end tag of 10,000",
+         Declaracao + nota("<" + std::string(20000, 'b') + ">x</" + std::string(10000, 'b') + ">"),
+         "Opening and ending tag mismatch: " + std::string(64, 'b') + "… line 1 and " + std::string(64, 'b') + "…"},
+        {"a start tag of 10,000 bytes and an end tag of 20,000",
+         Declaracao + nota("<" + std::string(10000, 'b') + ">x</" + std::string(20000, 'b') + ">"),
+         "Opening and ending tag mismatch: " + std::string(64, 'b') + "… line 1 and " + std::string(64, 'b') + "…"},
+        // Comments, CDATA sections, quoted values, tags and names outside the
+        // notes, read as libxml2 reads them.
+        {"a note, \"<!-->\", a note, \"-->\"", Declaracao + nota("A") + "<!-->" + segunda + "-->", "", "A"},
+        {"\"<!-->\", a note, \"-->\", a note", Declaracao + "<!-->" + nota("A") + "-->" + segunda, "", "Segunda"},
+        {"a batch whose CDATA section holds \"x]>\" and a note",
+         Declaracao + "<lote>" + nota("A") + "<obs><![CDATA[x]>" + segunda + "]]></obs></lote>",
+         "Arquivo xml incorreto.", "", "", {"A"}},
+        {"a note, then a second file cut inside its declaration",
+         Declaracao + nota("A") + "\n<?xml version=\"1.0\" enc", soNoInicio, "", MensagemMarcacaoIncompletaEntreNotas()},
+        {"a note, a tag whose single-quoted value holds a double quote, a note",
+         Declaracao + nota("A") + "<obs a='5\" tubo'/>" + segunda, "Extra content at the end of the document", "", "", {"A", "Segunda"}},
+        {"a wrapper whose single-quoted value holds a double quote around a note",
+         Declaracao + "<lote a='5\" tubo'>" + nota("A") + "</lote>", "Arquivo xml incorreto.", "", "", {"A"}},
+        {"a note, a tag cut short by the next, a note", Declaracao + nota("A") + "<x " + segunda, "Extra content at the end of the document", "", "",
+         {"A", "Segunda"}},
+        {"names that go on past a note's name in a batch before a note",
+         Declaracao + "<lote><NFe\xC3\xA9>x</NFe\xC3\xA9><NFe-copia>y</NFe-copia>" + nota("A") + "</lote>",
+         "Arquivo xml incorreto.", "", "", {"A"}},
+        {"\"/NFe\" in a note's text", Declaracao + nota("a/NFe b"), "", "a/NFe b"},
+        {"a note, then a wrapper holding the protocol and a prefixed note",
+         Declaracao + nota("A") + "<nfeProc><protNFe/>" + prefixada + "</nfeProc>", "Extra content at the end of the document", "",
+         MensagemNotaComPrefixo("nfe:NFe")},
+        {"an ISO-8859-1 note, a line break, a mark and a UTF-8 note",
+         iso + nota("S\xE3o") + "\n" + bom + segundaNota("S\xC3\xA3o"), "Extra content at the end of the document", "", aceita + "UTF-8" + emIso},
+        {"a UTF-8 note, a line break, a mark, an ISO-8859-1 declaration and a note",
+         Declaracao + nota("S\xC3\xA3o") + "\n" + bom + iso + segundaNota("S\xC3\xA3o"), "Extra content at the end of the document", "", "",
+         {"São", "São"}},
     };
     const std::vector<TCaminho> caminhos = Caminhos();
     for (const Caso& c : casos) {
@@ -976,8 +1154,7 @@ TEST_F(Colecao, EveryRoadRefusesOrReadsATextAlike) {
             } catch (const std::exception& e) {
                 ADD_FAILURE() << c.nome << ", " << caminho << ": " << e.what();
             }
-            EXPECT_LT(cpu.Elapsed(), std::chrono::seconds(2))
-                << c.nome << ", " << caminho;
+            EXPECT_LT(cpu.Elapsed(), c.limite) << c.nome << ", " << caminho;
         }
     }
 }
