@@ -1,7 +1,8 @@
 // What the document's source files share of libxml2: its buffers freed on
 // every way out, and its messages kept from standard error for the span of one
 // call (a parse, or the reading of an encoding's table) and raised as
-// EDFeXmlException, what they quote of the text cut short.
+// EDFeXmlException, quoting at most runtime::MaxMessageQuote bytes of each
+// name or text of the input.
 //
 // Internal to the document's source files.
 #pragma once
@@ -46,39 +47,69 @@ struct ColetorErros {
     }
 
     // libxml2 words a message with the names and texts it quotes, tens of
-    // kilobytes long in a hostile text, and keeps them in str1 .. str3: each
+    // kilobytes long in a hostile text, and keeps them in str1 .. str3. Each
     // longer than runtime::MaxMessageQuote is quoted by runtime::MessageQuote
-    // instead, the longest first, so that one that holds another is cut whole.
-    // Where the message ends with a head of one of them and not the whole
-    // (libxml2 quotes the text of an unterminated comment or CDATA section cut
-    // at 50 bytes, and keeps only the first 149 bytes of a message it would
-    // word past 64,000), that head is quoted by runtime::MessageQuoteHead, so
-    // the cut never ends inside a character and is marked.
+    // wherever it stands whole, the longest first, so that one that holds
+    // another is cut whole.
+    // Then a cut libxml2 made itself (CorteDaLibxml2) is quoted by
+    // runtime::MessageQuoteHead, so it never ends inside a character and is
+    // marked; a message that merely ends in a head of what it quotes is left
+    // as it is.
     static std::string CitacoesCurtas(std::string msg, const xmlError* erro) {
         std::string_view citados[] = {erro->str1 ? erro->str1 : "", erro->str2 ? erro->str2 : "",
                                       erro->str3 ? erro->str3 : ""};
         std::sort(std::begin(citados), std::end(citados),
                   [](std::string_view a, std::string_view b) { return a.size() > b.size(); });
         for (const std::string_view citado : citados) {
-            if (citado.empty())
+            if (citado.size() <= runtime::MaxMessageQuote)
                 continue;
-            if (citado.size() > runtime::MaxMessageQuote) {
-                const std::string curto = runtime::MessageQuote(citado);
-                for (std::size_t p = msg.find(citado); p != std::string::npos; p = msg.find(citado, p + curto.size()))
-                    msg.replace(p, citado.size(), curto);
-            }
-            if (const std::size_t cabeca = CabecaNoFim(msg, citado); cabeca != std::string::npos)
-                msg.replace(cabeca, std::string::npos, runtime::MessageQuoteHead(std::string_view(msg).substr(cabeca)));
+            const std::string curto = runtime::MessageQuote(citado);
+            for (std::size_t p = msg.find(citado); p != std::string::npos; p = msg.find(citado, p + curto.size()))
+                msg.replace(p, citado.size(), curto);
         }
+        if (const std::size_t corte = CorteDaLibxml2(msg, erro, citados); corte != std::string::npos)
+            msg.replace(corte, std::string::npos, runtime::MessageQuoteHead(std::string_view(msg).substr(corte)));
         return msg;
     }
 
+    // Where the message ends in a cut libxml2 made itself, where the head it
+    // kept starts; npos otherwise. libxml2 quotes TextoCitadoPelaLibxml2
+    // bytes of the text of a comment or CDATA section it had read when it
+    // gave up (str1) after one of these openings: a cut only when it had read
+    // more. And of a message it would word past 64,000 bytes it keeps the
+    // first MensagemCortadaPelaLibxml2 bytes, without the closing line break,
+    // cut inside the quoted text they end with.
+    static constexpr std::size_t TextoCitadoPelaLibxml2 = 50;
+    static constexpr std::size_t MensagemCortadaPelaLibxml2 = 149;
+    static constexpr std::string_view AntesDoTextoCitado[] = {
+        "Comment not terminated \n<!--", "CData section not finished\n", "Double hyphen within comment: <!--"};
+
+    static std::size_t CorteDaLibxml2(std::string_view msg, const xmlError* erro,
+                                      const std::string_view (&citados)[3]) {
+        for (const std::string_view antes : AntesDoTextoCitado) {
+            if (!msg.starts_with(antes))
+                continue;
+            const std::string_view lido = erro->str1 ? erro->str1 : "";
+            const std::string_view citado = msg.substr(antes.size());
+            const bool cortado = lido.size() > TextoCitadoPelaLibxml2 && citado.size() <= TextoCitadoPelaLibxml2 &&
+                                 lido.starts_with(citado);
+            return cortado ? antes.size() : std::string::npos;
+        }
+        const std::string_view inteira = erro->message ? erro->message : "";
+        if (inteira.size() != MensagemCortadaPelaLibxml2 || inteira.ends_with('\n'))
+            return std::string::npos;
+        std::size_t corte = std::string::npos;
+        for (const std::string_view citado : citados)
+            corte = std::min(corte, CabecaNoFim(msg, citado));
+        return corte;
+    }
+
     // Where the message ends with a head of `citado` shorter than it, the
-    // longest such head; npos when it ends otherwise. Only the last
-    // MaiorCabecaNoFim bytes are looked at: a cut libxml2 makes keeps less.
+    // longest such head; npos when it ends otherwise.
     static std::size_t CabecaNoFim(std::string_view msg, std::string_view citado) {
-        constexpr std::size_t MaiorCabecaNoFim = 256;
-        const std::size_t maior = std::min({msg.size(), citado.size() - 1, MaiorCabecaNoFim});
+        if (citado.empty())
+            return std::string::npos;
+        const std::size_t maior = std::min(msg.size(), citado.size() - 1);
         for (std::size_t p = msg.size() - maior; p < msg.size(); ++p)
             if (citado.starts_with(msg.substr(p)))
                 return p;

@@ -319,8 +319,9 @@ public:
     //   well-formed (libxml2's fatal errors), and the message is that error's
     //   as libxml2 words it, each name or text of the document it quotes
     //   longer than runtime::MaxMessageQuote quoted by runtime::MessageQuote,
-    //   and one libxml2 cut itself (the text of a comment or CDATA section
-    //   that never ends) by runtime::MessageQuoteHead; namespace errors and
+    //   and a cut libxml2 made itself (in the text of a comment or CDATA
+    //   section it quotes, or at the end of a message it would word past
+    //   64,000 bytes) by runtime::MessageQuoteHead; namespace errors and
     //   warnings do not stop it and the document loads;
     // - the parse stops at a document type, with MensagemTipoDeDocumento(),
     //   once libxml2 has read its name and external identifiers and before it

@@ -22,6 +22,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -103,9 +104,15 @@ TEST(DFeXmlDocument, AttributesLeaveNamespaceDeclarationsOut) {
 }
 
 TEST(DFeXmlDocument, ParseErrorsCarryLibxml2sMessage) {
+    const auto vezes = [](std::size_t n, std::string_view s) {
+        std::string r;
+        for (std::size_t i = 0; i < n; ++i) r += s;
+        return r;
+    };
+    const std::string a50 = std::string(50, 'a');
     struct Caso {
-        const char* texto;
-        const char* mensagem;
+        std::string texto;
+        std::string mensagem;
     };
     const Caso casos[] = {
         {"", "Document is empty"},
@@ -114,9 +121,54 @@ TEST(DFeXmlDocument, ParseErrorsCarryLibxml2sMessage) {
         {"<a><b></a>", "Opening and ending tag mismatch: b line 1 and a"},
         {"<NFe><x>1</x></NFe>resto", "Extra content at the end of the document"},
         {"<?xml version=\"1.0\" encoding=\"UTF-8\"?>", "Start tag expected, '<' not found"},
+        // A message that ends in a head of what it quotes is no cut.
+        {"<NFe><xNome>a</xNom></NFe>", "Opening and ending tag mismatch: xNome line 1 and xNom"},
+        {"<?xml version=\"1.0\" encoding=\"UTF-8\"?><NFe><infNFe><ide><natOp>S\xE3o</natOp></ide></infNFe></NFe>",
+         "Input is not proper UTF-8, indicate encoding !\nBytes: 0xE3 0x6F 0x3C 0x2F"},
+        // libxml2 quotes 50 bytes of what it read of an unterminated comment or
+        // CDATA section, or of a comment up to its "--": a cut only when it
+        // had read more, and then never left inside a character.
+        {"<NFe><!--" + vezes(27, "é"), "Comment not terminated \n<!--" + vezes(25, "é")},
+        {"<NFe><!--" + vezes(28, "é"), "Comment not terminated \n<!--" + vezes(25, "é") + "…"},
+        {"<NFe><!--a" + vezes(27, "é"), "Comment not terminated \n<!--a" + vezes(24, "é") + "…"},
+        {"<NFe><![CDATA[" + std::string(52, 'a'), "CData section not finished\n" + a50},
+        {"<NFe><![CDATA[" + std::string(53, 'a'), "CData section not finished\n" + a50 + "…"},
+        {"<NFe><![CDATA[" + std::string(49, 'a') + "\n\n\n\n\n",
+         "CData section not finished\n" + a50.substr(1) + "…"},
+        {"<NFe><!--" + a50 + "--x--></NFe>", "Double hyphen within comment: <!--" + a50},
+        {"<NFe><!--" + a50 + "a--x--></NFe>", "Double hyphen within comment: <!--" + a50 + "…"},
+        // libxml2 keeps the first 149 bytes of a message it would word past
+        // 64,000.
+        {"<NFe><" + std::string(50000, 'a') + ">x</" + std::string(50000, 'b') + "></NFe>",
+         "Opening and ending tag mismatch: " + std::string(64, 'a') + "…"},
+        // A name or text of more than 64 bytes is quoted by its head, wherever
+        // it stands and whichever other it holds.
+        {"<NFe>&" + std::string(50000, 'a') + ";</NFe>", "Entity '" + std::string(64, 'a') + "…' not defined"},
+        {"<NFe><a" + vezes(10000, "é") + ">x</a" + vezes(10000, "é") + "b></NFe>",
+         "Opening and ending tag mismatch: a" + vezes(31, "é") + "… line 1 and a" + vezes(31, "é") + "…"},
     };
     for (const Caso& c : casos)
-        EXPECT_EQ(Erro(c.texto), c.mensagem) << c.texto;
+        EXPECT_EQ(Erro(c.texto), c.mensagem) << c.texto.substr(0, 80);
+}
+
+// Each of two names a message quotes is quoted whole up to 64 bytes and by
+// its head marked as cut beyond, whatever the other and however they compare.
+TEST(DFeXmlDocument, EachNameIsQuotedByItsOwnLengthWhateverTheOther) {
+    const std::string nota =
+        "<NFe><infNFe Id=\"NFe35240512345678000195550010000001231000001230\" versao=\"4.00\"><ide><natOp>";
+    const auto citado = [](std::size_t n) {
+        return n <= 64 ? std::string(n, 'b') : std::string(64, 'b') + "…";
+    };
+    const std::size_t tamanhos[] = {1, 63, 64, 65, 66, 300, 10000, 20000};
+    for (const std::size_t inicio : tamanhos)
+        for (const std::size_t fim : tamanhos) {
+            if (inicio == fim)
+                continue;
+            const std::string texto = nota + "<" + std::string(inicio, 'b') + ">x</" + std::string(fim, 'b') +
+                                      "></natOp></ide></infNFe></NFe>";
+            EXPECT_EQ(Erro(texto), "Opening and ending tag mismatch: " + citado(inicio) + " line 1 and " + citado(fim))
+                << inicio << " and " << fim;
+        }
 }
 
 TEST(DFeXmlDocument, NothingReachesStandardError) {
