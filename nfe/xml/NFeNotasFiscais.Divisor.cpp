@@ -511,7 +511,12 @@ bool TDivisorNFe::Proximo(TPedacoNFe& pedaco) {
                 throw EDFeXmlException(MensagemExclamacaoEntreNotas());
             if (FDeuNota && lida.Malformada)
                 throw EDFeXmlException(MensagemMenorEmValorEntreNotas());
-            FMalformadaSemNota |= lida.Malformada;
+            // Before the first note, one not well-formed makes the parse of
+            // the text refuse it: nothing after it is divided.
+            if (lida.Malformada) {
+                FMalformadaSemNota = FUltimaDada = true;
+                return false;
+            }
             continue;
         }
         // Before the first note the parse of what stands there judges it as

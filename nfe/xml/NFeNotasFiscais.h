@@ -87,7 +87,8 @@ public:
     //   sections and instructions too.
     // - Before any document is added, the text is refused (EDFeXmlException)
     //   for what the divider refuses (a note the text ends inside, a note under
-    //   a prefix, what could hide a note after the first), for what stands
+    //   a prefix, what could hide a note after the first, a document type
+    //   among it), for what stands
     //   before its first document as the parse of the text whole refuses it
     //   (ConferirInicioAntesDaNota: a document type among the rest), and for a
     //   declaration or byte-order mark between two documents that puts another
@@ -95,7 +96,11 @@ public:
     //   declarations of the text's own encoding there, as `cat` makes of files
     //   of one encoding, are cut off with the rest.
     // - Anything else between two documents or after the last is cut off
-    //   unread, a document type too.
+    //   unread.
+    // - A text in which no document is found returns false, unless markup in
+    //   it never ends or is malformed (TDivisorNFe::MarcacaoMalformadaSemNota):
+    //   it is then refused as the parse of the text whole refuses it
+    //   (ConferirTextoSemNota), as every other road refuses it.
     // - A document whose parse fails (TDFeXmlDocument::ParseXml: not
     //   well-formed, or beyond the attribute bound) stays as an item holding
     //   what was read, and the documents after it are not read.
@@ -128,8 +133,8 @@ struct TPedacoNFe {
 // a comment, a CDATA section, an instruction, a document type before the
 // first note (its literals and internal subset), or, outside the notes, a
 // quoted value, which runs to the next quote of its kind through any "<".
-// Inside a note the reader looks only for "<!", "<?" and the notes' names, by
-// memchr and memmem, each search going on from where it last stopped however
+// Inside a note the reader looks only for "<!", "<?" and its name (in a
+// wrapper, every note's name), by memchr and memmem, each search going on from where it last stopped however
 // many notes the text holds, so time is linear in the text. A "<" in a quoted
 // value there is left to the note's parse, which refuses it: where the note so
 // read would not end before the text does, it is read again tag by tag, its

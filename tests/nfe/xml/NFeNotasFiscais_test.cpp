@@ -229,6 +229,9 @@ TEST(TDivisorNFe, TakesTheNotesOfTheTextsMarkupInOrder) {
         {"<NFe>1</NFe><nfeProc><protNFe a=\"<nfeProc>\"/></nfeProc><NFe>2</NFe>",
          {{}, MensagemMenorEmValorEntreNotas()}},
         {"<NFe>1</NFe><NFe a=\"<NFe>\">2", {{}, MensagemNotaIncompleta("NFe")}},
+        // Before the first note such a wrapper ends the cutting: the parse of
+        // the text refuses it.
+        {"<nfeProc><protNFe a=\"<nfeProc>\"/></nfeProc><NFe>1</NFe>", {}},
     };
     for (const Caso& c : casos) EXPECT_EQ(Dividir(c.texto), c.divisao) << c.texto;
 }
@@ -1084,6 +1087,13 @@ TEST_F(Colecao, EveryRoadRefusesOrReadsATextAlike) {
          bom + "<!-- c --><?xml version=\"1.0\" encoding=\"a<b\"?>" + nota("Venda"), soNoInicio},
         {"a NUL, then a declaration with a \"<\" in a quoted value before a note",
          std::string(1, '\0') + "<?xml version=\"1.0\" encoding=\"a<b\"?>" + nota("Venda"), semInicio},
+        {"wrappers of a megabyte, each with a note's tag in a quoted value, before a note",
+         Declaracao + [] {
+             std::string r;
+             while (r.size() < 1024 * 1024) r += "<nfeProc><protNFe a=\"<nfeProc>\"/></nfeProc>";
+             return r;
+         }() + nota("Venda"),
+         "Unescaped '<' not allowed in attributes values"},
         {"a document type's entity literal never closed before a note",
          Declaracao + "<!DOCTYPE NFe [<!ENTITY x \"a>" + nota("Venda"), MensagemTipoDeDocumento()},
         {"a document type whose internal subset holds a comment with \">\" and a note's tag before a note",
