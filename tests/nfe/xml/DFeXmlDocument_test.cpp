@@ -408,8 +408,10 @@ TEST(DFeXmlDocument, FindByNameAgreesWithTheFirstMatchInAnyOrder) {
 // character XML forbids, and after that error would read on through the rest
 // as markup with the parse's handlers switched off, the count of declarations
 // in force among them: thousands of declarations in force around tags of
-// prefixed attributes hold it for seconds. The parse stops at that first
-// error, whose message is the one raised.
+// prefixed attributes hold it for seconds (about 10 s over each text below).
+// The parse stops at that first error, whose message is the one raised,
+// within a bound that the AddressSanitizer build, which takes about 0.2 s over
+// each text, stays under a fourth of on a machine whose load triples it.
 TEST(DFeXmlDocument, ParseStopsAtTheFirstErrorThatMakesTheDocumentIllFormed) {
     std::string resto;
     for (int nivel = 0; nivel < 250; ++nivel)
@@ -430,7 +432,7 @@ TEST(DFeXmlDocument, ParseStopsAtTheFirstErrorThatMakesTheDocumentIllFormed) {
     for (const Caso& c : casos) {
         const auto [erro, tempo] = ErroCronometrado(c.texto);
         EXPECT_EQ(erro, c.mensagem) << c.texto.substr(0, 20);
-        EXPECT_LT(tempo, std::chrono::milliseconds(1500)) << c.texto.substr(0, 20);
+        EXPECT_LT(tempo, std::chrono::seconds(3)) << c.texto.substr(0, 20);
     }
 }
 

@@ -185,8 +185,8 @@ TEST_F(SpreadsheetImageExtent, AnchorForAPoint) {
 // Pictures far out or of enormous size end at once at the end of the largest
 // sheet a package holds, column 16384 and row 1048576, the rest of their
 // length beyond its edge, instead of after a walk over billions of columns.
-// So do records whose offsets and scales were changed after placing them to
-// lengths no picture may be placed with.
+// Records whose offsets and scales were changed after placing them to lengths
+// no picture may be placed with end there too.
 TEST_F(SpreadsheetImageExtent, HugePicturesEndAtTheSheetsEndAtOnce) {
     const double column = sheet->DefaultColWidthIn(book.Units);
     const double sheetWidth = 50 + (PackageSheetCols - 2.0) * column;  // columns 0 and 1: 20 and 30 mm
@@ -222,8 +222,25 @@ TEST_F(SpreadsheetImageExtent, HugePicturesEndAtTheSheetsEndAtOnce) {
             }
         }
     }
-    // Records changed after placing: every walk ends at once, nowhere past the sheet's end.
     const double inf = std::numeric_limits<double>::infinity();
+    std::uint32_t row = 0, col = 0;
+    double rowOffset = 0, colOffset = 0, sx = 0, sy = 0;
+    sheet->ImageAnchorFor(0, 1e300, inf, 1, 1, row, col, rowOffset, colOffset, sx, sy);
+    EXPECT_EQ(col, PackageSheetCols);
+    EXPECT_EQ(row, PackageSheetRows);
+    EXPECT_NEAR(colOffset, 1e300, 1e285);
+    // Crossing every column and row up to the sheet's end costs a plain build
+    // some seven times this bound; a sanitizer build on a busy machine spends
+    // about a thirtieth of it.
+    EXPECT_LT(cpu.Elapsed(), std::chrono::milliseconds(50));
+
+    // Records changed after placing: every walk ends, nowhere past the sheet's
+    // end. Two of them, offsets of 1e19 mm that adding a cell's pixels leaves
+    // unchanged, still cross the columns and rows one by one up to that end,
+    // so this bound stands for a walk that goes on past it: that costs a plain
+    // build over ten times the bound, while a sanitizer build on a busy
+    // machine spends under a fifth of it.
+    const nfe::test::TThreadCpuTimer changedCpu;
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const struct {
         std::uint32_t row, col;
@@ -251,13 +268,7 @@ TEST_F(SpreadsheetImageExtent, HugePicturesEndAtTheSheetsEndAtOnce) {
             EXPECT_LE(e.EndRow, PackageSheetRows) << pixels;
         }
     }
-    std::uint32_t row = 0, col = 0;
-    double rowOffset = 0, colOffset = 0, sx = 0, sy = 0;
-    sheet->ImageAnchorFor(0, 1e300, inf, 1, 1, row, col, rowOffset, colOffset, sx, sy);
-    EXPECT_EQ(col, PackageSheetCols);
-    EXPECT_EQ(row, PackageSheetRows);
-    EXPECT_NEAR(colOffset, 1e300, 1e285);
-    EXPECT_LT(cpu.Elapsed(), std::chrono::seconds(5));
+    EXPECT_LT(changedCpu.Elapsed(), std::chrono::seconds(30));
 }
 
 // Where a picture ends over long runs of default columns and rows broken by

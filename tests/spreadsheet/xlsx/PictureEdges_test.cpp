@@ -69,21 +69,31 @@ TEST(PictureEdges, HugeAndFarOutPicturesSaveAtOnceWithAnchorsOnTheSheet) {
     xlsxtest::PlacePicture(*sheet, 3, 10000000, small);
     xlsxtest::PlacePicture(*sheet, 2000000, 1, small);
     xlsxtest::PlacePicture(*sheet, 5, 1, small);  // on the sheet: no log line
-    ASSERT_EQ(sheet->ImageCount(), 5);
+    // More pictures below the last row, one a column: measuring every row
+    // above each of them costs far more than the save's own work.
+    constexpr int Below = 12;
+    for (int k = 0; k < Below; ++k) xlsxtest::PlacePicture(*sheet, 2000001 + k, 2 + k, small);
+    ASSERT_EQ(sheet->ImageCount(), 5 + Below);
 
     const std::string file = dir.File("huge.xlsx");
     const nfe::test::TThreadCpuTimer cpu;
     book.WriteToFile(file, 4, true, {});
-    EXPECT_LT(cpu.Elapsed(), std::chrono::milliseconds(500));
+    // Measuring the rows above the pictures below the sheet one by one costs a
+    // plain build over twice this bound; a sanitizer build on a busy machine
+    // spends under a fifth of it.
+    EXPECT_LT(cpu.Elapsed(), std::chrono::milliseconds(200));
     const auto line = [](int n, const std::string& at, const char* how, const std::string& to) {
         return "The picture " + std::to_string(n) + " at " + at + " on sheet \"P\" " + how +
                " the sheet's last row or column and has been " + to + ".\n";
     };
-    EXPECT_EQ(book.LogText(),
-              line(1, "A1", "reaches past", "cut to A1:XFD1048576") +
-                  line(2, "A3", "reaches past", "cut to A3:XFD3") +
-                  line(3, CellAddressText(3, 10000000), "lies past", "moved to XFD4") +
-                  line(4, "B2000001", "lies past", "moved to B1048576"));
+    std::string log = line(1, "A1", "reaches past", "cut to A1:XFD1048576") +
+                      line(2, "A3", "reaches past", "cut to A3:XFD3") +
+                      line(3, CellAddressText(3, 10000000), "lies past", "moved to XFD4") +
+                      line(4, "B2000001", "lies past", "moved to B1048576");
+    for (int k = 0; k < Below; ++k)
+        log += line(6 + k, CellAddressText(2000001 + k, 2 + k), "lies past",
+                    "moved to " + CellAddressText(LastRow, 2 + k));
+    EXPECT_EQ(book.LogText(), log);
 
     const auto emu = [](double mm) { return static_cast<int>(std::llround(mm * 36000)); };
     const int right = emu(sheet->ColWidthIn(LastCol, book.Units));
@@ -91,17 +101,20 @@ TEST(PictureEdges, HugeAndFarOutPicturesSaveAtOnceWithAnchorsOnTheSheet) {
     const std::vector<QJsonArray> sheets = AnchorsBySheet(file);
     ASSERT_EQ(sheets.size(), 1u);
     const QJsonArray& anchors = sheets[0];
-    ASSERT_EQ(anchors.size(), 5);
-    const struct {
+    ASSERT_EQ(anchors.size(), 5 + Below);
+    struct TAnchor {
         std::vector<int> From, To;  // column, its offset, row, its offset
-    } expected[] = {
+    };
+    std::vector<TAnchor> expected = {
         {{0, 0, 0, 0}, {LastCol, right, LastRow, bottom}},
         {{0, 0, 2, 0}, {LastCol, right, 2, emu(25.4 / 96)}},
         {{LastCol, right, 3, 0}, {LastCol, right, 3, emu(2 * 25.4 / 96)}},
         {{1, 0, LastRow, bottom}, {1, emu(2 * 25.4 / 96), LastRow, bottom}},
         {{1, 0, 5, 0}, {1, emu(2 * 25.4 / 96), 5, emu(2 * 25.4 / 96)}},
     };
-    for (int i = 0; i < 5; ++i) {
+    for (int k = 0; k < Below; ++k)
+        expected.push_back({{2 + k, 0, LastRow, bottom}, {2 + k, emu(2 * 25.4 / 96), LastRow, bottom}});
+    for (int i = 0; i < 5 + Below; ++i) {
         const QJsonObject a = anchors[i].toObject();
         EXPECT_EQ(Ints(a["from"]), expected[i].From) << i;
         EXPECT_EQ(Ints(a["to"]), expected[i].To) << i;
@@ -176,7 +189,12 @@ TEST(PictureEdges, PicturesOfNoSizeAreRefusedAndChangedRecordsSaveAtOnce) {
     const std::string file = dir.File("changed.xlsx");
     const nfe::test::TThreadCpuTimer cpu;
     book.WriteToFile(file, 4, true, {});
-    EXPECT_LT(cpu.Elapsed(), std::chrono::seconds(5));
+    // Four of these records, offsets of 1e19 mm that adding a cell's pixels
+    // leaves unchanged, still make the save cross the columns or rows one by
+    // one up to the sheet's end, so the bound stands for a walk that goes on
+    // past it: that costs a plain build over six times the bound, while a
+    // sanitizer build on a busy machine spends under a fifth of it.
+    EXPECT_LT(cpu.Elapsed(), std::chrono::seconds(30));
     const std::vector<QJsonArray> sheets = AnchorsBySheet(file);
     ASSERT_EQ(sheets.size(), 1u);
     ASSERT_EQ(sheets[0].size(), 5);
