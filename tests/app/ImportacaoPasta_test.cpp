@@ -358,8 +358,11 @@ const std::vector<TEntradaRuim> EntradasRuins = {
          return Gravar(p, NFeGerada(78, 5) + cortada.substr(0, cortada.size() * 7 / 10));
      },
      "Documento NF-e incompleto: o texto acaba antes do fim do elemento NFe"},
+    // Its bytes hold a "<" whose markup never ends, which could hide a note:
+    // refused as the parse of the text refuses it, not taken for a file
+    // without notes.
     {"Binario", "binario.xml", [](const fs::path& p) { return Gravar(p, Binario(64 * 1024)); },
-     "List index (0) out of bounds"},
+     "Start tag expected, '<' not found"},
     {"LinkQuebrado", "ilegivel.xml",
      [](const fs::path& p) {
          fs::create_symlink(p.parent_path() / "nao-existe", p);

@@ -170,6 +170,7 @@ TEST(TDivisorNFe, TakesTheNotesOfTheTextsMarkupInOrder) {
         {"<NFe>1<!-- </NFe> --><![CDATA[</NFe>]]><?x </NFe>?></NFe>",
          {V{"<NFe>1<!-- </NFe> --><![CDATA[</NFe>]]><?x </NFe>?></NFe>"}}},
         {"<!DOCTYPE NFe SYSTEM \"<NFe>\" [<!ENTITY e '<NFe>]'><!-- ] --><?x ]?>]><NFe>1</NFe>", {V{"<NFe>1</NFe>"}}},
+        {"<!DOCTYPE x [<!-- ]> <NFe>0</NFe> --><?x ]><NFe>0</NFe>?>]><NFe>1</NFe>", {V{"<NFe>1</NFe>"}}},
         {"<lote obs=\"<NFe>2</NFe>\"><NFe>1</NFe>", {V{"<NFe>1</NFe>"}}},
         // A declaration ends at its own "?>", or before the "<" that makes it malformed.
         {"<NFe>1</NFe><?xml version=\"1.0\"<NFe>2</NFe><?xml encoding=\"a?>\"?><NFe>3</NFe>",
@@ -579,13 +580,15 @@ TEST_F(Colecao, MegabytesOfUnclosedStartTagsArePassedInLinearTime) {
 // However many notes a text holds, each of its bytes is searched once for
 // each thing looked for, so cutting a text costs time linear in it: for notes
 // of a few bytes each, for protocol-only wrappers between two notes and for a
-// real file repeated as `cat` of a download folder makes it. Each text is cut
+// real file repeated as `cat` of a download folder makes it, and for a wrapper
+// whose note is followed by a megabyte of comments. Each text is cut
 // at a quarter of its size, then whole, each within its bound per megabyte,
 // and the small notes and the wrappers are loaded whole within it too. A
 // search that ran on past each note's end to the rest of the text takes about
 // 84 s over the 8 MB of small notes, 10 s over the megabyte of wrappers and
-// 6 s over the 64 MB of copies of the file, where the AddressSanitizer build
-// takes a thirteenth, a twentieth and a fifteenth of the bounds.
+// 6 s over the 64 MB of copies of the file, and one that looked for the
+// wrapper's end again after each comment minutes over the comments, where the
+// AddressSanitizer build takes under a tenth of each bound.
 TEST_F(Colecao, ManyNotesAreCutInTimeLinearInTheText) {
     auto repetido = [](const std::string& s, std::size_t bytes) {
         std::string r;
@@ -606,14 +609,16 @@ TEST_F(Colecao, ManyNotesAreCutInTimeLinearInTheText) {
         std::string antes, unidade, depois;
         std::size_t megabytes;
         milliseconds porMegabyte;
-        bool cadaUnidadeUmaNota;  // else the two notes around them
+        std::size_t notas;  // 0: each unit is a note
         bool carregar;
     };
     const Caso casos[] = {
-        {"small notes", Declaracao, "<NFe></NFe>", "", 8, milliseconds(4000), true, true},
+        {"small notes", Declaracao, "<NFe></NFe>", "", 8, milliseconds(4000), 0, true},
         {"protocol-only wrappers between two notes", Declaracao + primeira, "<nfeProc><protNFe/></nfeProc>", segunda,
-         1, milliseconds(4000), false, true},
-        {"a real file repeated", "", real + "\n", "", 64, milliseconds(32), true, false},
+         1, milliseconds(4000), 2, true},
+        {"comments in a wrapper", Declaracao + "<nfeProc>" + primeira, "<!--c-->", "</nfeProc>", 1,
+         milliseconds(4000), 1, false},
+        {"a real file repeated", "", real + "\n", "", 64, milliseconds(32), 0, false},
     };
     for (const Caso& c : casos) {
         for (const std::size_t bytes : {c.megabytes * Megabyte / 4, c.megabytes * Megabyte}) {
@@ -624,17 +629,17 @@ TEST_F(Colecao, ManyNotesAreCutInTimeLinearInTheText) {
             std::size_t pedacos = 0;
             for (TPedacoNFe p; divisor.Proximo(p);) ++pedacos;
             ASSERT_LT(cpu.Elapsed(), limite) << c.nome << " over " << texto.size() << " bytes";
-            EXPECT_EQ(pedacos, c.cadaUnidadeUmaNota ? (bytes + c.unidade.size() - 1) / c.unidade.size() : 2) << c.nome;
+            EXPECT_EQ(pedacos, c.notas ? c.notas : (bytes + c.unidade.size() - 1) / c.unidade.size()) << c.nome;
             if (!c.carregar)
                 continue;
             const nfe::test::TThreadCpuTimer carga;
             notas.Limpar();
             try {
                 EXPECT_TRUE(notas.CarregarTexto(texto)) << c.nome;
-                EXPECT_EQ(notas.Count(), 2) << c.nome;
+                EXPECT_EQ(static_cast<std::size_t>(notas.Count()), c.notas) << c.nome;
             } catch (const runtime::Exception& e) {
                 // An NFe without infNFe is no note the reader reads: what matters is when.
-                EXPECT_TRUE(c.cadaUnidadeUmaNota) << c.nome << ": " << e.Message();
+                EXPECT_EQ(c.notas, 0u) << c.nome << ": " << e.Message();
             }
             ASSERT_LT(carga.Elapsed(), limite) << "loading " << c.nome << " over " << texto.size() << " bytes";
         }
