@@ -342,7 +342,7 @@ struct TDivisorNFe::TNotaLida {
 
 TDivisorNFe::TDivisorNFe(std::string_view texto) : FTexto(texto) { FBuscaEm.fill(npos); }
 
-std::size_t TDivisorNFe::BuscaEm(int busca, std::size_t desde, std::size_t limite) {
+inline std::size_t TDivisorNFe::BuscaEm(int busca, std::size_t desde, std::size_t limite) {
     const auto b = static_cast<std::size_t>(busca);
     if (FBuscaEm[b] != npos && FBuscaEm[b] >= desde)
         return FBuscaEm[b];
@@ -350,16 +350,14 @@ std::size_t TDivisorNFe::BuscaEm(int busca, std::size_t desde, std::size_t limit
     const std::size_t inicio = FBuscaEm[b] == npos ? std::max(desde, FBuscaAte[b]) : desde;
     const std::size_t fim = std::min(limite, FTexto.size());
     FBuscaEm[b] = npos;
-    FBuscaAte[b] = inicio;
+    FBuscaAte[b] = std::max(inicio, fim);
     if (inicio >= fim)
         return npos;
     switch (busca) {
-    case BuscaExclamacao: FBuscaEm[b] = BuscarMarca(FTexto, '!', inicio, fim); break;
-    case BuscaInterrogacao: FBuscaEm[b] = BuscarMarca(FTexto, '?', inicio, fim); break;
-    default: FBuscaEm[b] = Buscar(FTexto, FormasNota[b - BuscaNome], inicio, fim);
+    case BuscaExclamacao: return FBuscaEm[b] = BuscarMarca(FTexto, '!', inicio, fim);
+    case BuscaInterrogacao: return FBuscaEm[b] = BuscarMarca(FTexto, '?', inicio, fim);
+    default: return FBuscaEm[b] = Buscar(FTexto, FormasNota[b - BuscaNome], inicio, fim);
     }
-    FBuscaAte[b] = fim;
-    return FBuscaEm[b];
 }
 
 // Inside a note only what can hide its tags, or tell what the note is, is
@@ -377,30 +375,37 @@ TDivisorNFe::TNotaLida TDivisorNFe::LerNota(std::size_t fimDaEtiqueta, std::stri
         return lida;
     const bool envoltorio = forma != NomeNFe;
     const int propria = BuscaDoNome(forma);
-    std::array<bool, NumeroDeBuscas> ativa{};
-    ativa[BuscaExclamacao] = ativa[BuscaInterrogacao] = ativa[static_cast<std::size_t>(propria)] = true;
-    // In a wrapper, the NFe it holds and the notes under a prefix, found by their names.
-    for (int b = BuscaNome; envoltorio && b < NumeroDeBuscas; ++b) ativa[static_cast<std::size_t>(b)] = true;
+    // The searches made, the note's own name first, then what is most often
+    // near: each after the first goes no further than the nearest place found
+    // so far, so the rare targets are not looked for through the whole note.
+    // In a wrapper the names tell the NFe it holds and the notes under a
+    // prefix, until it is found to hold an NFe.
+    std::array<int, NumeroDeBuscas> buscas{};
+    std::size_t numero = 0;
+    const auto buscar = [&](bool nomes) {
+        numero = 0;
+        buscas[numero++] = propria;
+        if (nomes)
+            buscas[numero++] = BuscaNome;
+        buscas[numero++] = BuscaExclamacao;
+        buscas[numero++] = BuscaInterrogacao;
+        for (int b = BuscaNome + 1; nomes && b < NumeroDeBuscas; ++b)
+            if (b != propria)
+                buscas[numero++] = b;
+    };
+    buscar(envoltorio);
     const auto marcaEm = [this](std::size_t p) {
         TVarredor varredor(FTexto, p);
         TMarca marca;
         varredor.Proxima(marca, TLugar::DentroDeNota);
         return marca;
     };
-    // The note's own name first, then what is most often near: each search
-    // after the first goes no further than the nearest place found so far, so
-    // the rare targets are not looked for through the whole note.
-    const std::array<int, NumeroDeBuscas + 1> ordem{propria,           BuscaNome,     BuscaExclamacao,
-                                                    BuscaInterrogacao, BuscaNome + 1, BuscaNome + 2};
-    static_assert(NumeroDeBuscas == BuscaNome + 3);
     std::size_t pos = fimDaEtiqueta;
     for (int abertos = 1;;) {
         int qual = -1;
         std::size_t p = npos;
-        for (std::size_t i = 0; i < ordem.size(); ++i) {
-            const int b = ordem[i];
-            if (!ativa[static_cast<std::size_t>(b)] || (i > 0 && b == propria))
-                continue;
+        for (std::size_t i = 0; i < numero; ++i) {
+            const int b = buscas[i];
             const std::size_t em = BuscaEm(b, pos, p);
             if (em < p) {
                 p = em;
@@ -438,16 +443,13 @@ TDivisorNFe::TNotaLida TDivisorNFe::LerNota(std::size_t fimDaEtiqueta, std::stri
                 ++abertos;
         } else if (envoltorio && qual == BuscaNome && inicio) {
             lida.TemNFe = true;
-            // What else the other names would tell matters no more.
-            for (int b = BuscaNome; b < NumeroDeBuscas; ++b)
-                if (b != propria)
-                    ativa[static_cast<std::size_t>(b)] = false;
-        } else if (envoltorio && antes == ':') {
+            buscar(false);
+        } else if (envoltorio && antes == ':' && lida.Prefixada.empty()) {
             // Back over the name to its start: each name is walked once, as
             // only the search whose target ends it gets here.
             std::size_t s = p - 1;
             while (s > 0 && CaractereDeNome(static_cast<unsigned char>(FTexto[s - 1]))) --s;
-            if (s > 0 && FTexto[s - 1] == '<' && lida.Prefixada.empty())
+            if (s > 0 && FTexto[s - 1] == '<')
                 lida.Prefixada = FTexto.substr(s, depois - s);
         }
     }
@@ -538,23 +540,36 @@ bool TDivisorNFe::Proximo(TPedacoNFe& pedaco) {
     return false;
 }
 
+namespace {
+
+// What LerTextoXml read of a text, `antes` and `corpo`, as ParseXml parses it:
+// headed by the UTF-8 declaration, then, with a name, an empty element of it,
+// whose "<" goes to `sentinela`.
+std::string TextoComoOParseLe(std::string_view antes, std::string_view corpo, std::string_view nome,
+                              std::size_t& sentinela) {
+    std::string texto;
+    texto.reserve(nfe::model::CUTF8DeclaracaoXML.size() + antes.size() + corpo.size() + nome.size() + 3);
+    texto.append(nfe::model::CUTF8DeclaracaoXML).append(antes).append(corpo);
+    sentinela = texto.size();
+    if (!nome.empty())
+        texto.append("<").append(nome).append("/>");
+    return texto;
+}
+
+}  // namespace
+
 void ConferirInicioAntesDaNota(std::string_view antes, std::string_view corpoAntes, std::string_view nome) {
     // The UTF-8 declaration and blanks before an element: libxml2 takes them.
     if (SoBrancosXml(antes) && SoBrancosXml(corpoAntes))
         return;
-    std::string texto;
-    texto.reserve(nfe::model::CUTF8DeclaracaoXML.size() + antes.size() + corpoAntes.size() + nome.size() + 3);
-    texto.append(nfe::model::CUTF8DeclaracaoXML).append(antes).append(corpoAntes);
-    const std::size_t sentinela = texto.size();
-    texto.append("<").append(nome).append("/>");
+    std::size_t sentinela = 0;
+    const std::string texto = TextoComoOParseLe(antes, corpoAntes, nome, sentinela);
     ConferirAteElemento(texto, sentinela);
 }
 
 void ConferirTextoSemNota(std::string_view antes, std::string_view corpo) {
-    std::string texto;
-    texto.reserve(nfe::model::CUTF8DeclaracaoXML.size() + antes.size() + corpo.size());
-    texto.append(nfe::model::CUTF8DeclaracaoXML).append(antes).append(corpo);
-    ConferirAteElemento(texto);
+    std::size_t ignorada = 0;
+    ConferirAteElemento(TextoComoOParseLe(antes, corpo, {}, ignorada));
 }
 
 void ConferirDeclaracoesEntreNotas(std::string_view entreNotas, const std::string& codificacaoDoTexto) {
