@@ -98,6 +98,14 @@ private:
         std::filesystem::temp_directory_path() / ("nfe_caminho_" + std::to_string(::getpid()) + ".xml");
 };
 
+// `s` repeated until the text holds at least `bytes` bytes.
+std::string Repetido(const std::string& s, std::size_t bytes) {
+    std::string r;
+    r.reserve(bytes + s.size());
+    while (r.size() < bytes) r += s;
+    return r;
+}
+
 // A note whose natOp holds the text given, which may hold markup.
 std::string NotaComNatOp(const std::string& natOp, const std::string& atributosNFe = {},
                          const std::string& id = "NFe" + Chave1) {
@@ -537,12 +545,6 @@ TEST_F(Colecao, ProtocolOnlyWrapperIsNoDocument) {
 // four. (Before the first note unclosed tags would be refused, as the parse of
 // the text whole refuses them.)
 TEST_F(Colecao, MegabytesOfUnclosedStartTagsArePassedInLinearTime) {
-    auto repetido = [](const std::string& s, std::size_t bytes) {
-        std::string r;
-        r.reserve(bytes + s.size());
-        while (r.size() < bytes) r += s;
-        return r;
-    };
     const std::string nfe = "<NFe><infNFe Id=\"NFe" + Chave1 +
                             "\" versao=\"4.00\"><ide><nNF>9</nNF></ide></infNFe></NFe>";
     constexpr long Megabyte = 1024 * 1024;
@@ -551,7 +553,7 @@ TEST_F(Colecao, MegabytesOfUnclosedStartTagsArePassedInLinearTime) {
         const auto limite = PorMegabyte * tamanho / Megabyte;
         notas.Limpar();
         for (const std::string marca : {"NFe", "nfeProc", "procNFe"}) {
-            const std::string texto = Declaracao + repetido("<" + marca + ">", tamanho);
+            const std::string texto = Declaracao + Repetido("<" + marca + ">", tamanho);
             const nfe::test::TThreadCpuTimer cpu;
             try {
                 notas.CarregarTexto(texto);
@@ -565,7 +567,7 @@ TEST_F(Colecao, MegabytesOfUnclosedStartTagsArePassedInLinearTime) {
 
         const std::string segunda = NotaComNatOp("Venda", "", "NFe" + Chave2);
         const std::string texto =
-            Declaracao + nfe + repetido("<lote><!-- <NFe> --><![CDATA[<nfeProc>]]><obs a=\"x>y\">", tamanho) +
+            Declaracao + nfe + Repetido("<lote><!-- <NFe> --><![CDATA[<nfeProc>]]><obs a=\"x>y\">", tamanho) +
             segunda;
         const nfe::test::TThreadCpuTimer cpu;
         ASSERT_TRUE(notas.CarregarTexto(texto));
@@ -584,18 +586,13 @@ TEST_F(Colecao, MegabytesOfUnclosedStartTagsArePassedInLinearTime) {
 // whose note is followed by a megabyte of comments. Each text is cut
 // at a quarter of its size, then whole, each within its bound per megabyte,
 // and the small notes and the wrappers are loaded whole within it too. A
-// search that ran on past each note's end to the rest of the text takes about
-// 84 s over the 8 MB of small notes, 10 s over the megabyte of wrappers and
-// 6 s over the 64 MB of copies of the file, and one that looked for the
-// wrapper's end again after each comment minutes over the comments, where the
-// AddressSanitizer build takes under a tenth of each bound.
+// search that ran on past each note's end to the rest of the text took 15 s
+// over the quarter of the small notes, twice its bound, 10 s over a megabyte
+// of wrappers and 8.8 s over 74 MB of copies of the file; one that looked for
+// the wrapper's end again after each comment went past its bound over the
+// quarter of the comments. The AddressSanitizer build takes under a tenth of
+// each bound.
 TEST_F(Colecao, ManyNotesAreCutInTimeLinearInTheText) {
-    auto repetido = [](const std::string& s, std::size_t bytes) {
-        std::string r;
-        r.reserve(bytes + s.size());
-        while (r.size() < bytes) r += s;
-        return r;
-    };
     std::ifstream arquivo(std::string(NFE_FIXTURE_DIR) + "/reader/nfeproc_400.xml", std::ios::binary);
     const std::string real{std::istreambuf_iterator<char>(arquivo), std::istreambuf_iterator<char>()};
     ASSERT_NE(real.find("<nfeProc"), std::string::npos);
@@ -622,7 +619,7 @@ TEST_F(Colecao, ManyNotesAreCutInTimeLinearInTheText) {
     };
     for (const Caso& c : casos) {
         for (const std::size_t bytes : {c.megabytes * Megabyte / 4, c.megabytes * Megabyte}) {
-            const std::string texto = c.antes + repetido(c.unidade, bytes) + c.depois;
+            const std::string texto = c.antes + Repetido(c.unidade, bytes) + c.depois;
             const auto limite = c.porMegabyte * texto.size() / Megabyte;
             const nfe::test::TThreadCpuTimer cpu;
             TDivisorNFe divisor(texto);
@@ -1093,11 +1090,7 @@ TEST_F(Colecao, EveryRoadRefusesOrReadsATextAlike) {
         {"a NUL, then a declaration with a \"<\" in a quoted value before a note",
          std::string(1, '\0') + "<?xml version=\"1.0\" encoding=\"a<b\"?>" + nota("Venda"), semInicio},
         {"wrappers of a megabyte, each with a note's tag in a quoted value, before a note",
-         Declaracao + [] {
-             std::string r;
-             while (r.size() < 1024 * 1024) r += "<nfeProc><protNFe a=\"<nfeProc>\"/></nfeProc>";
-             return r;
-         }() + nota("Venda"),
+         Declaracao + Repetido("<nfeProc><protNFe a=\"<nfeProc>\"/></nfeProc>", 1024 * 1024) + nota("Venda"),
          "Unescaped '<' not allowed in attributes values"},
         {"a document type's entity literal never closed before a note",
          Declaracao + "<!DOCTYPE NFe [<!ENTITY x \"a>" + nota("Venda"), MensagemTipoDeDocumento()},
