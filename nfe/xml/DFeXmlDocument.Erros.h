@@ -35,6 +35,9 @@ using XmlBufferPtr = std::unique_ptr<xmlBuffer, BufDeleter>;
 struct ColetorErros {
     std::string UltimaMensagem;
     bool Parado = false;
+    // Where the parse stood, in bytes of the text, when it stopped at its
+    // first fault; npos while it has not.
+    std::size_t PosicaoDaFalha = std::string_view::npos;
 
     void Registrar(const xmlError* erro) {
         if (Parado || erro == nullptr || erro->level == XML_ERR_NONE || erro->level == XML_ERR_WARNING)
@@ -126,10 +129,15 @@ struct ColetorErros {
     }
 
     // Stops the parse: libxml2 reads no further byte of the text. The first
-    // reason given is the one reported.
+    // reason given is the one reported, and where the parse then stood is
+    // kept (libxml2 forgets it once stopped).
     void Parar(xmlParserCtxtPtr ctxt, std::string motivo = {}) {
         if (!Parado && !motivo.empty())
             UltimaMensagem = std::move(motivo);
+        if (!Parado) {
+            const long consumidos = xmlByteConsumed(ctxt);
+            PosicaoDaFalha = consumidos < 0 ? std::string_view::npos : static_cast<std::size_t>(consumidos);
+        }
         Parado = true;
         xmlStopParser(ctxt);
         ctxt->wellFormed = 0;

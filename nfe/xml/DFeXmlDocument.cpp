@@ -11,6 +11,7 @@
 #include <limits>
 #include <memory>
 #include <new>
+#include <optional>
 #include <string_view>
 
 namespace nfe::xml {
@@ -410,8 +411,10 @@ namespace {
 // Parses a UTF-8 text as ParseXml describes; the document, which has a root.
 // With a sentinel, the offset of a note's "<" in the text, only what stands
 // before the note is read: the parse stops, accepting, at the first element
-// that starts beyond it, and gives no document.
-XmlDocPtr Interpretar(std::string_view texto, std::size_t sentinela = std::string_view::npos) {
+// that starts beyond it, and gives no document. Where it refuses the text,
+// `posicao` is given where the parse stood at the fault (RecusaDoParse).
+XmlDocPtr Interpretar(std::string_view texto, std::size_t sentinela, std::size_t& posicao) {
+    posicao = 0;
     if (texto.size() > static_cast<std::size_t>(std::numeric_limits<int>::max()))
         LancarErro("Documento XML grande demais.");
     const TContagemAtributos contagem = ContarAtributos(texto);
@@ -420,6 +423,11 @@ XmlDocPtr Interpretar(std::string_view texto, std::size_t sentinela = std::strin
 
     TParse parse;
     DesvioErros desvio(parse);
+    // A refusal with no fault of the parse behind it (no root) stands at the text's end.
+    const auto recusar = [&parse, &posicao, &texto] {
+        posicao = parse.PosicaoDaFalha == std::string_view::npos ? texto.size() : parse.PosicaoDaFalha;
+        LancarErro(parse.UltimaMensagem);
+    };
 
     std::unique_ptr<xmlParserCtxt, CtxtDeleter> ctxt(xmlNewParserCtxt());
     if (!ctxt)
@@ -443,16 +451,16 @@ XmlDocPtr Interpretar(std::string_view texto, std::size_t sentinela = std::strin
 
     if (parse.NaSentinela) {
         if (!parse.BemFormadoNaSentinela)
-            LancarErro(parse.UltimaMensagem);
+            recusar();
         return nullptr;
     }
     if (!novo || !ctxt->wellFormed || parse.Parado || sentinela != std::string_view::npos) {
         if (parse.UltimaMensagem.empty())
             parse.Registrar(xmlCtxtGetLastError(ctxt.get()));
-        LancarErro(parse.UltimaMensagem);
+        recusar();
     }
     if (!xmlDocGetRootElement(novo.get()))
-        LancarErro(parse.UltimaMensagem);
+        recusar();
     return novo;
 }
 
@@ -465,13 +473,27 @@ void TDFeXmlDocument::ParseXml(const std::string& textoXml) {
     std::string convertido;
     const std::string_view texto =
         textoXml.empty() ? std::string_view(textoXml) : TextoXmlUtf8Declarado(textoXml, convertido);
-    XmlDocPtr novo = Interpretar(texto);
+    std::size_t ignorada = 0;
+    XmlDocPtr novo = Interpretar(texto, std::string_view::npos, ignorada);
     ReleaseRoot();
     FDoc.reset(novo.release());
     FRoot = std::make_unique<TDFeXmlNode>(this, xmlDocGetRootElement(FDoc.get()));
 }
 
-void ConferirAteElemento(std::string_view texto, std::size_t sentinela) { Interpretar(texto, sentinela); }
+void ConferirAteElemento(std::string_view texto, std::size_t sentinela) {
+    std::size_t ignorada = 0;
+    Interpretar(texto, sentinela, ignorada);
+}
+
+std::optional<TRecusaDoParse> RecusaDoParse(std::string_view texto, std::size_t sentinela) {
+    std::size_t posicao = 0;
+    try {
+        Interpretar(texto, sentinela, posicao);
+        return std::nullopt;
+    } catch (const EDFeXmlException& e) {
+        return TRecusaDoParse{e.Message(), posicao};
+    }
+}
 
 void TDFeXmlDocument::ReleaseRoot() {
     if (!FRoot)

@@ -25,6 +25,7 @@
 #include <cstdint>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -413,6 +414,19 @@ std::string MensagemDeclaracaoMalformada();
 // refuses there (the bound on attributes, the first error of the parse, a
 // document type). Time linear in what is read.
 void ConferirAteElemento(std::string_view texto, std::size_t sentinela = std::string_view::npos);
+
+// What ConferirAteElemento refuses a text for: the message it throws, and
+// where in the text the parse stood when it met the fault (where libxml2 had
+// read to at its first fatal error, or where it stopped on its own), 0 for a
+// text refused before the parse (the bound on attributes, the size) and the
+// text's end where the parse met no fault but the text gave no root.
+struct TRecusaDoParse {
+    std::string Mensagem;
+    std::size_t Posicao = 0;
+};
+// ConferirAteElemento, with the refusal given back rather than thrown;
+// nothing where the text is accepted.
+std::optional<TRecusaDoParse> RecusaDoParse(std::string_view texto, std::size_t sentinela = std::string_view::npos);
 
 // Reading a text in the encoding its opening declaration names
 // (DFeXmlDocument.Codificacao.cpp), by one rule on every road to the parser,

@@ -14,10 +14,12 @@
 namespace nfe::xml {
 
 namespace {
-
 constexpr std::size_t npos = std::string_view::npos;
+}  // namespace
 
 // ---- the markup reader ----
+
+namespace divisao {
 
 enum class TTipoMarca { Texto, Comentario, CData, Instrucao, TipoDeDocumento, OutraExclamacao, Inicio, Fim };
 
@@ -63,11 +65,22 @@ bool CaractereDeNome(unsigned char c) {
 // runs to the end of the text.
 class TVarredor {
 public:
-    TVarredor(std::string_view texto, std::size_t desde) : FTexto(texto), FPos(desde) {}
+    // Each byte a piece of markup it gives spans goes to `lidos`, when given.
+    TVarredor(std::string_view texto, std::size_t desde, std::size_t* lidos = nullptr)
+        : FTexto(texto), FPos(desde), FLidos(lidos) {}
 
     void Ir(std::size_t pos) { FPos = pos; }
 
     bool Proxima(TMarca& marca, TLugar lugar) {
+        if (!Ler(marca, lugar))
+            return false;
+        if (FLidos)
+            *FLidos += marca.Fim - marca.Inicio;
+        return true;
+    }
+
+private:
+    bool Ler(TMarca& marca, TLugar lugar) {
         const std::size_t n = FTexto.size();
         if (FPos >= n)
             return false;
@@ -102,7 +115,6 @@ public:
         return true;
     }
 
-private:
     void Ate(TMarca& marca, TTipoMarca tipo, std::string_view fim, std::size_t abertura) {
         marca.Tipo = tipo;
         const std::size_t achado = FTexto.find(fim, FPos + abertura);
@@ -226,12 +238,19 @@ private:
 
     std::string_view FTexto;
     std::size_t FPos;
+    std::size_t* FLidos;
 };
+
+}  // namespace divisao
+
+using namespace divisao;
 
 // ---- the notes ----
 
-// The element names a note stands under, bare, in the order of the fast
-// searches for them.
+namespace {
+
+// The element names a note stands under, bare, in the order of their searches
+// (TDivisorNFe::BuscaNFe on).
 constexpr std::array<std::string_view, 3> FormasNota{"NFe", "nfeProc", "procNFe"};
 constexpr std::string_view NomeNFe = FormasNota[0];
 static_assert(NomeNFe == "NFe");
@@ -250,6 +269,8 @@ bool NomeDeNotaComPrefixo(std::string_view nome) {
     return doisPontos != npos && NomeDeNota(nome.substr(doisPontos + 1));
 }
 
+bool BrancoXml(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
 bool SoBrancosXml(std::string_view texto) { return texto.find_first_not_of(" \t\r\n") == npos; }
 
 bool FimDeNome(std::string_view texto, std::size_t p) {
@@ -261,12 +282,15 @@ bool FimDeNome(std::string_view texto, std::size_t p) {
 // passes many times faster than a search that stops at each "<" of it. It is
 // handed windows that double from 256 bytes, so a search costs what it
 // passes, not the rest of the text: AddressSanitizer's memmem checks the whole
-// text it is handed, and a note's name may stand every few bytes.
-std::size_t Buscar(std::string_view texto, std::string_view alvo, std::size_t desde, std::size_t limite) {
+// text it is handed, and a note's name may stand every few bytes. The bytes
+// handed go to `passados`.
+std::size_t Buscar(std::string_view texto, std::string_view alvo, std::size_t desde, std::size_t limite,
+                   std::size_t& passados) {
     // A place before the limit may end past it.
     const std::size_t fim = limite >= texto.size() ? texto.size() : std::min(texto.size(), limite + alvo.size() - 1);
     for (std::size_t janela = 256; desde < fim; janela *= 2) {
         const std::size_t ate = std::min(fim, desde + janela);
+        passados += ate - desde;
         const void* achado = ::memmem(texto.data() + desde, ate - desde, alvo.data(), alvo.size());
         if (achado)
             return static_cast<std::size_t>(static_cast<const char*>(achado) - texto.data());
@@ -280,28 +304,36 @@ std::size_t Buscar(std::string_view texto, std::string_view alvo, std::size_t de
 
 // The first "<" followed by `c` at or after `desde` and before `limite`,
 // found by the second byte, which is rare in a note where "<" is every few
-// bytes.
-std::size_t BuscarMarca(std::string_view texto, char c, std::size_t desde, std::size_t limite) {
+// bytes. The bytes handed to memchr go to `passados`.
+std::size_t BuscarMarca(std::string_view texto, char c, std::size_t desde, std::size_t limite,
+                        std::size_t& passados) {
     const std::size_t fim = std::min(texto.size(), limite == npos ? npos : limite + 1);
     for (std::size_t p = desde + 1; p < fim;) {
         const void* achado = std::memchr(texto.data() + p, c, fim - p);
+        const std::size_t em = achado ? static_cast<std::size_t>(static_cast<const char*>(achado) - texto.data()) : fim;
+        passados += em - p;
         if (!achado)
             return npos;
-        p = static_cast<std::size_t>(static_cast<const char*>(achado) - texto.data());
-        if (texto[p - 1] == '<')
-            return p - 1;
-        ++p;
+        if (texto[em - 1] == '<')
+            return em - 1;
+        p = em + 1;
     }
     return npos;
 }
 
-// The fast searches through a note's content: "<!", "<?", then each note's
-// name, in the order of FormasNota.
-enum TBusca { BuscaExclamacao, BuscaInterrogacao, BuscaNome, NumeroDeBuscas = BuscaNome + FormasNota.size() };
-static_assert(NumeroDeBuscas == TDivisorNFe::NumeroDeBuscas);
-
-int BuscaDoNome(std::string_view forma) {
-    return BuscaNome + static_cast<int>(std::find(FormasNota.begin(), FormasNota.end(), forma) - FormasNota.begin());
+// What stands from `inicio` to `fim` read as a file of its own, as ParseXml
+// reads one: its leading blanks, a UTF-8 byte-order mark and the declaration
+// after them give way to CUTF8DeclaracaoXML, so its lines count as they do in
+// that file.
+std::string ComoArquivo(std::string_view texto) {
+    std::size_t p = 0;
+    while (p < texto.size() && BrancoXml(texto[p])) ++p;
+    if (texto.substr(p).starts_with(nfe::model::CUTF8BOM))
+        p += nfe::model::CUTF8BOM.size();
+    const std::string_view declaracao = nfe::model::DeclaracaoXMLInicial(texto.substr(p));
+    if (!declaracao.empty() && !nfe::model::DeclaracaoXMLMalformada(declaracao))
+        p = static_cast<std::size_t>(declaracao.data() + declaracao.size() - texto.data());
+    return DeclaradoUtf8(texto.substr(p));
 }
 
 }  // namespace
@@ -333,16 +365,20 @@ struct TDivisorNFe::TNotaLida {
     bool TemNFe = false;
     // The first start tag of a note's name under a prefix in a wrapper, as it stands.
     std::string_view Prefixada;
-    // A "<!" in it that opens neither a comment nor a CDATA section.
-    bool OutraExclamacao = false;
-    // Closed only when read tag by tag: a tag of its name stands in a quoted
-    // value of it, which makes it not well-formed.
-    bool Malformada = false;
+    // Read tag by tag, as the fast reading would not have closed it before
+    // the text ends: a "<" stands in one of its quoted values, which its parse
+    // refuses.
+    bool LidaEtiquetaPorEtiqueta = false;
 };
 
-TDivisorNFe::TDivisorNFe(std::string_view texto) : FTexto(texto) { FBuscaEm.fill(npos); }
+TDivisorNFe::TDivisorNFe(std::string_view texto) : FTexto(texto) {
+    static_assert(FormasNota[BuscaNFe - BuscaNFe] == "NFe" && FormasNota[BuscaNfeProc - BuscaNFe] == "nfeProc" &&
+                  FormasNota[BuscaProcNFe - BuscaNFe] == "procNFe" &&
+                  NumeroDeBuscas == BuscaNFe + FormasNota.size());
+    FBuscaEm.fill(npos);
+}
 
-inline std::size_t TDivisorNFe::BuscaEm(int busca, std::size_t desde, std::size_t limite) {
+inline std::size_t TDivisorNFe::BuscaEm(TBusca busca, std::size_t desde, std::size_t limite) {
     const auto b = static_cast<std::size_t>(busca);
     if (FBuscaEm[b] != npos && FBuscaEm[b] >= desde)
         return FBuscaEm[b];
@@ -354,10 +390,17 @@ inline std::size_t TDivisorNFe::BuscaEm(int busca, std::size_t desde, std::size_
     if (inicio >= fim)
         return npos;
     switch (busca) {
-    case BuscaExclamacao: return FBuscaEm[b] = BuscarMarca(FTexto, '!', inicio, fim);
-    case BuscaInterrogacao: return FBuscaEm[b] = BuscarMarca(FTexto, '?', inicio, fim);
-    default: return FBuscaEm[b] = Buscar(FTexto, FormasNota[b - BuscaNome], inicio, fim);
+    case BuscaExclamacao: return FBuscaEm[b] = BuscarMarca(FTexto, '!', inicio, fim, FBytesLidos);
+    case BuscaInterrogacao: return FBuscaEm[b] = BuscarMarca(FTexto, '?', inicio, fim, FBytesLidos);
+    default: return FBuscaEm[b] = Buscar(FTexto, FormasNota[b - BuscaNFe], inicio, fim, FBytesLidos);
     }
+}
+
+TMarca TDivisorNFe::MarcaEm(std::size_t p) {
+    TVarredor varredor(FTexto, p, &FBytesLidos);
+    TMarca marca;
+    varredor.Proxima(marca, TLugar::DentroDeNota);
+    return marca;
 }
 
 // Inside a note only what can hide its tags, or tell what the note is, is
@@ -367,83 +410,77 @@ inline std::size_t TDivisorNFe::BuscaEm(int busca, std::size_t desde, std::size_
 // there is not looked for: it makes the note not well-formed, which its parse
 // refuses. Where the text would so end inside the note, the note is read again
 // tag by tag, its quoted values opaque (LerNotaEtiquetaPorEtiqueta).
-TDivisorNFe::TNotaLida TDivisorNFe::LerNota(std::size_t fimDaEtiqueta, std::string_view forma, bool vazia) {
+TDivisorNFe::TNotaLida TDivisorNFe::LerNota(std::size_t inicio, std::size_t fimDaEtiqueta, std::string_view forma,
+                                            bool vazia) {
     TNotaLida lida;
     lida.Fim = fimDaEtiqueta;
     lida.TemNFe = forma == NomeNFe;
     if (vazia)
         return lida;
     const bool envoltorio = forma != NomeNFe;
-    const int propria = BuscaDoNome(forma);
-    // The searches made, the note's own name first, then what is most often
+    const auto propria = static_cast<TBusca>(
+        BuscaNFe + static_cast<int>(std::find(FormasNota.begin(), FormasNota.end(), forma) - FormasNota.begin()));
+    // The searches to make, the note's own name first, then what is most often
     // near: each after the first goes no further than the nearest place found
     // so far, so the rare targets are not looked for through the whole note.
     // In a wrapper the names tell the NFe it holds and the notes under a
     // prefix, until it is found to hold an NFe.
-    std::array<int, NumeroDeBuscas> buscas{};
+    std::array<TBusca, NumeroDeBuscas> buscas{};
     std::size_t numero = 0;
-    const auto buscar = [&](bool nomes) {
+    const auto listarBuscas = [&](bool nomes) {
         numero = 0;
         buscas[numero++] = propria;
         if (nomes)
-            buscas[numero++] = BuscaNome;
+            buscas[numero++] = BuscaNFe;
         buscas[numero++] = BuscaExclamacao;
         buscas[numero++] = BuscaInterrogacao;
-        for (int b = BuscaNome + 1; nomes && b < NumeroDeBuscas; ++b)
+        for (int b = BuscaNFe + 1; nomes && b < NumeroDeBuscas; ++b)
             if (b != propria)
-                buscas[numero++] = b;
+                buscas[numero++] = static_cast<TBusca>(b);
     };
-    buscar(envoltorio);
-    const auto marcaEm = [this](std::size_t p) {
-        TVarredor varredor(FTexto, p);
-        TMarca marca;
-        varredor.Proxima(marca, TLugar::DentroDeNota);
-        return marca;
-    };
+    listarBuscas(envoltorio);
     std::size_t pos = fimDaEtiqueta;
     for (int abertos = 1;;) {
         int qual = -1;
         std::size_t p = npos;
         for (std::size_t i = 0; i < numero; ++i) {
-            const int b = buscas[i];
-            const std::size_t em = BuscaEm(b, pos, p);
+            const std::size_t em = BuscaEm(buscas[i], pos, p);
             if (em < p) {
                 p = em;
-                qual = b;
+                qual = buscas[i];
             }
         }
         if (qual < 0)
-            return LerNotaEtiquetaPorEtiqueta(fimDaEtiqueta, forma);
+            return LerNotaEtiquetaPorEtiqueta(inicio, fimDaEtiqueta, forma);
         pos = p + 1;
         if (qual == BuscaExclamacao || qual == BuscaInterrogacao) {
-            const TMarca marca = marcaEm(p);
+            const TMarca marca = MarcaEm(p);
             if (marca.AteOFim)
-                return LerNotaEtiquetaPorEtiqueta(fimDaEtiqueta, forma);
-            lida.OutraExclamacao |= marca.Tipo == TTipoMarca::OutraExclamacao;
+                return LerNotaEtiquetaPorEtiqueta(inicio, fimDaEtiqueta, forma);
             pos = marca.Fim;
             continue;
         }
-        const std::size_t depois = p + FormasNota[static_cast<std::size_t>(qual - BuscaNome)].size();
+        const std::size_t depois = p + FormasNota[static_cast<std::size_t>(qual - BuscaNFe)].size();
         if (p == 0 || !FimDeNome(FTexto, depois))
             continue;
         // The name of a tag when "<" or "</" stands right before it (a note's
         // name holds neither), of a text or a longer name else.
         const char antes = FTexto[p - 1];
-        const bool inicio = antes == '<';
-        if (qual == propria && (inicio || (antes == '/' && p >= 2 && FTexto[p - 2] == '<'))) {
-            const TMarca marca = marcaEm(p - (inicio ? 1 : 2));
+        const bool inicioDeEtiqueta = antes == '<';
+        if (qual == propria && (inicioDeEtiqueta || (antes == '/' && p >= 2 && FTexto[p - 2] == '<'))) {
+            const TMarca marca = MarcaEm(p - (inicioDeEtiqueta ? 1 : 2));
             if (marca.AteOFim)
-                return LerNotaEtiquetaPorEtiqueta(fimDaEtiqueta, forma);
+                return LerNotaEtiquetaPorEtiqueta(inicio, fimDaEtiqueta, forma);
             pos = marca.Fim;
-            if (!inicio && --abertos == 0) {
+            if (!inicioDeEtiqueta && --abertos == 0) {
                 lida.Fim = pos;
                 return lida;
             }
-            if (inicio && !marca.Vazia)
+            if (inicioDeEtiqueta && !marca.Vazia)
                 ++abertos;
-        } else if (envoltorio && qual == BuscaNome && inicio) {
+        } else if (envoltorio && qual == BuscaNFe && inicioDeEtiqueta) {
             lida.TemNFe = true;
-            buscar(false);
+            listarBuscas(false);
         } else if (envoltorio && antes == ':' && lida.Prefixada.empty()) {
             // Back over the name to its start: each name is walked once, as
             // only the search whose target ends it gets here.
@@ -455,17 +492,17 @@ TDivisorNFe::TNotaLida TDivisorNFe::LerNota(std::size_t fimDaEtiqueta, std::stri
     }
 }
 
-TDivisorNFe::TNotaLida TDivisorNFe::LerNotaEtiquetaPorEtiqueta(std::size_t fimDaEtiqueta, std::string_view forma) {
+TDivisorNFe::TNotaLida TDivisorNFe::LerNotaEtiquetaPorEtiqueta(std::size_t inicio, std::size_t fimDaEtiqueta,
+                                                               std::string_view forma) {
     TNotaLida lida;
     lida.Fim = fimDaEtiqueta;
     lida.TemNFe = forma == NomeNFe;
-    lida.Malformada = true;
-    TVarredor varredor(FTexto, fimDaEtiqueta);
+    lida.LidaEtiquetaPorEtiqueta = true;
+    TVarredor varredor(FTexto, fimDaEtiqueta, &FBytesLidos);
     int abertos = 1;
     for (TMarca marca; varredor.Proxima(marca, TLugar::DentroDeNota);) {
         if (marca.AteOFim)
             break;
-        lida.OutraExclamacao |= marca.Tipo == TTipoMarca::OutraExclamacao;
         if (marca.Tipo == TTipoMarca::Inicio) {
             if (marca.Nome == forma && !marca.Vazia)
                 ++abertos;
@@ -477,67 +514,87 @@ TDivisorNFe::TNotaLida TDivisorNFe::LerNotaEtiquetaPorEtiqueta(std::size_t fimDa
             return lida;
         }
     }
-    throw EDFeXmlException(MensagemNotaIncompleta(forma));
+    throw EDivisaoRecusada(MensagemNotaIncompleta(forma), TRecusaDaDivisao::NotaIncompleta, inicio, forma);
 }
 
 bool TDivisorNFe::Proximo(TPedacoNFe& pedaco) {
-    if (FUltimaDada)
+    if (FFimDaDivisao)
         return false;
-    TVarredor varredor(FTexto, FDesde);
-    TMarca marca;
-    while (varredor.Proxima(marca, FDeuNota ? TLugar::EntreNotas : TLugar::AntesDaPrimeiraNota)) {
+    TVarredor varredor(FTexto, FDesde, &FBytesLidos);
+    for (TMarca marca; varredor.Proxima(marca, FDeuNota ? TLugar::EntreNotas : TLugar::AntesDaPrimeiraNota);) {
         FDesde = marca.Fim;
-        if (marca.Tipo == TTipoMarca::Inicio && NomeDeNotaComPrefixo(marca.Nome))
-            throw EDFeXmlException(MensagemNotaComPrefixo(marca.Nome));
         if (marca.Tipo == TTipoMarca::Inicio && NomeDeNota(marca.Nome)) {
-            if (marca.AteOFim)
-                throw EDFeXmlException(MensagemNotaIncompleta(marca.Nome));
-            const TNotaLida lida = LerNota(marca.Fim, marca.Nome, marca.Vazia);
-            FDesde = lida.Fim;
-            varredor.Ir(lida.Fim);
-            if (lida.TemNFe) {
-                FDeuNota = true;
-                // Its parse refuses a note not well-formed, and the collection
-                // reads none after it: what follows is not divided.
-                FUltimaDada = lida.Malformada;
-                pedaco.Inicio = marca.Inicio;
-                pedaco.Fim = lida.Fim;
-                pedaco.Nome = marca.Nome;
+            if (DarNota(marca, pedaco))
                 return true;
-            }
-            // A wrapper that holds no NFe is no note: it is cut off unread
-            // with what stands between the notes, once it is found to hide none.
-            if (!lida.Prefixada.empty())
-                throw EDFeXmlException(MensagemNotaComPrefixo(lida.Prefixada));
-            if (FDeuNota && lida.OutraExclamacao)
-                throw EDFeXmlException(MensagemExclamacaoEntreNotas());
-            if (FDeuNota && lida.Malformada)
-                throw EDFeXmlException(MensagemMenorEmValorEntreNotas());
-            // Before the first note, one not well-formed makes the parse of
-            // the text refuse it: nothing after it is divided.
-            if (lida.Malformada) {
-                FMalformadaSemNota = FUltimaDada = true;
-                return false;
-            }
+            varredor.Ir(FDesde);
             continue;
         }
-        // Before the first note the parse of what stands there judges it as
-        // the other roads do; past a note nothing is parsed, so what could hide
-        // a note from this reader refuses the text.
-        if (!FDeuNota) {
-            FMalformadaSemNota |= marca.AteOFim || marca.MenorEmValor || marca.Cortada ||
-                                  (marca.Declaracao && nfe::model::DeclaracaoXMLMalformada(
-                                                           FTexto.substr(marca.Inicio, marca.Fim - marca.Inicio)));
-            continue;
-        }
-        if (marca.AteOFim)
-            throw EDFeXmlException(MensagemMarcacaoIncompletaEntreNotas());
-        if (marca.MenorEmValor)
-            throw EDFeXmlException(MensagemMenorEmValorEntreNotas());
-        if (marca.Tipo == TTipoMarca::OutraExclamacao)
-            throw EDFeXmlException(MensagemExclamacaoEntreNotas());
+        ConferirForaDasNotas(marca);
     }
     return false;
+}
+
+bool TDivisorNFe::DarNota(const TMarca& etiqueta, TPedacoNFe& pedaco) {
+    if (etiqueta.AteOFim)
+        throw EDivisaoRecusada(MensagemNotaIncompleta(etiqueta.Nome), TRecusaDaDivisao::NotaIncompleta,
+                               etiqueta.Inicio, etiqueta.Nome);
+    const TNotaLida lida = LerNota(etiqueta.Inicio, etiqueta.Fim, etiqueta.Nome, etiqueta.Vazia);
+    FDesde = lida.Fim;
+    if (!lida.TemNFe) {
+        PassarEnvoltorio(etiqueta, lida);
+        return false;
+    }
+    FDeuNota = true;
+    FFimDoUltimoLido = lida.Fim;
+    // Its parse refuses a note read tag by tag, and the collection reads none
+    // after it: what follows is not divided.
+    FFimDaDivisao = lida.LidaEtiquetaPorEtiqueta;
+    pedaco.Inicio = etiqueta.Inicio;
+    pedaco.Fim = lida.Fim;
+    pedaco.Nome = etiqueta.Nome;
+    return true;
+}
+
+// A wrapper that holds no NFe is no note, and what its reading passes over
+// could be a note whose tags a fault in the wrapper hid from it: libxml2
+// parses the wrapper as a document of its own, as a note is parsed, and only
+// one it accepts is passed over.
+void TDivisorNFe::PassarEnvoltorio(const TMarca& etiqueta, const TNotaLida& lida) {
+    const std::size_t inicio = etiqueta.Inicio;
+    if (const auto recusa = RecusaDoParse(DeclaradoUtf8(FTexto.substr(inicio, lida.Fim - inicio))))
+        throw EDivisaoRecusada(recusa->Mensagem, TRecusaDaDivisao::EnvoltorioRecusado, inicio, etiqueta.Nome);
+    if (!lida.Prefixada.empty())
+        throw EDivisaoRecusada(MensagemNotaComPrefixo(lida.Prefixada), TRecusaDaDivisao::NotaComPrefixo, inicio,
+                               etiqueta.Nome);
+    FFimDoUltimoLido = lida.Fim;
+}
+
+// Before the first note the parse of what stands there judges it as the other
+// roads do (the collection's ConferirInicioAntesDaNota). Past a note nothing
+// is parsed whole, so what could hide a note from this reader refuses the
+// text, and an end tag of a note's name, which closes no note, has libxml2
+// judge what stands from the last note or wrapper read to it: a note whose
+// start tag a fault hid.
+void TDivisorNFe::ConferirForaDasNotas(const TMarca& marca) {
+    if (marca.Tipo == TTipoMarca::Inicio && NomeDeNotaComPrefixo(marca.Nome))
+        throw EDivisaoRecusada(MensagemNotaComPrefixo(marca.Nome), TRecusaDaDivisao::NotaComPrefixo, marca.Inicio,
+                               marca.Nome);
+    if (!FDeuNota)
+        return;
+    const auto recusar = [&marca](std::string mensagem) {
+        throw EDivisaoRecusada(std::move(mensagem), TRecusaDaDivisao::MarcacaoEntreNotas, marca.Inicio, marca.Nome);
+    };
+    if (marca.AteOFim)
+        recusar(MensagemMarcacaoIncompletaEntreNotas());
+    if (marca.MenorEmValor)
+        recusar(MensagemMenorEmValorEntreNotas());
+    if (marca.Tipo == TTipoMarca::OutraExclamacao)
+        recusar(MensagemExclamacaoEntreNotas());
+    if (marca.Tipo == TTipoMarca::Fim && NomeDeNota(marca.Nome)) {
+        const std::string arquivo = ComoArquivo(FTexto.substr(FFimDoUltimoLido, marca.Fim - FFimDoUltimoLido));
+        if (const auto recusa = RecusaDoParse(arquivo))
+            throw EDivisaoRecusada(recusa->Mensagem, TRecusaDaDivisao::FimDeNotaSemInicio, marca.Inicio, marca.Nome);
+    }
 }
 
 namespace {
@@ -567,9 +624,25 @@ void ConferirInicioAntesDaNota(std::string_view antes, std::string_view corpoAnt
     ConferirAteElemento(texto, sentinela);
 }
 
+std::optional<TRecusaDoParse> RecusaDoTextoInteiro(std::string_view antes, std::string_view corpo) {
+    std::size_t inicioDoCorpo = 0;
+    std::optional<TRecusaDoParse> recusa = RecusaDoParse(TextoComoOParseLe(antes, corpo, {}, inicioDoCorpo));
+    inicioDoCorpo -= corpo.size();
+    if (recusa)
+        recusa->Posicao = recusa->Posicao > inicioDoCorpo ? recusa->Posicao - inicioDoCorpo : 0;
+    return recusa;
+}
+
 void ConferirTextoSemNota(std::string_view antes, std::string_view corpo) {
-    std::size_t ignorada = 0;
-    ConferirAteElemento(TextoComoOParseLe(antes, corpo, {}, ignorada));
+    if (const auto recusa = RecusaDoTextoInteiro(antes, corpo))
+        throw EDFeXmlException(recusa->Mensagem);
+}
+
+std::string DeclaradoUtf8(std::string_view parte) {
+    std::string texto;
+    texto.reserve(nfe::model::CUTF8DeclaracaoXML.size() + parte.size());
+    texto.append(nfe::model::CUTF8DeclaracaoXML).append(parte);
+    return texto;
 }
 
 void ConferirDeclaracoesEntreNotas(std::string_view entreNotas, const std::string& codificacaoDoTexto) {

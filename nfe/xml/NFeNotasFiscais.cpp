@@ -9,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -181,6 +182,47 @@ bool TNotasFiscais::CarregarTexto(const std::string& textoXml, bool gerarNovamen
     return CarregarTextoNormalizado(textoXml);
 }
 
+namespace {
+
+bool SoBrancosXml(std::string_view texto) { return texto.find_first_not_of(" \t\r\n") == std::string_view::npos; }
+
+// The divider refused the text at the markup `recusa` names, after the pieces
+// `pedacos` it gave: libxml2 judges what stands before that markup in text
+// order, as the collection reads a text it does not refuse (what stands
+// before the first note or markup refused, each note, the declarations
+// between them), and then the markup itself, before the divider's verdict
+// stands. Throws the first refusal met; returns how many pieces to load
+// where the parse of the last of them refuses it, a note read so refused as
+// the collection refuses one.
+std::size_t JulgarRecusa(const TTextoXmlLido& lido, const std::vector<TPedacoNFe>& pedacos,
+                         const EDivisaoRecusada& recusa) {
+    const std::string_view resto = lido.Corpo;
+    if (pedacos.empty())
+        ConferirInicioAntesDaNota(lido.Antes, resto.substr(0, recusa.Inicio), recusa.Nome);
+    else
+        ConferirInicioAntesDaNota(lido.Antes, resto.substr(0, pedacos.front().Inicio), pedacos.front().Nome);
+    for (std::size_t i = 0; i < pedacos.size(); ++i) {
+        const TPedacoNFe& p = pedacos[i];
+        if (RecusaDoParse(DeclaradoUtf8(resto.substr(p.Inicio, p.Fim - p.Inicio))))
+            return i + 1;
+        const std::size_t ate = i + 1 < pedacos.size() ? pedacos[i + 1].Inicio : recusa.Inicio;
+        ConferirDeclaracoesEntreNotas(resto.substr(p.Fim, ate - p.Fim), lido.Codificacao);
+    }
+    // A note the text ends inside is parsed from its start tag to the text's
+    // end, as the note would be: a fault libxml2 meets before the text's last
+    // "<" stands in the note read whole, past it the text is cut short.
+    if (recusa.Motivo == TRecusaDaDivisao::NotaIncompleta) {
+        const std::string_view nota = resto.substr(recusa.Inicio);
+        const std::size_t ultimoMenor = nota.rfind('<');
+        if (const auto falha = RecusaDoParse(DeclaradoUtf8(nota));
+            falha && falha->Posicao < CUTF8DeclaracaoXML.size() + ultimoMenor)
+            throw EDFeXmlException(falha->Mensagem);
+    }
+    throw recusa;
+}
+
+}  // namespace
+
 bool TNotasFiscais::CarregarTextoNormalizado(std::string_view textoXml) {
     // Read in its declared encoding here, while its declaration still names
     // it: the pieces are declared UTF-8 further on. A UTF-8 text is not copied
@@ -193,37 +235,46 @@ bool TNotasFiscais::CarregarTextoNormalizado(std::string_view textoXml) {
     const std::string_view resto = lido.Corpo;
 
     std::vector<TPedacoNFe> pedacos;
-    TDivisorNFe divisor(resto);
-    for (TPedacoNFe pedaco; divisor.Proximo(pedaco);) pedacos.push_back(pedaco);
-    // Success means this call added a document, not that the collection holds
-    // one. A text whose markup may hide its notes is refused as the other roads
-    // refuse it, not taken for one without notes.
-    if (pedacos.empty()) {
-        if (divisor.MarcacaoMalformadaSemNota())
-            ConferirTextoSemNota(lido.Antes, resto);
-        return false;
+    std::optional<EDivisaoRecusada> recusa;
+    try {
+        TDivisorNFe divisor(resto);
+        for (TPedacoNFe pedaco; divisor.Proximo(pedaco);) pedacos.push_back(pedaco);
+    } catch (const EDivisaoRecusada& e) {
+        recusa = e;
     }
 
-    // What stands outside the notes is cut off unread, so it is read here,
-    // before any note is: what stands before the first as the parse of the
-    // text whole takes it, and between two notes the declarations and marks
-    // of a file appended to another, which must read as the text does.
-    ConferirInicioAntesDaNota(lido.Antes, resto.substr(0, pedacos.front().Inicio), pedacos.front().Nome);
-    for (std::size_t i = 1; i < pedacos.size(); ++i)
-        ConferirDeclaracoesEntreNotas(resto.substr(pedacos[i - 1].Fim, pedacos[i].Inicio - pedacos[i - 1].Fim),
-                                      lido.Codificacao);
+    std::size_t aLer = pedacos.size();
+    if (recusa) {
+        aLer = JulgarRecusa(lido, pedacos, *recusa);
+    } else if (pedacos.empty()) {
+        // Success means this call added a document, not that the collection
+        // holds one. A text in which no note is found is refused as the other
+        // roads refuse it: a fault in it may have hidden one.
+        if (!SoBrancosXml(resto))
+            ConferirTextoSemNota(lido.Antes, resto);
+        return false;
+    } else {
+        // What stands outside the notes is cut off unread, so it is read here,
+        // before any note is: what stands before the first as the parse of the
+        // text whole takes it, and between two notes the declarations and marks
+        // of a file appended to another, which must read as the text does.
+        ConferirInicioAntesDaNota(lido.Antes, resto.substr(0, pedacos.front().Inicio), pedacos.front().Nome);
+        for (std::size_t i = 1; i < pedacos.size(); ++i)
+            ConferirDeclaracoesEntreNotas(resto.substr(pedacos[i - 1].Fim, pedacos[i].Inicio - pedacos[i - 1].Fim),
+                                          lido.Codificacao);
+    }
 
-    for (const TPedacoNFe& p : pedacos) {
+    for (std::size_t i = 0; i < aLer; ++i) {
         // A piece starts with its start tag, so it has no declaration of its
         // own to drop: it is only headed by the UTF-8 one, and read as it
         // stands.
-        const std::string_view parte = resto.substr(p.Inicio, p.Fim - p.Inicio);
-        std::string parteUtf8;
-        parteUtf8.reserve(CUTF8DeclaracaoXML.size() + parte.size());
-        parteUtf8.append(CUTF8DeclaracaoXML).append(parte);
+        const TPedacoNFe& p = pedacos[i];
         NotaFiscal& item = Adicionar();
-        item.CarregarXmlUtf8(std::move(parteUtf8));
+        item.CarregarXmlUtf8(DeclaradoUtf8(resto.substr(p.Inicio, p.Fim - p.Inicio)));
     }
+    // The last note read refuses the text where the divider did.
+    if (recusa)
+        throw *recusa;
     return true;
 }
 

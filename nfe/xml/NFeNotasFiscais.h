@@ -9,6 +9,7 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -125,6 +126,39 @@ struct TPedacoNFe {
     std::string_view Nome;   // the element's name: "NFe", "nfeProc" or "procNFe"
 };
 
+// Why the divider refused a text.
+enum class TRecusaDaDivisao {
+    // The text ends inside the note that starts at Inicio, read tag by tag.
+    NotaIncompleta,
+    // A note's start tag under a prefix at Inicio, or in the wrapper that starts there.
+    NotaComPrefixo,
+    // The wrapper at Inicio holds no NFe by the divider's reading,
+    // and libxml2 refuses it parsed as a document of its own: the message is
+    // libxml2's.
+    EnvoltorioRecusado,
+    // Past a note, the end tag of a note's name at Inicio closes no note, and
+    // libxml2 refuses what stands from the last note or wrapper read to it,
+    // read as a file of its own: the message is libxml2's.
+    FimDeNotaSemInicio,
+    // Past a note, markup at Inicio that could hide the next one.
+    MarcacaoEntreNotas,
+};
+
+// The divider's refusal of a text: its message, why, where in the text the
+// markup refused starts, and the name of the tag that stands there.
+class EDivisaoRecusada : public EDFeXmlException {
+public:
+    EDivisaoRecusada(std::string mensagem, TRecusaDaDivisao motivo, std::size_t inicio, std::string_view nome)
+        : EDFeXmlException(std::move(mensagem)), Motivo(motivo), Inicio(inicio), Nome(nome) {}
+    TRecusaDaDivisao Motivo;
+    std::size_t Inicio;
+    std::string Nome;
+};
+
+namespace divisao {
+struct TMarca;
+}
+
 // Cuts a text, UTF-8, into its documents in text order, read once, in its
 // markup, by one reader (NFeNotasFiscais.Divisor.cpp): a note is an element
 // NFe, nfeProc or procNFe, from its start tag through the end tag that closes
@@ -134,55 +168,74 @@ struct TPedacoNFe {
 // first note (its literals and internal subset), or, outside the notes, a
 // quoted value, which runs to the next quote of its kind through any "<".
 // Inside a note the reader looks only for "<!", "<?" and its name (in a
-// wrapper, every note's name), by memchr and memmem, each search going on from where it last stopped however
-// many notes the text holds, so time is linear in the text. A "<" in a quoted
-// value there is left to the note's parse, which refuses it: where the note so
-// read would not end before the text does, it is read again tag by tag, its
-// quoted values opaque, and, closed so, given as the last document. A "<!"
-// inside a note that opens neither a comment nor a CDATA section is left to
-// its parse too. A wrapper nfeProc or procNFe that holds no NFe (the protocol
-// alone) is no document and is passed over. Throws EDFeXmlException:
-// - MensagemNotaIncompleta(name) for a note the text ends inside, read tag by tag;
+// wrapper, every note's name), by memchr and memmem, each search going on
+// from where it last stopped however many notes the text holds, so time is
+// linear in the text (BytesLidos). A "<" in a quoted value there is left to
+// the note's parse, which refuses it: where the note so read would not end
+// before the text does, it is read again tag by tag, its quoted values
+// opaque, and, closed so, given as the last document. A "<!" inside a note
+// that opens neither a comment nor a CDATA section is left to its parse too.
+// The divider proposes; libxml2 decides what it passes over as holding no
+// note: a wrapper nfeProc or procNFe in which it finds no NFe is parsed as a
+// document of its own (RecusaDoParse) and passed over only where libxml2
+// accepts it. Throws EDivisaoRecusada, by TRecusaDaDivisao:
+// - MensagemNotaIncompleta(name) for a note the text ends inside;
 // - MensagemNotaComPrefixo(name) at the start tag of one of those names
 //   under a prefix ("<nfe:NFe"), which the collection does not read, outside
-//   the notes or in a wrapper that holds no bare NFe;
+//   the notes or in a wrapper that holds no bare NFe and that libxml2 accepts;
+// - libxml2's message for a wrapper passed over that it refuses;
 // - once a document has been given, for what could hide a note after it from
-//   the reader, there or in a wrapper passed over:
-//   MensagemMarcacaoIncompletaEntreNotas() for a comment, CDATA section,
-//   instruction or tag the text ends inside, MensagemMenorEmValorEntreNotas()
-//   for a tag with a "<" in a quoted value, and MensagemExclamacaoEntreNotas()
-//   for a "<!" that opens neither a comment nor a CDATA section (a document
-//   type among them). Before the first document what stands there is the
-//   parse's to judge (ConferirInicioAntesDaNota, ConferirTextoSemNota).
+//   the reader: MensagemMarcacaoIncompletaEntreNotas() for a comment, CDATA
+//   section, instruction or tag the text ends inside,
+//   MensagemMenorEmValorEntreNotas() for a tag with a "<" in a quoted value,
+//   MensagemExclamacaoEntreNotas() for a "<!" that opens neither a comment
+//   nor a CDATA section (a document type among them), and libxml2's message
+//   for an end tag of a note's name, where what stands from the last note or
+//   wrapper read to it, read as a file of its own, is refused by it (a note
+//   whose start tag a damaged byte hid). Before the first document what
+//   stands there is the parse's to judge (ConferirInicioAntesDaNota,
+//   ConferirTextoSemNota).
 // The text must outlive the divider.
 class TDivisorNFe {
 public:
     explicit TDivisorNFe(std::string_view texto);
     // The next piece, as offsets into the whole text; false when none is left.
     bool Proximo(TPedacoNFe& pedaco);
-    // No document was given and what stood before the end of the text holds
-    // markup that never ends or is malformed (a "<" in a quoted value, a tag
-    // ended by the next "<", a malformed declaration), which may hide one.
-    bool MarcacaoMalformadaSemNota() const { return !FDeuNota && FMalformadaSemNota; }
-
-    static constexpr int NumeroDeBuscas = 5;
+    // The bytes read so far: those handed to memchr and memmem by the
+    // searches, and those each piece of markup read spans, each counted as
+    // often as it was handed or read.
+    std::size_t BytesLidos() const { return FBytesLidos; }
 
 private:
+    // The searches through a note's content, by what they look for; the
+    // names in the order of the divider's table of them.
+    enum TBusca : int { BuscaExclamacao, BuscaInterrogacao, BuscaNFe, BuscaNfeProc, BuscaProcNFe, NumeroDeBuscas };
     struct TNotaLida;
-    TNotaLida LerNota(std::size_t fimDaEtiqueta, std::string_view forma, bool vazia);
-    TNotaLida LerNotaEtiquetaPorEtiqueta(std::size_t fimDaEtiqueta, std::string_view forma);
+    // The note whose start tag is `etiqueta`, read: true with the piece where
+    // it holds an NFe, false for a wrapper passed over.
+    bool DarNota(const divisao::TMarca& etiqueta, TPedacoNFe& pedaco);
+    TNotaLida LerNota(std::size_t inicio, std::size_t fimDaEtiqueta, std::string_view forma, bool vazia);
+    TNotaLida LerNotaEtiquetaPorEtiqueta(std::size_t inicio, std::size_t fimDaEtiqueta, std::string_view forma);
+    void PassarEnvoltorio(const divisao::TMarca& etiqueta, const TNotaLida& lida);
+    // Markup outside the notes.
+    void ConferirForaDasNotas(const divisao::TMarca& marca);
+    // The one piece of markup that starts at `p`, read inside a note.
+    divisao::TMarca MarcaEm(std::size_t p);
     // The next place of a search's target at or after `desde` and before
     // `limite`, or npos; `desde` never goes back from one call to the next. A
     // place found is kept and given again, also past the limit, until `desde`
     // passes it, and where none was found the search goes on from where it
     // stopped: no byte is searched twice for one target.
-    std::size_t BuscaEm(int busca, std::size_t desde, std::size_t limite);
+    std::size_t BuscaEm(TBusca busca, std::size_t desde, std::size_t limite);
 
     std::string_view FTexto;
     std::size_t FDesde = 0;
     bool FDeuNota = false;
-    bool FUltimaDada = false;
-    bool FMalformadaSemNota = false;
+    // Nothing further is divided: the last piece given will be refused.
+    bool FFimDaDivisao = false;
+    // The end of the last note given or wrapper passed over.
+    std::size_t FFimDoUltimoLido = 0;
+    std::size_t FBytesLidos = 0;
     std::array<std::size_t, NumeroDeBuscas> FBuscaEm{};
     std::array<std::size_t, NumeroDeBuscas> FBuscaAte{};
 };
@@ -214,12 +267,19 @@ std::string MensagemExclamacaoEntreNotas();
 // wrapper is, refuses nothing.
 void ConferirInicioAntesDaNota(std::string_view antes, std::string_view corpoAntes, std::string_view nome);
 
-// A text in which the divider found no note, where markup that never ends or
-// is malformed may hide one (TDivisorNFe::MarcacaoMalformadaSemNota): `antes`
-// and `corpo` as LerTextoXml read them, headed by CUTF8DeclaracaoXML and
-// parsed whole (ConferirAteElemento). Throws EDFeXmlException with the
-// message ParseXml gives for the text; returns where it is well-formed.
+// A text, `antes` and `corpo` as LerTextoXml read them, headed by
+// CUTF8DeclaracaoXML and parsed whole (RecusaDoParse), as ParseXml parses the
+// text: libxml2's refusal, its Posicao made an offset into `corpo` (0 for a
+// fault before it); nothing where the text is well-formed.
+std::optional<TRecusaDoParse> RecusaDoTextoInteiro(std::string_view antes, std::string_view corpo);
+
+// A text in which the divider found no note, where a fault may have hidden
+// one: RecusaDoTextoInteiro thrown as EDFeXmlException, with the message
+// ParseXml gives for the text; returns where it is well-formed.
 void ConferirTextoSemNota(std::string_view antes, std::string_view corpo);
+
+// CUTF8DeclaracaoXML followed by `parte`: a note's piece as it is parsed.
+std::string DeclaradoUtf8(std::string_view parte);
 
 // What stands between two notes of a text that LerTextoXml read in
 // `codificacaoDoTexto` (its Codificacao), read in its markup as TDivisorNFe

@@ -207,7 +207,6 @@ TEST(TDivisorNFe, TakesTheNotesOfTheTextsMarkupInOrder) {
         {"<NFe>A</NFe><!DOCTYPE a SYSTEM \"x\" <NFe>B</NFe>>", {{}, MensagemExclamacaoEntreNotas()}},
         {"<NFe>1</NFe><!x [<NFe>2</NFe>]><NFe>3</NFe>", {{}, MensagemExclamacaoEntreNotas()}},
         {"<NFe>1</NFe><!DOCTYPE x [<NFe>2</NFe>]><NFe>3</NFe>", {{}, MensagemExclamacaoEntreNotas()}},
-        {"<NFe>1</NFe><nfeProc><!x><protNFe/></nfeProc>", {{}, MensagemExclamacaoEntreNotas()}},
         // Inside a note it hides nothing and is left to the note's parse.
         {"<NFe>1<!x </NFe><NFe>2</NFe>", {V{"<NFe>1<!x </NFe>", "<NFe>2</NFe>"}}},
         // A comment starts with "<!--" and ends at a later "-->"; a CDATA
@@ -231,16 +230,47 @@ TEST(TDivisorNFe, TakesTheNotesOfTheTextsMarkupInOrder) {
         {"<NFe>1</NFe><procNFe><a:b:nfeProc/></procNFe>", {{}, MensagemNotaComPrefixo("a:b:nfeProc")}},
         {"<nfeProc><x:NFe/><NFe>1</NFe></nfeProc>", {V{"<nfeProc><x:NFe/><NFe>1</NFe></nfeProc>"}}},
         // A tag of a note's name in a quoted value inside a note makes the note
-        // not well-formed: read tag by tag, it is the last piece, whose parse
-        // refuses it. A wrapper passed over after a note is refused for it.
+        // not well-formed: read tag by tag (where an empty tag of its name
+        // opens nothing), it is the last piece, whose parse refuses it.
         {"<NFe>1</NFe><NFe><infNFe a=\"<NFe>\">2</infNFe></NFe><NFe>3</NFe>",
          {V{"<NFe>1</NFe>", "<NFe><infNFe a=\"<NFe>\">2</infNFe></NFe>"}}},
-        {"<NFe>1</NFe><nfeProc><protNFe a=\"<nfeProc>\"/></nfeProc><NFe>2</NFe>",
-         {{}, MensagemMenorEmValorEntreNotas()}},
+        {"<NFe>1</NFe><NFe a=\"<NFe>\"><natOp><NFe/></natOp></NFe>",
+         {V{"<NFe>1</NFe>", "<NFe a=\"<NFe>\"><natOp><NFe/></natOp></NFe>"}}},
         {"<NFe>1</NFe><NFe a=\"<NFe>\">2", {{}, MensagemNotaIncompleta("NFe")}},
-        // Before the first note such a wrapper ends the cutting: the parse of
-        // the text refuses it.
-        {"<nfeProc><protNFe a=\"<nfeProc>\"/></nfeProc><NFe>1</NFe>", {}},
+        // A wrapper in which no NFe is found is parsed by libxml2, before the
+        // first note or after one, and refused with its message unless it is
+        // well-formed: a fault in it may have hidden its NFe.
+        {"<NFe>1</NFe><nfeProc><protNFe a=\"<nfeProc>\"/></nfeProc><NFe>2</NFe>",
+         {{}, "Unescaped '<' not allowed in attributes values"}},
+        {"<nfeProc><protNFe a=\"<nfeProc>\"/></nfeProc><NFe>1</NFe>",
+         {{}, "Unescaped '<' not allowed in attributes values"}},
+        {"<nfeProc><!x><protNFe/></nfeProc><NFe>1</NFe>", {{}, "StartTag: invalid element name"}},
+        {"<NFe>1</NFe><nfeProc><!x><protNFe/></nfeProc>", {{}, "StartTag: invalid element name"}},
+        {"<NFe>1</NFe><nfeProc><protNFe a=\"<!--\"/></nfeProc><NFe>2</NFe>--></nfeProc>",
+         {{}, "Unescaped '<' not allowed in attributes values"}},
+        {"<NFe>1</NFe><nfeProc><protNFe a=\"<![CDATA[\"/></nfeProc><NFe>2</NFe>]]></nfeProc>",
+         {{}, "Unescaped '<' not allowed in attributes values"}},
+        {"<NFe>1</NFe><nfeProc><protNFe a=\"<?p\"/></nfeProc><NFe>2</NFe>?></nfeProc>",
+         {{}, "Unescaped '<' not allowed in attributes values"}},
+        {"<NFe>1</NFe><nfeProc><protNFe a=\"</nfeProc>\" b=\"<NFe>2</NFe>\"/></nfeProc>",
+         {{}, "Unescaped '<' not allowed in attributes values"}},
+        {"<NFe>1</NFe><nfeProc a=\"<x:NFe>\"><protNFe/></nfeProc>",
+         {{}, "Unescaped '<' not allowed in attributes values"}},
+        // A well-formed one is passed over; only a tag, not a text, names a
+        // note under a prefix.
+        {"<NFe>1</NFe><nfeProc><protNFe><xMotivo>ver:NFe</xMotivo></protNFe></nfeProc><NFe>2</NFe>",
+         {V{"<NFe>1</NFe>", "<NFe>2</NFe>"}}},
+        {"<NFe>1</NFe><nfeProc><protNFe/><nfe:procNFe/></nfeProc>", {{}, MensagemNotaComPrefixo("nfe:procNFe")}},
+        // Past a note, an end tag of a note's name closes none: what stands
+        // from the last note to it is a note whose start tag a damaged byte
+        // hid, and libxml2 refuses it, read as a file of its own.
+        {"<NFe>1</NFe>\n<?xml version=\"1.0\"?>\nxNFe><infNFe>2</infNFe></NFe><NFe>3</NFe>",
+         {{}, "Start tag expected, '<' not found"}},
+        {"<NFe>1</NFe><lote></lote></nfeProc>", {{}, "Extra content at the end of the document"}},
+        // A digit goes on a name; a declaration closed by ">" at the text's
+        // end is no markup left open.
+        {"<lote><NFe2>x</NFe2><NFe>1</NFe></lote>", {V{"<NFe>1</NFe>"}}},
+        {"<NFe>1</NFe>\n<?xml version=\"1.0\" encoding=\"UTF-8\">", {V{"<NFe>1</NFe>"}}},
     };
     for (const Caso& c : casos) EXPECT_EQ(Dividir(c.texto), c.divisao) << c.texto;
 }
@@ -535,8 +565,8 @@ TEST_F(Colecao, ProtocolOnlyWrapperIsNoDocument) {
 
 // Each byte of a text is read a bounded number of times: the CPU time a
 // megabyte takes stays as small over four megabytes as over one, for notes'
-// start tags that never close (refused: the text ends inside the first of
-// them, also read tag by tag) and for tags, comments and CDATA sections
+// start tags that never close (the text ends inside the first of them, also
+// read tag by tag, and libxml2, judging that note, refuses its depth) and for tags, comments and CDATA sections
 // between two notes (cut off unread). The bound per megabyte stands four times
 // above what the AddressSanitizer build takes on a machine whose load triples
 // its CPU time. A search through the rest for every start tag takes seconds
@@ -559,7 +589,9 @@ TEST_F(Colecao, MegabytesOfUnclosedStartTagsArePassedInLinearTime) {
                 notas.CarregarTexto(texto);
                 ADD_FAILURE() << marca << ": accepted";
             } catch (const EDFeXmlException& e) {
-                EXPECT_EQ(e.Message(), MensagemNotaIncompleta(marca));
+                // libxml2, judging the note the text ends inside, stops at
+                // its depth limit first.
+                EXPECT_EQ(e.Message(), "Excessive depth in document: 256 use XML_PARSE_HUGE option");
             }
             ASSERT_LT(cpu.Elapsed(), limite) << marca << " over " << tamanho << " bytes";
             EXPECT_EQ(notas.Count(), 0) << marca;
