@@ -38,6 +38,8 @@ struct TParse : ColetorErros {
     std::size_t Sentinela = std::string_view::npos;
     bool NaSentinela = false;
     bool BemFormadoNaSentinela = false;
+    // The line the text's first byte stands on.
+    int LinhaInicial = 1;
 };
 
 // The collector of the parse that a callback of libxml2 belongs to: every
@@ -83,6 +85,14 @@ void InicioElemento(void* userData, const xmlChar* nomeLocal, const xmlChar* pre
         [[unlikely]] return Parar(userData, MensagemAtributosDemais());
     xmlSAX2StartElementNs(userData, nomeLocal, prefixo, uri, quantasDeclaracoes, declaracoes, quantosAtributos,
                           quantosPadrao, atributos);
+}
+
+// libxml2 hands the parse its locator before it reads the first byte: the
+// line its count starts from is set there.
+void Localizador(void* userData, xmlSAXLocatorPtr) {
+    auto* ctxt = static_cast<xmlParserCtxtPtr>(userData);
+    if (ctxt->input)
+        ctxt->input->line = static_cast<TParse*>(ColetorDe(userData))->LinhaInicial;
 }
 
 // libxml2 reports a document type once it has read its name and external
@@ -413,7 +423,7 @@ namespace {
 // before the note is read: the parse stops, accepting, at the first element
 // that starts beyond it, and gives no document. Where it refuses the text,
 // `posicao` is given where the parse stood at the fault (RecusaDoParse).
-XmlDocPtr Interpretar(std::string_view texto, std::size_t sentinela, std::size_t& posicao) {
+XmlDocPtr Interpretar(std::string_view texto, std::size_t sentinela, std::size_t& posicao, int linhaInicial = 1) {
     posicao = 0;
     if (texto.size() > static_cast<std::size_t>(std::numeric_limits<int>::max()))
         LancarErro("Documento XML grande demais.");
@@ -442,6 +452,9 @@ XmlDocPtr Interpretar(std::string_view texto, std::size_t sentinela, std::size_t
     parse.Sentinela = sentinela;
     if (parse.ContarEmVigor || sentinela != std::string_view::npos)
         ctxt->sax->startElementNs = &InicioElemento;
+    parse.LinhaInicial = linhaInicial;
+    if (linhaInicial != 1)
+        ctxt->sax->setDocumentLocator = &Localizador;
 
     // A non-null pointer even for an empty text, so libxml2 reports the empty document.
     static const char vazio[] = "";
@@ -485,10 +498,10 @@ void ConferirAteElemento(std::string_view texto, std::size_t sentinela) {
     Interpretar(texto, sentinela, ignorada);
 }
 
-std::optional<TRecusaDoParse> RecusaDoParse(std::string_view texto, std::size_t sentinela) {
+std::optional<TRecusaDoParse> RecusaDoParse(std::string_view texto, std::size_t sentinela, int linhaInicial) {
     std::size_t posicao = 0;
     try {
-        Interpretar(texto, sentinela, posicao);
+        Interpretar(texto, sentinela, posicao, linhaInicial);
         return std::nullopt;
     } catch (const EDFeXmlException& e) {
         return TRecusaDoParse{e.Message(), posicao};

@@ -425,8 +425,11 @@ struct TRecusaDoParse {
     std::size_t Posicao = 0;
 };
 // ConferirAteElemento, with the refusal given back rather than thrown;
-// nothing where the text is accepted.
-std::optional<TRecusaDoParse> RecusaDoParse(std::string_view texto, std::size_t sentinela = std::string_view::npos);
+// nothing where the text is accepted. libxml2 counts the lines it names in a
+// message from `linhaInicial`, the line of the text's first byte in the text
+// it was taken from.
+std::optional<TRecusaDoParse> RecusaDoParse(std::string_view texto, std::size_t sentinela = std::string_view::npos,
+                                            int linhaInicial = 1);
 
 // Reading a text in the encoding its opening declaration names
 // (DFeXmlDocument.Codificacao.cpp), by one rule on every road to the parser,

@@ -321,20 +321,6 @@ std::size_t BuscarMarca(std::string_view texto, char c, std::size_t desde, std::
     return npos;
 }
 
-// What stands from `inicio` to `fim` read as a file of its own, as ParseXml
-// reads one: its leading blanks, a UTF-8 byte-order mark and the declaration
-// after them give way to CUTF8DeclaracaoXML, so its lines count as they do in
-// that file.
-std::string ComoArquivo(std::string_view texto) {
-    std::size_t p = 0;
-    while (p < texto.size() && BrancoXml(texto[p])) ++p;
-    if (texto.substr(p).starts_with(nfe::model::CUTF8BOM))
-        p += nfe::model::CUTF8BOM.size();
-    const std::string_view declaracao = nfe::model::DeclaracaoXMLInicial(texto.substr(p));
-    if (!declaracao.empty() && !nfe::model::DeclaracaoXMLMalformada(declaracao))
-        p = static_cast<std::size_t>(declaracao.data() + declaracao.size() - texto.data());
-    return DeclaradoUtf8(texto.substr(p));
-}
 
 }  // namespace
 
@@ -457,6 +443,10 @@ TDivisorNFe::TNotaLida TDivisorNFe::LerNota(std::size_t inicio, std::size_t fimD
             const TMarca marca = MarcaEm(p);
             if (marca.AteOFim)
                 return LerNotaEtiquetaPorEtiqueta(inicio, fimDaEtiqueta, forma);
+            // An instruction that reads through the start of another: the
+            // note ends inside it, which libxml2 judges, read to there.
+            if (const std::size_t outra = OutraInstrucaoEm(marca); outra != npos)
+                ConferirComoArquivo(inicio, inicio, outra, forma);
             pos = marca.Fim;
             continue;
         }
@@ -500,9 +490,14 @@ TDivisorNFe::TNotaLida TDivisorNFe::LerNotaEtiquetaPorEtiqueta(std::size_t inici
     lida.LidaEtiquetaPorEtiqueta = true;
     TVarredor varredor(FTexto, fimDaEtiqueta, &FBytesLidos);
     int abertos = 1;
+    // Whether the text ends in a tag or a text of the note, or inside a
+    // comment, CDATA section or instruction.
+    bool emEtiquetaOuTexto = true;
     for (TMarca marca; varredor.Proxima(marca, TLugar::DentroDeNota);) {
-        if (marca.AteOFim)
+        if (marca.AteOFim) {
+            emEtiquetaOuTexto = marca.Tipo == TTipoMarca::Inicio || marca.Tipo == TTipoMarca::Fim;
             break;
+        }
         if (marca.Tipo == TTipoMarca::Inicio) {
             if (marca.Nome == forma && !marca.Vazia)
                 ++abertos;
@@ -514,7 +509,9 @@ TDivisorNFe::TNotaLida TDivisorNFe::LerNotaEtiquetaPorEtiqueta(std::size_t inici
             return lida;
         }
     }
-    throw EDivisaoRecusada(MensagemNotaIncompleta(forma), TRecusaDaDivisao::NotaIncompleta, inicio, forma);
+    EDivisaoRecusada recusa(MensagemNotaIncompleta(forma), TRecusaDaDivisao::NotaIncompleta, inicio, forma);
+    recusa.AcabaEmEtiquetaOuTexto = emEtiquetaOuTexto;
+    throw recusa;
 }
 
 bool TDivisorNFe::Proximo(TPedacoNFe& pedaco) {
@@ -545,10 +542,12 @@ bool TDivisorNFe::DarNota(const TMarca& etiqueta, TPedacoNFe& pedaco) {
         return false;
     }
     FDeuNota = true;
+    FFimAntesDaUltimaNota = FFimDoUltimoLido;
     FFimDoUltimoLido = lida.Fim;
     // Its parse refuses a note read tag by tag, and the collection reads none
     // after it: what follows is not divided.
     FFimDaDivisao = lida.LidaEtiquetaPorEtiqueta;
+    FUltimaNotaNua = etiqueta.Nome == NomeNFe;
     pedaco.Inicio = etiqueta.Inicio;
     pedaco.Fim = lida.Fim;
     pedaco.Nome = etiqueta.Nome;
@@ -562,7 +561,8 @@ bool TDivisorNFe::DarNota(const TMarca& etiqueta, TPedacoNFe& pedaco) {
 void TDivisorNFe::PassarEnvoltorio(const TMarca& etiqueta, const TNotaLida& lida) {
     const std::size_t inicio = etiqueta.Inicio;
     if (const auto recusa = RecusaDoParse(DeclaradoUtf8(FTexto.substr(inicio, lida.Fim - inicio))))
-        throw EDivisaoRecusada(recusa->Mensagem, TRecusaDaDivisao::EnvoltorioRecusado, inicio, etiqueta.Nome);
+        throw EDivisaoRecusada(recusa->Mensagem, TRecusaDaDivisao::RecusadoPelaLibxml2, inicio, etiqueta.Nome,
+                               inicio, lida.Fim);
     if (!lida.Prefixada.empty())
         throw EDivisaoRecusada(MensagemNotaComPrefixo(lida.Prefixada), TRecusaDaDivisao::NotaComPrefixo, inicio,
                                etiqueta.Nome);
@@ -572,18 +572,29 @@ void TDivisorNFe::PassarEnvoltorio(const TMarca& etiqueta, const TNotaLida& lida
 // Before the first note the parse of what stands there judges it as the other
 // roads do (the collection's ConferirInicioAntesDaNota). Past a note nothing
 // is parsed whole, so what could hide a note from this reader refuses the
-// text, and an end tag of a note's name, which closes no note, has libxml2
-// judge what stands from the last note or wrapper read to it: a note whose
-// start tag a fault hid.
+// text. Two kinds of markup outside the notes mean a note whose markup a
+// damaged byte turned into them, and libxml2 judges it (ConferirComoArquivo):
+// past a note, an end tag of a note's name, which closes no note; anywhere, an
+// instruction whose text holds "<?", the start of another (in a text of files
+// one after another, the next file's declaration).
 void TDivisorNFe::ConferirForaDasNotas(const TMarca& marca) {
     if (marca.Tipo == TTipoMarca::Inicio && NomeDeNotaComPrefixo(marca.Nome))
         throw EDivisaoRecusada(MensagemNotaComPrefixo(marca.Nome), TRecusaDaDivisao::NotaComPrefixo, marca.Inicio,
                                marca.Nome);
+    if (const std::size_t outra = OutraInstrucaoEm(marca); outra != npos)
+        ConferirComoArquivo(FFimDoUltimoLido, marca.Inicio, outra, {});
     if (!FDeuNota)
         return;
-    const auto recusar = [&marca](std::string mensagem) {
-        throw EDivisaoRecusada(std::move(mensagem), TRecusaDaDivisao::MarcacaoEntreNotas, marca.Inicio, marca.Nome);
+    // libxml2 judges what stands from the last note read to the text's end,
+    // read as a file of its own, before the refusal stands.
+    const auto recusar = [this, &marca](std::string mensagem) {
+        throw EDivisaoRecusada(std::move(mensagem), TRecusaDaDivisao::MarcacaoEntreNotas, marca.Inicio, marca.Nome,
+                               InicioComoArquivo(FFimDoUltimoLido, marca.Inicio), FTexto.size());
     };
+    // A declaration the text ends inside is refused as LerTextoXml refuses a
+    // file that opens with it.
+    if (marca.AteOFim && marca.Declaracao)
+        throw EDivisaoRecusada(MensagemDeclaracaoMalformada(), TRecusaDaDivisao::MarcacaoEntreNotas, marca.Inicio, {});
     if (marca.AteOFim)
         recusar(MensagemMarcacaoIncompletaEntreNotas());
     if (marca.MenorEmValor)
@@ -591,10 +602,39 @@ void TDivisorNFe::ConferirForaDasNotas(const TMarca& marca) {
     if (marca.Tipo == TTipoMarca::OutraExclamacao)
         recusar(MensagemExclamacaoEntreNotas());
     if (marca.Tipo == TTipoMarca::Fim && NomeDeNota(marca.Nome)) {
-        const std::string arquivo = ComoArquivo(FTexto.substr(FFimDoUltimoLido, marca.Fim - FFimDoUltimoLido));
-        if (const auto recusa = RecusaDoParse(arquivo))
-            throw EDivisaoRecusada(recusa->Mensagem, TRecusaDaDivisao::FimDeNotaSemInicio, marca.Inicio, marca.Nome);
+        // A wrapper's end tag after a bare NFe: the wrapper's start tag may
+        // be what the fault hid, its NFe read as a note of its own.
+        const bool envoltorioDaUltima = marca.Nome != NomeNFe && FUltimaNotaNua;
+        ConferirComoArquivo(envoltorioDaUltima ? FFimAntesDaUltimaNota : FFimDoUltimoLido, marca.Inicio, marca.Fim,
+                            {});
     }
+}
+
+std::size_t TDivisorNFe::OutraInstrucaoEm(const TMarca& marca) const {
+    if (marca.Tipo != TTipoMarca::Instrucao || marca.Declaracao || marca.Fim - marca.Inicio <= 2)
+        return npos;
+    return FTexto.substr(0, marca.Fim).find("<?", marca.Inicio + 2);
+}
+
+std::size_t TDivisorNFe::InicioComoArquivo(std::size_t desde, std::size_t ate) const {
+    std::size_t p = desde;
+    while (p < ate && BrancoXml(FTexto[p])) ++p;
+    if (FTexto.substr(p, ate - p).starts_with(nfe::model::CUTF8BOM))
+        p += nfe::model::CUTF8BOM.size();
+    const std::string_view declaracao = nfe::model::DeclaracaoXMLInicial(FTexto.substr(p, ate - p));
+    if (!declaracao.empty() && !nfe::model::DeclaracaoXMLMalformada(declaracao))
+        p = static_cast<std::size_t>(declaracao.data() + declaracao.size() - FTexto.data());
+    return p;
+}
+
+// What stands from `desde` to `ate` read as a file of its own, as ParseXml
+// reads one: past its leading blanks, a UTF-8 byte-order mark and the
+// declaration after them, which give way to CUTF8DeclaracaoXML. The text is
+// refused with libxml2's message where libxml2 refuses it.
+void TDivisorNFe::ConferirComoArquivo(std::size_t desde, std::size_t marca, std::size_t ate, std::string_view nome) {
+    const std::size_t de = InicioComoArquivo(desde, ate);
+    if (const auto recusa = RecusaDoParse(DeclaradoUtf8(FTexto.substr(de, ate - de))))
+        throw EDivisaoRecusada(recusa->Mensagem, TRecusaDaDivisao::RecusadoPelaLibxml2, marca, nome, de, ate);
 }
 
 namespace {

@@ -5,6 +5,7 @@
 #include "DFeUtil.Strings.h"
 #include "UtilXmlTexto.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -186,6 +187,25 @@ namespace {
 
 bool SoBrancosXml(std::string_view texto) { return texto.find_first_not_of(" \t\r\n") == std::string_view::npos; }
 
+// The line of the text read whole, as ParseXml parses it, on which the byte
+// at `p` of its Corpo stands.
+int LinhaEm(const TTextoXmlLido& lido, std::size_t p) {
+    const auto linhas = [](std::string_view t) { return std::count(t.begin(), t.end(), '\n'); };
+    return static_cast<int>(1 + linhas(lido.Antes) + linhas(lido.Corpo.substr(0, p)));
+}
+
+// libxml2's refusal of the stretch of the Corpo from `de` to `ate` headed by
+// CUTF8DeclaracaoXML, its lines counted as in the text; Posicao as an offset
+// into the Corpo.
+std::optional<TRecusaDoParse> RecusaNoTexto(const TTextoXmlLido& lido, std::size_t de, std::size_t ate) {
+    std::optional<TRecusaDoParse> recusa =
+        RecusaDoParse(DeclaradoUtf8(lido.Corpo.substr(de, ate - de)), std::string_view::npos, LinhaEm(lido, de));
+    if (recusa)
+        recusa->Posicao = de + (recusa->Posicao > CUTF8DeclaracaoXML.size() ? recusa->Posicao - CUTF8DeclaracaoXML.size()
+                                                                             : 0);
+    return recusa;
+}
+
 // The divider refused the text at the markup `recusa` names, after the pieces
 // `pedacos` it gave: libxml2 judges what stands before that markup in text
 // order, as the collection reads a text it does not refuse (what stands
@@ -203,20 +223,40 @@ std::size_t JulgarRecusa(const TTextoXmlLido& lido, const std::vector<TPedacoNFe
         ConferirInicioAntesDaNota(lido.Antes, resto.substr(0, pedacos.front().Inicio), pedacos.front().Nome);
     for (std::size_t i = 0; i < pedacos.size(); ++i) {
         const TPedacoNFe& p = pedacos[i];
-        if (RecusaDoParse(DeclaradoUtf8(resto.substr(p.Inicio, p.Fim - p.Inicio))))
+        if (RecusaNoTexto(lido, p.Inicio, p.Fim))
             return i + 1;
         const std::size_t ate = i + 1 < pedacos.size() ? pedacos[i + 1].Inicio : recusa.Inicio;
         ConferirDeclaracoesEntreNotas(resto.substr(p.Fim, ate - p.Fim), lido.Codificacao);
     }
-    // A note the text ends inside is parsed from its start tag to the text's
-    // end, as the note would be: a fault libxml2 meets before the text's last
-    // "<" stands in the note read whole, past it the text is cut short.
-    if (recusa.Motivo == TRecusaDaDivisao::NotaIncompleta) {
-        const std::string_view nota = resto.substr(recusa.Inicio);
-        const std::size_t ultimoMenor = nota.rfind('<');
-        if (const auto falha = RecusaDoParse(DeclaradoUtf8(nota));
-            falha && falha->Posicao < CUTF8DeclaracaoXML.size() + ultimoMenor)
+    switch (recusa.Motivo) {
+    case TRecusaDaDivisao::NotaIncompleta: {
+        // Parsed from its start tag to the text's end, as the note would be.
+        // Where libxml2 stopped before the text's end with a ">" after the
+        // place it stopped at, or right before it (an end tag it read whole),
+        // its fault stands in markup that ends; elsewhere the text is cut
+        // short inside the markup or text it ends with.
+        const auto falha = RecusaNoTexto(lido, recusa.Inicio, resto.size());
+        if (falha && (!recusa.AcabaEmEtiquetaOuTexto ||
+                      (falha->Posicao > 0 && falha->Posicao < resto.size() &&
+                       resto.find('>', falha->Posicao - 1) != std::string_view::npos)))
             throw EDFeXmlException(falha->Mensagem);
+        break;
+    }
+    case TRecusaDaDivisao::MarcacaoEntreNotas:
+        // Where libxml2 meets a fault first in the markup refused or after it,
+        // not in what stands between the notes before it.
+        if (const auto falha = recusa.JulgadoAte > recusa.JulgadoDe
+                                   ? RecusaNoTexto(lido, recusa.JulgadoDe, recusa.JulgadoAte)
+                                   : std::nullopt;
+            falha && falha->Posicao >= recusa.Inicio)
+            throw EDFeXmlException(falha->Mensagem);
+        break;
+    case TRecusaDaDivisao::RecusadoPelaLibxml2:
+        // Parsed again, its lines counted as in the text.
+        if (const auto falha = RecusaNoTexto(lido, recusa.JulgadoDe, recusa.JulgadoAte))
+            throw EDFeXmlException(falha->Mensagem);
+        break;
+    default: break;
     }
     throw recusa;
 }
@@ -270,7 +310,15 @@ bool TNotasFiscais::CarregarTextoNormalizado(std::string_view textoXml) {
         // stands.
         const TPedacoNFe& p = pedacos[i];
         NotaFiscal& item = Adicionar();
-        item.CarregarXmlUtf8(DeclaradoUtf8(resto.substr(p.Inicio, p.Fim - p.Inicio)));
+        try {
+            item.CarregarXmlUtf8(DeclaradoUtf8(resto.substr(p.Inicio, p.Fim - p.Inicio)));
+        } catch (const EDFeXmlException&) {
+            // The note's parse counts its lines from its start tag: a fault
+            // of it is named on the line it stands on in the text.
+            if (const auto falha = RecusaNoTexto(lido, p.Inicio, p.Fim))
+                throw EDFeXmlException(falha->Mensagem);
+            throw;
+        }
     }
     // The last note read refuses the text where the divider did.
     if (recusa)

@@ -132,27 +132,38 @@ enum class TRecusaDaDivisao {
     NotaIncompleta,
     // A note's start tag under a prefix at Inicio, or in the wrapper that starts there.
     NotaComPrefixo,
-    // The wrapper at Inicio holds no NFe by the divider's reading,
-    // and libxml2 refuses it parsed as a document of its own: the message is
-    // libxml2's.
-    EnvoltorioRecusado,
-    // Past a note, the end tag of a note's name at Inicio closes no note, and
-    // libxml2 refuses what stands from the last note or wrapper read to it,
-    // read as a file of its own: the message is libxml2's.
-    FimDeNotaSemInicio,
-    // Past a note, markup at Inicio that could hide the next one.
+    // libxml2 refuses the stretch from JulgadoDe to JulgadoAte, headed by
+    // CUTF8DeclaracaoXML, where the divider's reading finds no note that a
+    // fault could have hidden one in; the message is libxml2's. Inicio is
+    // where the markup that made the divider ask stands.
+    RecusadoPelaLibxml2,
+    // Past a note, markup at Inicio that could hide the next one; JulgadoDe
+    // and JulgadoAte span what stands from the last note or wrapper read to
+    // the text's end, read as a file of its own.
     MarcacaoEntreNotas,
 };
 
 // The divider's refusal of a text: its message, why, where in the text the
-// markup refused starts, and the name of the tag that stands there.
+// markup refused starts, the name of the tag that stands there, and what
+// libxml2 refused.
 class EDivisaoRecusada : public EDFeXmlException {
 public:
-    EDivisaoRecusada(std::string mensagem, TRecusaDaDivisao motivo, std::size_t inicio, std::string_view nome)
-        : EDFeXmlException(std::move(mensagem)), Motivo(motivo), Inicio(inicio), Nome(nome) {}
+    EDivisaoRecusada(std::string mensagem, TRecusaDaDivisao motivo, std::size_t inicio, std::string_view nome,
+                     std::size_t julgadoDe = 0, std::size_t julgadoAte = 0)
+        : EDFeXmlException(std::move(mensagem)),
+          Motivo(motivo),
+          Inicio(inicio),
+          Nome(nome),
+          JulgadoDe(julgadoDe),
+          JulgadoAte(julgadoAte) {}
     TRecusaDaDivisao Motivo;
     std::size_t Inicio;
     std::string Nome;
+    std::size_t JulgadoDe;
+    std::size_t JulgadoAte;
+    // For a note the text ends inside: whether it ends in a tag or a text
+    // of the note, or inside a comment, CDATA section or instruction.
+    bool AcabaEmEtiquetaOuTexto = true;
 };
 
 namespace divisao {
@@ -219,6 +230,17 @@ private:
     void PassarEnvoltorio(const divisao::TMarca& etiqueta, const TNotaLida& lida);
     // Markup outside the notes.
     void ConferirForaDasNotas(const divisao::TMarca& marca);
+    // What stands from `desde` to `ate` read as a file of its own, as
+    // ParseXml reads one: from InicioComoArquivo, headed by
+    // CUTF8DeclaracaoXML. Refuses the text with libxml2's message for the
+    // markup at `marca` (named `nome`) where libxml2 refuses it.
+    void ConferirComoArquivo(std::size_t desde, std::size_t marca, std::size_t ate, std::string_view nome);
+    // Past the leading blanks of what stands from `desde` to `ate`, a UTF-8
+    // byte-order mark and the declaration after them.
+    std::size_t InicioComoArquivo(std::size_t desde, std::size_t ate) const;
+    // Where an instruction's text holds "<?", the start of another; npos for
+    // other markup or where it holds none.
+    std::size_t OutraInstrucaoEm(const divisao::TMarca& marca) const;
     // The one piece of markup that starts at `p`, read inside a note.
     divisao::TMarca MarcaEm(std::size_t p);
     // The next place of a search's target at or after `desde` and before
@@ -233,8 +255,11 @@ private:
     bool FDeuNota = false;
     // Nothing further is divided: the last piece given will be refused.
     bool FFimDaDivisao = false;
-    // The end of the last note given or wrapper passed over.
+    // The end of the last note given or wrapper passed over, and of what was
+    // read before the last note given; whether that note is a bare NFe.
     std::size_t FFimDoUltimoLido = 0;
+    std::size_t FFimAntesDaUltimaNota = 0;
+    bool FUltimaNotaNua = false;
     std::size_t FBytesLidos = 0;
     std::array<std::size_t, NumeroDeBuscas> FBuscaEm{};
     std::array<std::size_t, NumeroDeBuscas> FBuscaAte{};

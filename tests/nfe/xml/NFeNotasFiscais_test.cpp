@@ -214,8 +214,9 @@ TEST(TDivisorNFe, TakesTheNotesOfTheTextsMarkupInOrder) {
         {"<NFe>1</NFe><!--><NFe>2</NFe>-->", {V{"<NFe>1</NFe>"}}},
         {"<!--><NFe>1</NFe>--><NFe>2</NFe>", {V{"<NFe>2</NFe>"}}},
         {"<lote><NFe>1</NFe><obs><![CDATA[x]><NFe>2</NFe>]]></obs></lote>", {V{"<NFe>1</NFe>"}}},
-        // A declaration the text ends inside, after a note, could hide one.
-        {"<NFe>1</NFe><?xml version=\"1.0\" enc", {{}, MensagemMarcacaoIncompletaEntreNotas()}},
+        // A declaration the text ends inside, after a note, could hide one:
+        // refused as a file that opens with it is.
+        {"<NFe>1</NFe><?xml version=\"1.0\" enc", {{}, MensagemDeclaracaoMalformada()}},
         // A quoted value ends at its own kind of quote only; a tag the next
         // "<" cuts short hides nothing.
         {"<NFe>1</NFe><obs a='5\" tubo'/><NFe>2</NFe>", {V{"<NFe>1</NFe>", "<NFe>2</NFe>"}}},
@@ -730,15 +731,16 @@ TEST_F(Colecao, HostileDocumentTypesAreRefusedWithoutReadingAnything) {
 
 
 // A document type outside the notes is refused wherever it stands, before any
-// note is added: before the first as the parse of the text whole refuses it,
-// after a note because what it reads could hide the next one.
+// note is added, as the parse refuses one: before the first as the parse of
+// the text whole refuses it, after a note (where what it reads could hide the
+// next one) as the parse of what follows the note, read as a file of its own.
 TEST_F(Colecao, DocumentTypesOutsideTheNotesAreRefused) {
     const std::string tipo = "<!DOCTYPE NFe [<!ENTITY e \"x\">]>";
     const std::string segunda = NotaComNatOp("Venda", "", "NFe" + Chave2);
     const std::pair<std::string, std::string> casos[] = {
         {Declaracao + tipo + NotaComNatOp("Venda"), MensagemTipoDeDocumento()},
-        {Declaracao + NotaComNatOp("Venda") + tipo + segunda, MensagemExclamacaoEntreNotas()},
-        {Declaracao + NotaComNatOp("Venda") + segunda + tipo, MensagemExclamacaoEntreNotas()},
+        {Declaracao + NotaComNatOp("Venda") + tipo + segunda, MensagemTipoDeDocumento()},
+        {Declaracao + NotaComNatOp("Venda") + segunda + tipo, MensagemTipoDeDocumento()},
     };
     for (const auto& [texto, mensagem] : casos) {
         notas.Limpar();
@@ -1070,9 +1072,9 @@ TEST_F(Colecao, EveryRoadRefusesOrReadsATextAlike) {
         // Every message is UTF-8: a cut never ends inside a character, and a
         // byte that is no UTF-8 is written escaped.
         {"an unterminated comment of \"é\" in a note", Declaracao + nota("Venda<!-- " + eAgudos40),
-         "Comment not terminated \n<!-- " + eAgudos40.substr(0, 48) + "…", "", MensagemNotaIncompleta("NFe")},
+         "Comment not terminated \n<!-- " + eAgudos40.substr(0, 48) + "…"},
         {"an unterminated CDATA section of \"é\" in a note", Declaracao + nota("<![CDATA[ " + eAgudos40),
-         "CData section not finished\n " + eAgudos40.substr(0, 48) + "…", "", MensagemNotaIncompleta("NFe")},
+         "CData section not finished\n " + eAgudos40.substr(0, 48) + "…"},
         {"a declared encoding \"caf\\xE9\"", "<?xml version=\"1.0\" encoding=\"caf\xE9\"?>" + nota("Venda"),
          aceita + "caf\\xE9"},
         {"an end tag whose name is 20,000 bytes", Declaracao + nota("<a>x</" + std::string(20000, 'b') + ">"),
@@ -1105,15 +1107,15 @@ TEST_F(Colecao, EveryRoadRefusesOrReadsATextAlike) {
         // refused; before the first, the parse judges it, also where it
         // never ends and so hides every note.
         {"a batch: a note, then a comment short of a dash holding a note",
-         Declaracao + "<lote>" + nota("A") + "<!- " + segunda + " --></lote>", "StartTag: invalid element name", "", MensagemExclamacaoEntreNotas()},
+         Declaracao + "<lote>" + nota("A") + "<!- " + segunda + " --></lote>", "StartTag: invalid element name"},
         {"a note, then a document type holding a note",
-         Declaracao + nota("A") + "<!DOCTYPE a SYSTEM \"x\" " + segunda + ">", "Extra content at the end of the document", "", MensagemExclamacaoEntreNotas()},
+         Declaracao + nota("A") + "<!DOCTYPE a SYSTEM \"x\" " + segunda + ">", "Extra content at the end of the document", "", MensagemTipoDeDocumento()},
         {"a note, \"<!x [\", a note, \"]>\" and a note",
          Declaracao + nota("A") + "<!x [" + segunda + "]>" + nota("C", "", "NFe" + Chave3), "Extra content at the end of the document", "",
-         MensagemExclamacaoEntreNotas()},
+         "StartTag: invalid element name"},
         {"a note, a document type whose internal subset holds a note, and a note",
          Declaracao + nota("A") + "<!DOCTYPE x [" + segunda + "]>" + nota("C", "", "NFe" + Chave3), "Extra content at the end of the document", "",
-         MensagemExclamacaoEntreNotas()},
+         MensagemTipoDeDocumento()},
         {"a quoted value left open before a note", Declaracao + "<lote a=\"x" + nota("Venda"), "Unescaped '<' not allowed in attributes values"},
         {"a declaration with a \"<\" in a quoted value before a note",
          Declaracao + "<?xml version=\"1.0\" encoding=\"a<b\"?>" + nota("Venda"), soNoInicio},
@@ -1150,7 +1152,7 @@ TEST_F(Colecao, EveryRoadRefusesOrReadsATextAlike) {
          Declaracao + "<lote>" + nota("A") + "<obs><![CDATA[x]>" + segunda + "]]></obs></lote>",
          "Arquivo xml incorreto.", "", "", {"A"}},
         {"a note, then a second file cut inside its declaration",
-         Declaracao + nota("A") + "\n<?xml version=\"1.0\" enc", soNoInicio, "", MensagemMarcacaoIncompletaEntreNotas()},
+         Declaracao + nota("A") + "\n<?xml version=\"1.0\" enc", soNoInicio, "", MensagemDeclaracaoMalformada()},
         {"a note, a tag whose single-quoted value holds a double quote, a note",
          Declaracao + nota("A") + "<obs a='5\" tubo'/>" + segunda, "Extra content at the end of the document", "", "", {"A", "Segunda"}},
         {"a wrapper whose single-quoted value holds a double quote around a note",
