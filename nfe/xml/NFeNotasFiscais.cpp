@@ -230,15 +230,24 @@ std::size_t JulgarRecusa(const TTextoXmlLido& lido, const std::vector<TPedacoNFe
     }
     switch (recusa.Motivo) {
     case TRecusaDaDivisao::NotaIncompleta: {
-        // Parsed from its start tag to the text's end, as the note would be.
-        // Where libxml2 stopped before the text's end with a ">" after the
+        // Parsed from its start tag, as the note would be, to the text's end
+        // or the next declaration, where a file appended to the note's
+        // starts. Where libxml2 stopped before that end with a ">" after the
         // place it stopped at, or right before it (an end tag it read whole),
-        // its fault stands in markup that ends; elsewhere the text is cut
-        // short inside the markup or text it ends with.
-        const auto falha = RecusaNoTexto(lido, recusa.Inicio, resto.size());
+        // its fault stands in markup that ends; elsewhere the note's file is
+        // cut short inside the tag or text it ends with. One that ends inside
+        // a comment, CDATA section or instruction is refused as libxml2
+        // refuses it.
+        std::size_t fim = resto.size();
+        for (std::size_t p = resto.find("<?", recusa.Inicio); p != std::string_view::npos; p = resto.find("<?", p + 2))
+            if (!DeclaracaoXMLInicial(resto.substr(p)).empty()) {
+                fim = p;
+                break;
+            }
+        const auto falha = RecusaNoTexto(lido, recusa.Inicio, fim);
         if (falha && (!recusa.AcabaEmEtiquetaOuTexto ||
-                      (falha->Posicao > 0 && falha->Posicao < resto.size() &&
-                       resto.find('>', falha->Posicao - 1) != std::string_view::npos)))
+                      (falha->Posicao > 0 && falha->Posicao < fim &&
+                       resto.substr(0, fim).find('>', falha->Posicao - 1) != std::string_view::npos)))
             throw EDFeXmlException(falha->Mensagem);
         break;
     }
@@ -299,9 +308,19 @@ bool TNotasFiscais::CarregarTextoNormalizado(std::string_view textoXml) {
         // text whole takes it, and between two notes the declarations and marks
         // of a file appended to another, which must read as the text does.
         ConferirInicioAntesDaNota(lido.Antes, resto.substr(0, pedacos.front().Inicio), pedacos.front().Nome);
-        for (std::size_t i = 1; i < pedacos.size(); ++i)
-            ConferirDeclaracoesEntreNotas(resto.substr(pedacos[i - 1].Fim, pedacos[i].Inicio - pedacos[i - 1].Fim),
-                                          lido.Codificacao);
+        for (std::size_t i = 1; i < pedacos.size(); ++i) {
+            try {
+                ConferirDeclaracoesEntreNotas(resto.substr(pedacos[i - 1].Fim, pedacos[i].Inicio - pedacos[i - 1].Fim),
+                                              lido.Codificacao);
+            } catch (const EDFeXmlException&) {
+                // A fault in a note before the declaration stands first in
+                // the text: libxml2 names it instead.
+                for (std::size_t j = 0; j < i; ++j)
+                    if (const auto falha = RecusaNoTexto(lido, pedacos[j].Inicio, pedacos[j].Fim))
+                        throw EDFeXmlException(falha->Mensagem);
+                throw;
+            }
+        }
     }
 
     for (std::size_t i = 0; i < aLer; ++i) {

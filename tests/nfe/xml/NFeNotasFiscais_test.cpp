@@ -564,6 +564,90 @@ TEST_F(Colecao, ProtocolOnlyWrapperIsNoDocument) {
     EXPECT_EQ(notas.ObterItem(0).StatusProtocolo(), 0);
 }
 
+namespace {
+
+std::string LerFixture(const std::string& caminho) {
+    std::ifstream arquivo(std::string(NFE_FIXTURE_DIR) + "/" + caminho, std::ios::binary);
+    return {std::istreambuf_iterator<char>(arquivo), std::istreambuf_iterator<char>()};
+}
+
+// A message with the numbers of the lines it names taken out.
+std::string SemLinhas(const std::string& mensagem) {
+    std::string r;
+    for (std::size_t p = 0; p < mensagem.size();) {
+        const std::size_t linha = mensagem.find(" line ", p);
+        r += mensagem.substr(p, linha == std::string::npos ? std::string::npos : linha - p);
+        if (linha == std::string::npos)
+            break;
+        r += " line N";
+        p = linha + 6;
+        while (p < mensagem.size() && std::isdigit(static_cast<unsigned char>(mensagem[p]))) ++p;
+    }
+    return r;
+}
+
+}  // namespace
+
+// A real file with one byte lost, or one byte replaced by one that makes or
+// breaks markup, loaded between two others as `cat` of a folder leaves it:
+// the load refuses the text or loads every note, the damaged file's as its
+// reader reads that file alone, never fewer; a file the damage leaves
+// well-formed loads among others as alone. A text refused is refused with what
+// ParseXml says of the damaged file alone, but for the numbers of the lines it
+// names (counted in the whole text), except where the damaged file ends inside
+// its note, which is "Documento NF-e incompleto".
+TEST_F(Colecao, ADamagedByteOfARealFileAmongOthersIsRefusedOrEveryNoteLoads) {
+    const std::string antes = LerFixture("import/formas/procnfe.xml");
+    const std::string depois = LerFixture("import/formas/nfe.xml");
+    int recusados = 0;
+    for (const char* caminho : {"import/formas/nfeproc.xml", "import/formas/nfe.xml"}) {
+        const std::string real = LerFixture(caminho);
+        ASSERT_FALSE(real.empty()) << caminho;
+        std::string idReal;
+        {
+            NotaFiscal& item = notas.Adicionar();
+            item.CarregarXml(real);
+            idReal = item.NFe.infNFe.Id;
+        }
+        for (std::size_t p = 0; p < real.size(); ++p) {
+            for (const char troca : {'\0', '"', '<', '>', '?', '/', '!', 'x'}) {
+                std::string danificado = real;
+                if (troca == '\0')
+                    danificado.erase(p, 1);
+                else if (danificado[p] != troca)
+                    danificado[p] = troca;
+                else
+                    continue;
+                const std::string caso = std::string(caminho) + " byte " + std::to_string(p) +
+                                         (troca ? std::string(" as ") + troca : std::string(" lost"));
+                notas.Limpar();
+                std::optional<std::string> recusaSozinho;
+                std::string idSozinho;
+                try {
+                    NotaFiscal& item = notas.Adicionar();
+                    item.CarregarXml(danificado);
+                    idSozinho = item.NFe.infNFe.Id;
+                } catch (const runtime::Exception& e) {
+                    recusaSozinho = e.Message();
+                }
+                notas.Limpar();
+                try {
+                    ASSERT_TRUE(notas.CarregarTexto(antes + danificado + depois)) << caso;
+                    ASSERT_EQ(notas.Count(), 3) << caso;
+                    EXPECT_EQ(notas.ObterItem(1).NFe.infNFe.Id, recusaSozinho ? idReal : idSozinho) << caso;
+                } catch (const runtime::Exception& e) {
+                    ++recusados;
+                    ASSERT_TRUE(recusaSozinho) << caso << ": " << e.Message();
+                    if (e.Message().rfind("Documento NF-e incompleto", 0) != 0) {
+                        EXPECT_EQ(SemLinhas(e.Message()), SemLinhas(*recusaSozinho)) << caso;
+                    }
+                }
+            }
+        }
+    }
+    EXPECT_GT(recusados, 0);
+}
+
 // Each byte of a text is read a bounded number of times: the CPU time a
 // megabyte takes stays as small over four megabytes as over one, for notes'
 // start tags that never close (the text ends inside the first of them, also
@@ -883,6 +967,26 @@ TEST_F(Colecao, EveryRoadRefusesOrReadsATextAlike) {
     auto comInfNFe = [](const std::string& atributos, const std::string& ide) {
         return "<NFe><infNFe Id=\"NFe" + Chave1 + "\" " + atributos + "><ide>" + ide + "</ide></infNFe></NFe>";
     };
+    // A real nfeProc file, and copies of it with one byte lost where a
+    // damaged download loses it: the closing quote of the version in its
+    // start tag (with an inch mark in a description, whose quote the lost one
+    // would pair with), and the "<" of its NFe.
+    const std::string real = LerFixture("reader/nfeproc_400.xml");
+    const std::string vendaReal = "VENDA DE MERCADORIA ADQUIRIDA DE TERCEIROS";
+    auto trocado = [](std::string texto, const std::string& de, const std::string& para) {
+        const std::size_t p = texto.find(de);
+        return p == std::string::npos ? std::string() : texto.replace(p, de.size(), para);
+    };
+    const std::string semAspaDaVersao = trocado(
+        trocado(real, "<xProd>PASTILHA DE FREIO DIANTEIRA</xProd>", "<xProd>TUBO 1/2\"</xProd>"), "versao=\"4.00\">",
+        "versao=\"4.00>");
+    const std::string semMenorDaNFe = trocado(real, "<NFe xmlns", "NFe xmlns");
+    const std::string unescaped = "Unescaped '<' not allowed in attributes values";
+    const std::string semFechoDaAspa = " xmlns=\"http://www.portalfiscal.inf.br/nfe";
+    std::string produto50;
+    produto50 = "<Produto" + std::string(50, 'a') + ">x</Produto" + std::string(39, 'a') + ">";
+    const std::string prefixoNaoDeclarado = "<" + std::string(50000, 'e') + " " + std::string(100, 'p') + ":" +
+                                            std::string(50000, 'a') + "=\"v\"/>";
     struct Caso {
         const char* nome;
         std::string texto;
@@ -1171,6 +1275,76 @@ TEST_F(Colecao, EveryRoadRefusesOrReadsATextAlike) {
         {"a UTF-8 note, a line break, a mark, an ISO-8859-1 declaration and a note",
          Declaracao + nota("S\xC3\xA3o") + "\n" + bom + iso + segundaNota("S\xC3\xA3o"), "Extra content at the end of the document", "", "",
          {"São", "São"}},
+        // A mark before a comment puts nothing in force for the declaration after it.
+        {"a UTF-8 note, a mark, a comment, an ISO-8859-1 declaration and a note of UTF-8 bytes",
+         Declaracao + nota("A") + bom + "<!-- c -->" + iso + segundaNota("S\xC3\xA3o"),
+         "Extra content at the end of the document", "", aceita + "ISO-8859-1" + emUtf8},
+        // What the divider reads as holding no note is parsed by libxml2: a
+        // damaged file among others is refused, never dropped, with what
+        // ParseXml says of it alone, its lines counted in the whole text.
+        {"three real nfeProc files, the middle one's version without its closing quote and a description with an "
+         "inch mark",
+         real + semAspaDaVersao + real, soNoInicio, "", unescaped},
+        {"that middle file alone", semAspaDaVersao, unescaped},
+        {"three real nfeProc files, the middle one's version without its closing quote", real +
+         trocado(real, "versao=\"4.00\">", "versao=\"4.00>") + real, soNoInicio, "", unescaped},
+        {"three real nfeProc files, the middle one's NFe start tag without its \"<\"", real + semMenorDaNFe + real,
+         soNoInicio, "", "Opening and ending tag mismatch: nfeProc line 4 and NFe"},
+        {"that middle file alone", semMenorDaNFe, "Opening and ending tag mismatch: nfeProc line 2 and NFe"},
+        {"a note, a wrapper whose quoted value opens a comment, a note, \"-->\"",
+         Declaracao + nota("A") + "<nfeProc><protNFe a=\"<!--\"/></nfeProc>" + segunda + "--></nfeProc>",
+         "Extra content at the end of the document", "", unescaped},
+        {"a note, a wrapper whose quoted value opens a CDATA section, a note, \"]]>\"",
+         Declaracao + nota("A") + "<nfeProc><protNFe a=\"<![CDATA[\"/></nfeProc>" + segunda + "]]></nfeProc>",
+         "Extra content at the end of the document", "", unescaped},
+        {"a note, a wrapper whose quoted value opens an instruction, a note, \"?>\"",
+         Declaracao + nota("A") + "<nfeProc><protNFe a=\"<?p\"/></nfeProc>" + segunda + "?></nfeProc>",
+         "Extra content at the end of the document", "", unescaped},
+        {"a note, a wrapper whose quoted values hold its end tag and a note",
+         Declaracao + nota("A") + "<nfeProc><protNFe a=\"</nfeProc>\" b=\"" + segunda + "\"/></nfeProc>",
+         "Extra content at the end of the document", "", unescaped},
+        {"a wrapper whose quoted value holds a prefixed note, then a note",
+         Declaracao + "<nfeProc><protNFe a=\"<x:NFe>\"/></nfeProc>" + nota("A"), unescaped},
+        {"a wrapper holding \"<!x\", then a note", Declaracao + "<nfeProc><!x><protNFe/></nfeProc>" + nota("A"),
+         "StartTag: invalid element name"},
+        // A text in which no note is found is refused as ParseXml refuses it.
+        {"\"<!x\" before the only note", Declaracao + "<!x" + nota("A"), "StartTag: invalid element name"},
+        {"\"<!- \" before the only note", Declaracao + "<!- " + nota("A"), "StartTag: invalid element name"},
+        {"a document type without \">\" before the only note", Declaracao + "<!DOCTYPE NFe" + nota("A"),
+         MensagemTipoDeDocumento()},
+        {"a batch, then \"<!x\" before the only note", Declaracao + "<lote><!x" + nota("A") + "</lote>",
+         "StartTag: invalid element name"},
+        {"the only note in a document type's internal subset", Declaracao + "<!DOCTYPE x [" + nota("A") + "]>",
+         MensagemTipoDeDocumento()},
+        {"a wrapper whose start tag lost a quote around the only note",
+         Declaracao + "<nfeProc versao=\"4.00>" + nota("A", " a=\"1\"") + "</nfeProc>", unescaped},
+        {"a mismatched end tag and no note", Declaracao + "<a></b>", "Opening and ending tag mismatch: a line 1 and b"},
+        {"the only note in a comment holding \"--\"", Declaracao + "<!-- -- " + nota("A") + " -->",
+         "Double hyphen within comment: <!-- "},
+        {"a batch with a \"<\" in a quoted value and no note", Declaracao + "<lote obs=\"<x>\"></lote>", unescaped},
+        {"a batch whose start tag the next \"<\" cuts short and no note", Declaracao + "<lote <protNFe/></lote>",
+         "error parsing attribute name"},
+        {"a declaration closed by \">\" and no note", "<?xml version=\"1.0\"><lote/>", MensagemDeclaracaoMalformada()},
+        // Where markup cannot be ended, the message libxml2 gives for it.
+        {"a note whose xmlns lost its closing quote", Declaracao + nota("A", semFechoDaAspa), unescaped},
+        {"a note whose xmlns lost its closing quote between two notes",
+         Declaracao + nota("A") + nota("B", semFechoDaAspa, "NFe" + Chave2) + nota("C", "", "NFe" + Chave3),
+         "Extra content at the end of the document", "", unescaped},
+        {"a comment, then a declaration whose quoted value holds a note's start tag, before a note",
+         "<!-- c --><?xml version=\"<NFe>\"?>" + nota("A"), soNoInicio},
+        {"\"<NFe/ >\" before a note", Declaracao + "<NFe/ >" + nota("A"), "error parsing attribute name"},
+        {"a note holding \"<? b\", a note holding \"?>\", a declaration of encoding \"nada\" and a note",
+         Declaracao + nota("x<? b") + segundaNota("y?>") + "<?xml version=\"1.0\" encoding=\"nada\"?>" +
+             nota("C", "", "NFe" + Chave3),
+         "xmlParsePI : no target name"},
+        // A message libxml2 words in 149 bytes whole, its line break with it,
+        // is no cut of its own; a namespace error quoting names of 50,000
+        // bytes leaves the note loadable.
+        {"an end tag of 46 bytes closing a start tag of 57", Declaracao + nota(produto50),
+         "Opening and ending tag mismatch: Produto" + std::string(50, 'a') + " line 1 and Produto" +
+             std::string(39, 'a')},
+        {"an element of 50,000 bytes with an undeclared prefix of 100 on an attribute of 50,000",
+         Declaracao + nota(prefixoNaoDeclarado), "", ""},
     };
     const std::vector<TCaminho> caminhos = Caminhos();
     for (const Caso& c : casos) {
