@@ -54,10 +54,10 @@ struct ColetorErros {
     // longer than runtime::MaxMessageQuote is quoted by runtime::MessageQuote
     // wherever it stands whole, the longest first, so that one that holds
     // another is cut whole.
-    // Then a cut libxml2 made itself (CorteDaLibxml2) is quoted by
-    // runtime::MessageQuoteHead, so it never ends inside a character and is
-    // marked; a message that merely ends in a head of what it quotes is left
-    // as it is.
+    // Then a cut libxml2 made itself (CorteDoTextoCitado,
+    // CorteDaMensagemLonga) is quoted by runtime::MessageQuoteHead, so it
+    // never ends inside a character and is marked; a message that merely ends
+    // in a head of what it quotes is left as it is.
     static std::string CitacoesCurtas(std::string msg, const xmlError* erro) {
         std::string_view citados[] = {erro->str1 ? erro->str1 : "", erro->str2 ? erro->str2 : "",
                                       erro->str3 ? erro->str3 : ""};
@@ -70,25 +70,23 @@ struct ColetorErros {
             for (std::size_t p = msg.find(citado); p != std::string::npos; p = msg.find(citado, p + curto.size()))
                 msg.replace(p, citado.size(), curto);
         }
-        if (const std::size_t corte = CorteDaLibxml2(msg, erro, citados); corte != std::string::npos)
+        std::size_t corte = CorteDoTextoCitado(msg, erro);
+        if (corte == std::string::npos)
+            corte = CorteDaMensagemLonga(msg, erro, citados);
+        if (corte != std::string::npos)
             msg.replace(corte, std::string::npos, runtime::MessageQuoteHead(std::string_view(msg).substr(corte)));
         return msg;
     }
 
-    // Where the message ends in a cut libxml2 made itself, where the head it
-    // kept starts; npos otherwise. libxml2 quotes TextoCitadoPelaLibxml2
-    // bytes of the text of a comment or CDATA section it had read when it
-    // gave up (str1) after one of these openings: a cut only when it had read
-    // more. And of a message it would word past 64,000 bytes it keeps the
-    // first MensagemCortadaPelaLibxml2 bytes, without the closing line break,
-    // cut inside the quoted text they end with.
+    // libxml2 quotes TextoCitadoPelaLibxml2 bytes of the text of a comment or
+    // CDATA section it had read when it gave up (str1) after one of these
+    // openings: where it had read more, where the head it kept starts; npos
+    // otherwise.
     static constexpr std::size_t TextoCitadoPelaLibxml2 = 50;
-    static constexpr std::size_t MensagemCortadaPelaLibxml2 = 149;
     static constexpr std::string_view AntesDoTextoCitado[] = {
         "Comment not terminated \n<!--", "CData section not finished\n", "Double hyphen within comment: <!--"};
 
-    static std::size_t CorteDaLibxml2(std::string_view msg, const xmlError* erro,
-                                      const std::string_view (&citados)[3]) {
+    static std::size_t CorteDoTextoCitado(std::string_view msg, const xmlError* erro) {
         for (const std::string_view antes : AntesDoTextoCitado) {
             if (!msg.starts_with(antes))
                 continue;
@@ -98,6 +96,17 @@ struct ColetorErros {
                                  lido.starts_with(citado);
             return cortado ? antes.size() : std::string::npos;
         }
+        return std::string::npos;
+    }
+
+    // Of a message it would word past 64,000 bytes libxml2 keeps the first
+    // MensagemCortadaPelaLibxml2 bytes, without the closing line break, cut
+    // inside the quoted text (one of `citados`) they end with: there, where
+    // the head of it kept starts; npos for any other message.
+    static constexpr std::size_t MensagemCortadaPelaLibxml2 = 149;
+
+    static std::size_t CorteDaMensagemLonga(std::string_view msg, const xmlError* erro,
+                                            const std::string_view (&citados)[3]) {
         const std::string_view inteira = erro->message ? erro->message : "";
         if (inteira.size() != MensagemCortadaPelaLibxml2 || inteira.ends_with('\n'))
             return std::string::npos;

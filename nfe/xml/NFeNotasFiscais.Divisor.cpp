@@ -290,8 +290,9 @@ std::size_t Buscar(std::string_view texto, std::string_view alvo, std::size_t de
     const std::size_t fim = limite >= texto.size() ? texto.size() : std::min(texto.size(), limite + alvo.size() - 1);
     for (std::size_t janela = 256; desde < fim; janela *= 2) {
         const std::size_t ate = std::min(fim, desde + janela);
-        passados += ate - desde;
-        const void* achado = ::memmem(texto.data() + desde, ate - desde, alvo.data(), alvo.size());
+        const std::size_t entregues = ate - desde;
+        passados += entregues;
+        const void* achado = ::memmem(texto.data() + desde, entregues, alvo.data(), alvo.size());
         if (achado)
             return static_cast<std::size_t>(static_cast<const char*>(achado) - texto.data());
         if (ate == fim)

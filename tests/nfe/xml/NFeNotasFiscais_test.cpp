@@ -648,17 +648,26 @@ TEST_F(Colecao, ADamagedByteOfARealFileAmongOthersIsRefusedOrEveryNoteLoads) {
     EXPECT_GT(recusados, 0);
 }
 
-// Each byte of a text is read a bounded number of times: the CPU time a
-// megabyte takes stays as small over four megabytes as over one, for notes'
-// start tags that never close (the text ends inside the first of them, also
-// read tag by tag, and libxml2, judging that note, refuses its depth) and for tags, comments and CDATA sections
-// between two notes (cut off unread). The bound per megabyte stands four times
-// above what the AddressSanitizer build takes on a machine whose load triples
-// its CPU time. A search through the rest for every start tag takes seconds
-// over a quarter megabyte, and sixteen times that over the megabyte, which
-// goes first, so it fails there and not after the hours it would take over
-// four. (Before the first note unclosed tags would be refused, as the parse of
-// the text whole refuses them.)
+// The bytes a divider may read for each byte of its text: over twice the
+// most any text of the linear-time tests takes (start tags "<NFe>" that never
+// close, 54, each search handing memmem a window of 256 bytes). A divider
+// quadratic in its text reads thousands over a quarter megabyte.
+constexpr std::size_t LidosPorByte = 128;
+
+// Each byte of a text is read a bounded number of times: the bytes the
+// divider reads stay under LidosPorByte for each, and the CPU time a megabyte
+// takes stays as small over four megabytes as over one, for notes' start tags
+// that never close (the text ends inside the first of them, also read tag by
+// tag, and libxml2, judging that note, refuses its depth) and for tags,
+// comments and CDATA sections between two notes (cut off unread). The bound
+// per megabyte stands four times above what the AddressSanitizer build takes
+// on a machine whose load triples its CPU time. A search through the rest for
+// every start tag takes seconds over a quarter megabyte, and sixteen times
+// that over the megabyte, which goes first, so it fails there and not after
+// the hours it would take over four; memmem handed the rest of the text reads
+// it again at each tag, which the count fails at once. (Before the first note
+// unclosed tags would be refused, as the parse of the text whole refuses
+// them.)
 TEST_F(Colecao, MegabytesOfUnclosedStartTagsArePassedInLinearTime) {
     const std::string nfe = "<NFe><infNFe Id=\"NFe" + Chave1 +
                             "\" versao=\"4.00\"><ide><nNF>9</nNF></ide></infNFe></NFe>";
@@ -669,6 +678,12 @@ TEST_F(Colecao, MegabytesOfUnclosedStartTagsArePassedInLinearTime) {
         notas.Limpar();
         for (const std::string marca : {"NFe", "nfeProc", "procNFe"}) {
             const std::string texto = Declaracao + Repetido("<" + marca + ">", tamanho);
+            {
+                TDivisorNFe divisor(texto);
+                EXPECT_THROW(
+                    for (TPedacoNFe p; divisor.Proximo(p);) {}, EDivisaoRecusada) << marca;
+                ASSERT_LE(divisor.BytesLidos(), LidosPorByte * texto.size()) << marca << " over " << tamanho;
+            }
             const nfe::test::TThreadCpuTimer cpu;
             try {
                 notas.CarregarTexto(texto);
@@ -698,17 +713,17 @@ TEST_F(Colecao, MegabytesOfUnclosedStartTagsArePassedInLinearTime) {
 
 // However many notes a text holds, each of its bytes is searched once for
 // each thing looked for, so cutting a text costs time linear in it: for notes
-// of a few bytes each, for protocol-only wrappers between two notes and for a
-// real file repeated as `cat` of a download folder makes it, and for a wrapper
-// whose note is followed by a megabyte of comments. Each text is cut
-// at a quarter of its size, then whole, each within its bound per megabyte,
-// and the small notes and the wrappers are loaded whole within it too. A
-// search that ran on past each note's end to the rest of the text took 15 s
-// over the quarter of the small notes, twice its bound, 10 s over a megabyte
-// of wrappers and 8.8 s over 74 MB of copies of the file; one that looked for
-// the wrapper's end again after each comment went past its bound over the
-// quarter of the comments. The AddressSanitizer build takes under a tenth of
-// each bound.
+// of a few bytes each, for protocol-only wrappers between two notes (each
+// parsed by libxml2), for a real file repeated as `cat` of a download folder
+// makes it, for a wrapper whose note is followed by a megabyte of comments,
+// and for instructions in a note, in a wrapper and after it. Each text is cut
+// at a quarter megabyte, then whole, the bytes the divider reads counted at
+// each size against LidosPorByte (the small notes read 25): a search that
+// starts again where it found nothing, or memmem handed the rest of the text,
+// reads each byte once for every instruction or note before it, and fails at
+// the quarter megabyte in any build. The CPU time of each is bounded per
+// megabyte too, and the small notes and the wrappers are loaded whole within
+// it. The AddressSanitizer build takes under a tenth of each bound.
 TEST_F(Colecao, ManyNotesAreCutInTimeLinearInTheText) {
     std::ifstream arquivo(std::string(NFE_FIXTURE_DIR) + "/reader/nfeproc_400.xml", std::ios::binary);
     const std::string real{std::istreambuf_iterator<char>(arquivo), std::istreambuf_iterator<char>()};
@@ -733,15 +748,22 @@ TEST_F(Colecao, ManyNotesAreCutInTimeLinearInTheText) {
         {"comments in a wrapper", Declaracao + "<nfeProc>" + primeira, "<!--c-->", "</nfeProc>", 1,
          milliseconds(4000), 1, false},
         {"a real file repeated", "", real + "\n", "", 64, milliseconds(32), 0, false},
+        {"instructions in a note", Declaracao + "<NFe><infNFe>", "<?p?>", "</infNFe></NFe>", 4, milliseconds(4000), 1,
+         false},
+        {"instructions in a wrapper", Declaracao + "<nfeProc>" + primeira, "<?p?>", "</nfeProc>", 4,
+         milliseconds(4000), 1, false},
+        {"instructions after a wrapper", Declaracao + "<nfeProc>" + primeira + "</nfeProc>", "<?p?>", "", 4,
+         milliseconds(4000), 1, false},
     };
     for (const Caso& c : casos) {
-        for (const std::size_t bytes : {c.megabytes * Megabyte / 4, c.megabytes * Megabyte}) {
+        for (const std::size_t bytes : {Megabyte / 4, c.megabytes * Megabyte}) {
             const std::string texto = c.antes + Repetido(c.unidade, bytes) + c.depois;
             const auto limite = c.porMegabyte * texto.size() / Megabyte;
             const nfe::test::TThreadCpuTimer cpu;
             TDivisorNFe divisor(texto);
             std::size_t pedacos = 0;
             for (TPedacoNFe p; divisor.Proximo(p);) ++pedacos;
+            ASSERT_LE(divisor.BytesLidos(), LidosPorByte * texto.size()) << c.nome << " over " << texto.size() << " bytes";
             ASSERT_LT(cpu.Elapsed(), limite) << c.nome << " over " << texto.size() << " bytes";
             EXPECT_EQ(pedacos, c.notas ? c.notas : (bytes + c.unidade.size() - 1) / c.unidade.size()) << c.nome;
             if (!c.carregar)
