@@ -444,10 +444,11 @@ TDivisorNFe::TNotaLida TDivisorNFe::LerNota(std::size_t inicio, std::size_t fimD
             const TMarca marca = MarcaEm(p);
             if (marca.AteOFim)
                 return LerNotaEtiquetaPorEtiqueta(inicio, fimDaEtiqueta, forma);
-            // An instruction that reads through the start of another: the
-            // note ends inside it, which libxml2 judges, read to there.
-            if (const std::size_t outra = OutraInstrucaoEm(marca); outra != npos)
-                ConferirComoArquivo(inicio, inicio, outra, forma);
+            // An instruction that reads through a declaration, the start of
+            // the next file: the note's file ends inside it, which libxml2
+            // judges, the note read to there.
+            if (const std::size_t declaracao = DeclaracaoDentroDe(marca); declaracao != npos)
+                ConferirComoArquivo(inicio, inicio, declaracao, forma);
             pos = marca.Fim;
             continue;
         }
@@ -576,14 +577,14 @@ void TDivisorNFe::PassarEnvoltorio(const TMarca& etiqueta, const TNotaLida& lida
 // text. Two kinds of markup outside the notes mean a note whose markup a
 // damaged byte turned into them, and libxml2 judges it (ConferirComoArquivo):
 // past a note, an end tag of a note's name, which closes no note; anywhere, an
-// instruction whose text holds "<?", the start of another (in a text of files
-// one after another, the next file's declaration).
+// instruction whose text holds a declaration, where the next file of a text
+// of files one after another starts.
 void TDivisorNFe::ConferirForaDasNotas(const TMarca& marca) {
     if (marca.Tipo == TTipoMarca::Inicio && NomeDeNotaComPrefixo(marca.Nome))
         throw EDivisaoRecusada(MensagemNotaComPrefixo(marca.Nome), TRecusaDaDivisao::NotaComPrefixo, marca.Inicio,
                                marca.Nome);
-    if (const std::size_t outra = OutraInstrucaoEm(marca); outra != npos)
-        ConferirComoArquivo(FFimDoUltimoLido, marca.Inicio, outra, {});
+    if (const std::size_t declaracao = DeclaracaoDentroDe(marca); declaracao != npos)
+        ConferirComoArquivo(FFimDoUltimoLido, marca.Inicio, declaracao, {});
     if (!FDeuNota)
         return;
     // libxml2 judges what stands from the last note read to the text's end,
@@ -611,10 +612,14 @@ void TDivisorNFe::ConferirForaDasNotas(const TMarca& marca) {
     }
 }
 
-std::size_t TDivisorNFe::OutraInstrucaoEm(const TMarca& marca) const {
-    if (marca.Tipo != TTipoMarca::Instrucao || marca.Declaracao || marca.Fim - marca.Inicio <= 2)
+std::size_t TDivisorNFe::DeclaracaoDentroDe(const TMarca& marca) const {
+    if (marca.Tipo != TTipoMarca::Instrucao || marca.Declaracao)
         return npos;
-    return FTexto.substr(0, marca.Fim).find("<?", marca.Inicio + 2);
+    const std::string_view instrucao = FTexto.substr(0, marca.Fim);
+    for (std::size_t p = instrucao.find("<?", marca.Inicio + 2); p != npos; p = instrucao.find("<?", p + 2))
+        if (!nfe::model::DeclaracaoXMLInicial(instrucao.substr(p)).empty())
+            return p;
+    return npos;
 }
 
 std::size_t TDivisorNFe::InicioComoArquivo(std::size_t desde, std::size_t ate) const {

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <exception>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -293,6 +294,7 @@ bool TNotasFiscais::CarregarTextoNormalizado(std::string_view textoXml) {
     }
 
     std::size_t aLer = pedacos.size();
+    std::exception_ptr recusaAdiada;
     if (recusa) {
         aLer = JulgarRecusa(lido, pedacos, *recusa);
     } else if (pedacos.empty()) {
@@ -313,12 +315,17 @@ bool TNotasFiscais::CarregarTextoNormalizado(std::string_view textoXml) {
                 ConferirDeclaracoesEntreNotas(resto.substr(pedacos[i - 1].Fim, pedacos[i].Inicio - pedacos[i - 1].Fim),
                                               lido.Codificacao);
             } catch (const EDFeXmlException&) {
-                // A fault in a note before the declaration stands first in
-                // the text: libxml2 names it instead.
-                for (std::size_t j = 0; j < i; ++j)
-                    if (const auto falha = RecusaNoTexto(lido, pedacos[j].Inicio, pedacos[j].Fim))
-                        throw EDFeXmlException(falha->Mensagem);
-                throw;
+                // A note before the declaration that libxml2 refuses stands
+                // first in the text: the notes are read through it, and it
+                // refuses the text as the collection refuses one.
+                aLer = 0;
+                for (std::size_t j = 0; j < i && aLer == 0; ++j)
+                    if (RecusaNoTexto(lido, pedacos[j].Inicio, pedacos[j].Fim))
+                        aLer = j + 1;
+                if (aLer == 0)
+                    throw;
+                recusaAdiada = std::current_exception();
+                break;
             }
         }
     }
@@ -339,9 +346,12 @@ bool TNotasFiscais::CarregarTextoNormalizado(std::string_view textoXml) {
             throw;
         }
     }
-    // The last note read refuses the text where the divider did.
+    // The last note read refuses the text where the divider, or a
+    // declaration between notes, did.
     if (recusa)
         throw *recusa;
+    if (recusaAdiada)
+        std::rethrow_exception(recusaAdiada);
     return true;
 }
 

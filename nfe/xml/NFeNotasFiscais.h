@@ -86,21 +86,30 @@ public:
     //   only the declaration that opens the text is taken out: every byte of
     //   each document reaches the parser as it stands, its comments, CDATA
     //   sections and instructions too.
-    // - Before any document is added, the text is refused (EDFeXmlException)
-    //   for what the divider refuses (a note the text ends inside, a note under
-    //   a prefix, what could hide a note after the first, a document type
-    //   among it), for what stands
-    //   before its first document as the parse of the text whole refuses it
-    //   (ConferirInicioAntesDaNota: a document type among the rest), and for a
-    //   declaration or byte-order mark between two documents that puts another
-    //   encoding in force than the text is read in (ConferirDeclaracoesEntreNotas);
-    //   declarations of the text's own encoding there, as `cat` makes of files
-    //   of one encoding, are cut off with the rest.
+    // - The text is refused (EDFeXmlException) for what the divider refuses
+    //   (a note the text ends inside, a note under a prefix, what could hide a
+    //   note after the first, what libxml2 refuses of what the divider reads
+    //   as holding no note), for what stands before its first document as
+    //   the parse of the text whole refuses it (ConferirInicioAntesDaNota: a
+    //   document type among the rest), and for a declaration or byte-order
+    //   mark between two documents that puts another encoding in force than
+    //   the text is read in (ConferirDeclaracoesEntreNotas); declarations of
+    //   the text's own encoding there, as `cat` makes of files of one
+    //   encoding, are cut off with the rest.
+    // - A refusal names the first fault in text order: libxml2 judges what
+    //   stands before the markup refused (what precedes the first document,
+    //   each document, the declarations between them) before that markup,
+    //   and libxml2's message stands wherever it finds the fault, its lines
+    //   counted as in the text. A document it refuses there is read, as below,
+    //   with the documents before it; otherwise the text is refused before any
+    //   document is added. MensagemNotaIncompleta stands only where the text
+    //   ends inside a tag or text of the note and libxml2 finds no fault in
+    //   markup of it that ends.
     // - Anything else between two documents or after the last is cut off
     //   unread.
-    // - A text in which no document is found returns false, unless markup in
-    //   it never ends or is malformed (TDivisorNFe::MarcacaoMalformadaSemNota):
-    //   it is then refused as the parse of the text whole refuses it
+    // - A text in which no document is found returns false where it is XML
+    //   blanks or well-formed (an event, a status reply); otherwise it is
+    //   refused as the parse of the text whole refuses it
     //   (ConferirTextoSemNota), as every other road refuses it.
     // - A document whose parse fails (TDFeXmlDocument::ParseXml: not
     //   well-formed, or beyond the attribute bound) stays as an item holding
@@ -194,13 +203,20 @@ struct TMarca;
 // - MensagemNotaComPrefixo(name) at the start tag of one of those names
 //   under a prefix ("<nfe:NFe"), which the collection does not read, outside
 //   the notes or in a wrapper that holds no bare NFe and that libxml2 accepts;
-// - libxml2's message for a wrapper passed over that it refuses;
+// - libxml2's message for a wrapper passed over that it refuses, and for an
+//   instruction that reads through a declaration (the next file's start in
+//   a text of files one after another) where libxml2 refuses what stands to
+//   that declaration, read as a file of its own: from the start of the note
+//   it stands in, or from the last note or wrapper read;
 // - once a document has been given, for what could hide a note after it from
 //   the reader: MensagemMarcacaoIncompletaEntreNotas() for a comment, CDATA
 //   section, instruction or tag the text ends inside,
 //   MensagemMenorEmValorEntreNotas() for a tag with a "<" in a quoted value,
 //   MensagemExclamacaoEntreNotas() for a "<!" that opens neither a comment
-//   nor a CDATA section (a document type among them), and libxml2's message
+//   nor a CDATA section (a document type among them), the collection's
+//   judge (MarcacaoEntreNotas) giving libxml2's message for the markup where
+//   it refuses it; MensagemDeclaracaoMalformada() for a declaration the text
+//   ends inside, as LerTextoXml refuses a file that opens so; libxml2's message
 //   for an end tag of a note's name, where what stands from the last note or
 //   wrapper read to it, read as a file of its own, is refused by it (a note
 //   whose start tag a damaged byte hid). Before the first document what
@@ -238,9 +254,10 @@ private:
     // Past the leading blanks of what stands from `desde` to `ate`, a UTF-8
     // byte-order mark and the declaration after them.
     std::size_t InicioComoArquivo(std::size_t desde, std::size_t ate) const;
-    // Where an instruction's text holds "<?", the start of another; npos for
+    // Where an instruction's text holds the start of a declaration, where
+    // the next file of a text of files one after another starts; npos for
     // other markup or where it holds none.
-    std::size_t OutraInstrucaoEm(const divisao::TMarca& marca) const;
+    std::size_t DeclaracaoDentroDe(const divisao::TMarca& marca) const;
     // The one piece of markup that starts at `p`, read inside a note.
     divisao::TMarca MarcaEm(std::size_t p);
     // The next place of a search's target at or after `desde` and before

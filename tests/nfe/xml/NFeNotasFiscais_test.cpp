@@ -806,6 +806,27 @@ TEST_F(Colecao, MalformedDocumentRaisesLibxml2sMessageAndStays) {
     EXPECT_EQ(notas.ObterItem(0).CaminhoArquivo, "");
 }
 
+// A malformed note stands first in the text before what is refused after it
+// (a declaration of another encoding, markup that could hide a note): it is
+// read as every note is, so the notes before it and it stay, its parse's
+// message refuses the text, and the notes after it are not read.
+TEST_F(Colecao, AMalformedNoteBeforeARefusalIsReadAndRefusesTheText) {
+    const std::string iso = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>";
+    const std::string malformada = NotaComNatOp("x</y>", "", "NFe" + Chave2);
+    const std::string terceira = NotaComNatOp("Venda", "", "NFe" + Chave3);
+    for (const std::string& depois : {iso + terceira, terceira + "<!x>"}) {
+        notas.Limpar();
+        try {
+            notas.CarregarTexto(Declaracao + NotaComNatOp("Venda") + malformada + depois);
+            ADD_FAILURE() << depois << ": accepted";
+        } catch (const EDFeXmlException& e) {
+            EXPECT_EQ(e.Message(), "Opening and ending tag mismatch: natOp line 1 and y") << depois;
+        }
+        ASSERT_EQ(notas.Count(), 2) << depois;
+        EXPECT_EQ(Chave(0), Chave1);
+    }
+}
+
 TEST_F(Colecao, FailureInSecondDocumentKeepsBothAndStops) {
     EXPECT_THROW(notas.CarregarArquivo(Fixture("segunda_falha.xml")), runtime::EConvertError);
     ASSERT_EQ(notas.Count(), 2);
@@ -1329,6 +1350,20 @@ TEST_F(Colecao, EveryRoadRefusesOrReadsATextAlike) {
          Declaracao + "<nfeProc><protNFe a=\"<x:NFe>\"/></nfeProc>" + nota("A"), unescaped},
         {"a wrapper holding \"<!x\", then a note", Declaracao + "<nfeProc><!x><protNFe/></nfeProc>" + nota("A"),
          "StartTag: invalid element name"},
+        // Past a note, markup that could hide the next is refused by the
+        // divider's own message where libxml2, reading from the note's end,
+        // first meets text that is cut off unread.
+        {"a note, text, \"<!x>\" and a note", Declaracao + nota("A") + "lixo<!x>" + segunda,
+         "Extra content at the end of the document", "", MensagemExclamacaoEntreNotas()},
+        {"a note, text, a tag with \"<\" in a quoted value and a note",
+         Declaracao + nota("A") + "lixo<a b=\"<\"/>" + segunda, "Extra content at the end of the document", "",
+         MensagemMenorEmValorEntreNotas()},
+        {"a note, text, and a comment never ended", Declaracao + nota("A") + "lixo<!-- x",
+         "Extra content at the end of the document", "", MensagemMarcacaoIncompletaEntreNotas()},
+        // An instruction may hold "<?": only one that reads through a
+        // declaration, a next file's start, is a file ending inside it.
+        {"an instruction holding \"<?\" before the only note, and one in its natOp",
+         Declaracao + "<?p <?q?>" + nota("A<?p <?q?>"), "", "A"},
         // A text in which no note is found is refused as ParseXml refuses it.
         {"\"<!x\" before the only note", Declaracao + "<!x" + nota("A"), "StartTag: invalid element name"},
         {"\"<!- \" before the only note", Declaracao + "<!- " + nota("A"), "StartTag: invalid element name"},
