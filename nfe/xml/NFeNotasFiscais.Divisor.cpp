@@ -562,6 +562,7 @@ bool TDivisorNFe::DarNota(const TMarca& etiqueta, TPedacoNFe& pedaco) {
 // one it accepts is passed over.
 void TDivisorNFe::PassarEnvoltorio(const TMarca& etiqueta, const TNotaLida& lida) {
     const std::size_t inicio = etiqueta.Inicio;
+    FBytesLidos += lida.Fim - inicio;
     if (const auto recusa = RecusaDoParse(DeclaradoUtf8(FTexto.substr(inicio, lida.Fim - inicio))))
         throw EDivisaoRecusada(recusa->Mensagem, TRecusaDaDivisao::RecusadoPelaLibxml2, inicio, etiqueta.Nome,
                                inicio, lida.Fim);
@@ -639,6 +640,7 @@ std::size_t TDivisorNFe::InicioComoArquivo(std::size_t desde, std::size_t ate) c
 // refused with libxml2's message where libxml2 refuses it.
 void TDivisorNFe::ConferirComoArquivo(std::size_t desde, std::size_t marca, std::size_t ate, std::string_view nome) {
     const std::size_t de = InicioComoArquivo(desde, ate);
+    FBytesLidos += ate - de;
     if (const auto recusa = RecusaDoParse(DeclaradoUtf8(FTexto.substr(de, ate - de))))
         throw EDivisaoRecusada(recusa->Mensagem, TRecusaDaDivisao::RecusadoPelaLibxml2, marca, nome, de, ate);
 }

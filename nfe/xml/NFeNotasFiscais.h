@@ -229,8 +229,8 @@ public:
     // The next piece, as offsets into the whole text; false when none is left.
     bool Proximo(TPedacoNFe& pedaco);
     // The bytes read so far: those handed to memchr and memmem by the
-    // searches, and those each piece of markup read spans, each counted as
-    // often as it was handed or read.
+    // searches, those each piece of markup read spans and those handed to
+    // libxml2 to judge, each counted as often as it was handed or read.
     std::size_t BytesLidos() const { return FBytesLidos; }
 
 private:

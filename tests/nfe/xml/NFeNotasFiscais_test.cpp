@@ -717,11 +717,12 @@ TEST_F(Colecao, MegabytesOfUnclosedStartTagsArePassedInLinearTime) {
 // parsed by libxml2), for a real file repeated as `cat` of a download folder
 // makes it, for a wrapper whose note is followed by a megabyte of comments,
 // and for instructions in a note, in a wrapper and after it. Each text is cut
-// at a quarter megabyte, then whole, the bytes the divider reads counted at
-// each size against LidosPorByte (the small notes read 25): a search that
-// starts again where it found nothing, or memmem handed the rest of the text,
-// reads each byte once for every instruction or note before it, and fails at
-// the quarter megabyte in any build. The CPU time of each is bounded per
+// at a quarter megabyte, then whole, the bytes the divider reads (those it
+// hands libxml2 among them) counted at each size against LidosPorByte (the
+// small notes read 25, the wrappers 13): a search that starts again where it
+// found nothing, memmem handed the rest of the text, or libxml2 handed what
+// stands from the first note, reads each byte once for every instruction,
+// note or wrapper before it, and fails at the quarter megabyte in any build. The CPU time of each is bounded per
 // megabyte too, and the small notes and the wrappers are loaded whole within
 // it. The AddressSanitizer build takes under a tenth of each bound.
 TEST_F(Colecao, ManyNotesAreCutInTimeLinearInTheText) {
@@ -743,8 +744,12 @@ TEST_F(Colecao, ManyNotesAreCutInTimeLinearInTheText) {
     };
     const Caso casos[] = {
         {"small notes", Declaracao, "<NFe></NFe>", "", 8, milliseconds(4000), 0, true},
+        // Each wrapper parsed by libxml2: 0.07 s a megabyte, where the
+        // AddressSanitizer build, its allocator faulting in the fresh pages
+        // of its quarantine over the first 9,000, took 1.5 s over the
+        // quarter megabyte on a busy machine.
         {"protocol-only wrappers between two notes", Declaracao + primeira, "<nfeProc><protNFe/></nfeProc>", segunda,
-         1, milliseconds(4000), 2, true},
+         1, milliseconds(32000), 2, true},
         {"comments in a wrapper", Declaracao + "<nfeProc>" + primeira, "<!--c-->", "</nfeProc>", 1,
          milliseconds(4000), 1, false},
         {"a real file repeated", "", real + "\n", "", 64, milliseconds(32), 0, false},
