@@ -422,9 +422,11 @@ namespace {
 // With a sentinel, the offset of a note's "<" in the text, only what stands
 // before the note is read: the parse stops, accepting, at the first element
 // that starts beyond it, and gives no document. Where it refuses the text,
-// `posicao` is given where the parse stood at the fault (RecusaDoParse).
-XmlDocPtr Interpretar(std::string_view texto, std::size_t sentinela, std::size_t& posicao, int linhaInicial = 1) {
-    posicao = 0;
+// `posicao`, when given, is where the parse stood at the fault (RecusaDoParse).
+XmlDocPtr Interpretar(std::string_view texto, std::size_t sentinela = std::string_view::npos,
+                      std::size_t* posicao = nullptr, int linhaInicial = 1) {
+    if (posicao)
+        *posicao = 0;
     if (texto.size() > static_cast<std::size_t>(std::numeric_limits<int>::max()))
         LancarErro("Documento XML grande demais.");
     const TContagemAtributos contagem = ContarAtributos(texto);
@@ -434,8 +436,9 @@ XmlDocPtr Interpretar(std::string_view texto, std::size_t sentinela, std::size_t
     TParse parse;
     DesvioErros desvio(parse);
     // A refusal with no fault of the parse behind it (no root) stands at the text's end.
-    const auto recusar = [&parse, &posicao, &texto] {
-        posicao = parse.PosicaoDaFalha == std::string_view::npos ? texto.size() : parse.PosicaoDaFalha;
+    const auto recusar = [&parse, posicao, &texto] {
+        if (posicao)
+            *posicao = parse.PosicaoDaFalha == std::string_view::npos ? texto.size() : parse.PosicaoDaFalha;
         LancarErro(parse.UltimaMensagem);
     };
 
@@ -486,22 +489,18 @@ void TDFeXmlDocument::ParseXml(const std::string& textoXml) {
     std::string convertido;
     const std::string_view texto =
         textoXml.empty() ? std::string_view(textoXml) : TextoXmlUtf8Declarado(textoXml, convertido);
-    std::size_t ignorada = 0;
-    XmlDocPtr novo = Interpretar(texto, std::string_view::npos, ignorada);
+    XmlDocPtr novo = Interpretar(texto);
     ReleaseRoot();
     FDoc.reset(novo.release());
     FRoot = std::make_unique<TDFeXmlNode>(this, xmlDocGetRootElement(FDoc.get()));
 }
 
-void ConferirAteElemento(std::string_view texto, std::size_t sentinela) {
-    std::size_t ignorada = 0;
-    Interpretar(texto, sentinela, ignorada);
-}
+void ConferirAteElemento(std::string_view texto, std::size_t sentinela) { Interpretar(texto, sentinela); }
 
 std::optional<TRecusaDoParse> RecusaDoParse(std::string_view texto, std::size_t sentinela, int linhaInicial) {
     std::size_t posicao = 0;
     try {
-        Interpretar(texto, sentinela, posicao, linhaInicial);
+        Interpretar(texto, sentinela, &posicao, linhaInicial);
         return std::nullopt;
     } catch (const EDFeXmlException& e) {
         return TRecusaDoParse{e.Message(), posicao};

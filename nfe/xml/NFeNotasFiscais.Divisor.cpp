@@ -616,11 +616,7 @@ void TDivisorNFe::ConferirForaDasNotas(const TMarca& marca) {
 std::size_t TDivisorNFe::DeclaracaoDentroDe(const TMarca& marca) const {
     if (marca.Tipo != TTipoMarca::Instrucao || marca.Declaracao)
         return npos;
-    const std::string_view instrucao = FTexto.substr(0, marca.Fim);
-    for (std::size_t p = instrucao.find("<?", marca.Inicio + 2); p != npos; p = instrucao.find("<?", p + 2))
-        if (!nfe::model::DeclaracaoXMLInicial(instrucao.substr(p)).empty())
-            return p;
-    return npos;
+    return ProximaDeclaracao(FTexto.substr(0, marca.Fim), marca.Inicio + 2);
 }
 
 std::size_t TDivisorNFe::InicioComoArquivo(std::size_t desde, std::size_t ate) const {
@@ -672,18 +668,18 @@ void ConferirInicioAntesDaNota(std::string_view antes, std::string_view corpoAnt
     ConferirAteElemento(texto, sentinela);
 }
 
-std::optional<TRecusaDoParse> RecusaDoTextoInteiro(std::string_view antes, std::string_view corpo) {
-    std::size_t inicioDoCorpo = 0;
-    std::optional<TRecusaDoParse> recusa = RecusaDoParse(TextoComoOParseLe(antes, corpo, {}, inicioDoCorpo));
-    inicioDoCorpo -= corpo.size();
-    if (recusa)
-        recusa->Posicao = recusa->Posicao > inicioDoCorpo ? recusa->Posicao - inicioDoCorpo : 0;
-    return recusa;
+void ConferirTextoSemNota(std::string_view antes, std::string_view corpo) {
+    if (SoBrancosXml(corpo))
+        return;
+    std::size_t ignorada = 0;
+    ConferirAteElemento(TextoComoOParseLe(antes, corpo, {}, ignorada));
 }
 
-void ConferirTextoSemNota(std::string_view antes, std::string_view corpo) {
-    if (const auto recusa = RecusaDoTextoInteiro(antes, corpo))
-        throw EDFeXmlException(recusa->Mensagem);
+std::size_t ProximaDeclaracao(std::string_view texto, std::size_t desde) {
+    for (std::size_t p = texto.find("<?", desde); p != npos; p = texto.find("<?", p + 2))
+        if (!nfe::model::DeclaracaoXMLInicial(texto.substr(p)).empty())
+            return p;
+    return npos;
 }
 
 std::string DeclaradoUtf8(std::string_view parte) {

@@ -186,8 +186,6 @@ bool TNotasFiscais::CarregarTexto(const std::string& textoXml, bool gerarNovamen
 
 namespace {
 
-bool SoBrancosXml(std::string_view texto) { return texto.find_first_not_of(" \t\r\n") == std::string_view::npos; }
-
 // The line of the text read whole, as ParseXml parses it, on which the byte
 // at `p` of its Corpo stands.
 int LinhaEm(const TTextoXmlLido& lido, std::size_t p) {
@@ -201,10 +199,50 @@ int LinhaEm(const TTextoXmlLido& lido, std::size_t p) {
 std::optional<TRecusaDoParse> RecusaNoTexto(const TTextoXmlLido& lido, std::size_t de, std::size_t ate) {
     std::optional<TRecusaDoParse> recusa =
         RecusaDoParse(DeclaradoUtf8(lido.Corpo.substr(de, ate - de)), std::string_view::npos, LinhaEm(lido, de));
+    const std::size_t cabeca = CUTF8DeclaracaoXML.size();
     if (recusa)
-        recusa->Posicao = de + (recusa->Posicao > CUTF8DeclaracaoXML.size() ? recusa->Posicao - CUTF8DeclaracaoXML.size()
-                                                                             : 0);
+        recusa->Posicao = de + (recusa->Posicao > cabeca ? recusa->Posicao - cabeca : 0);
     return recusa;
+}
+
+// How many of the first `n` pieces to read: through the first that libxml2
+// refuses, whose parse then refuses the text; 0 where it refuses none.
+std::size_t AtePrimeiraRecusada(const TTextoXmlLido& lido, const std::vector<TPedacoNFe>& pedacos, std::size_t n) {
+    for (std::size_t i = 0; i < n; ++i)
+        if (RecusaNoTexto(lido, pedacos[i].Inicio, pedacos[i].Fim))
+            return i + 1;
+    return 0;
+}
+
+// What stands outside the pieces up to `ate` is cut off unread, so it is read
+// here, before any piece is: what stands before the first (or before `ate`,
+// the markup named `nome`, where there is none) as the parse of the text
+// whole takes it, and after each the declarations and marks of a file
+// appended to another, which must read as the text does. A refusal met there
+// after a piece libxml2 refuses, which stands first in the text, is kept in
+// `adiada`, and the pieces are read through that one; one met with no such
+// piece before it is thrown. Returns how many pieces to read.
+std::size_t ConferirForaDosPedacos(const TTextoXmlLido& lido, const std::vector<TPedacoNFe>& pedacos,
+                                   std::size_t ate, std::string_view nome, std::exception_ptr& adiada) {
+    const std::string_view resto = lido.Corpo;
+    if (pedacos.empty())
+        ConferirInicioAntesDaNota(lido.Antes, resto.substr(0, ate), nome);
+    else
+        ConferirInicioAntesDaNota(lido.Antes, resto.substr(0, pedacos.front().Inicio), pedacos.front().Nome);
+    for (std::size_t i = 0; i < pedacos.size(); ++i) {
+        const std::size_t fim = pedacos[i].Fim;
+        const std::size_t proximo = i + 1 < pedacos.size() ? pedacos[i + 1].Inicio : ate;
+        try {
+            ConferirDeclaracoesEntreNotas(resto.substr(fim, proximo - fim), lido.Codificacao);
+        } catch (const EDFeXmlException&) {
+            const std::size_t aLer = AtePrimeiraRecusada(lido, pedacos, i + 1);
+            if (aLer == 0)
+                throw;
+            adiada = std::current_exception();
+            return aLer;
+        }
+    }
+    return pedacos.size();
 }
 
 // The divider refused the text at the markup `recusa` names, after the pieces
@@ -212,23 +250,17 @@ std::optional<TRecusaDoParse> RecusaNoTexto(const TTextoXmlLido& lido, std::size
 // order, as the collection reads a text it does not refuse (what stands
 // before the first note or markup refused, each note, the declarations
 // between them), and then the markup itself, before the divider's verdict
-// stands. Throws the first refusal met; returns how many pieces to load
+// stands. Throws the first refusal met; returns how many pieces to read
 // where the parse of the last of them refuses it, a note read so refused as
-// the collection refuses one.
+// the collection refuses one (`adiada` as ConferirForaDosPedacos keeps it).
 std::size_t JulgarRecusa(const TTextoXmlLido& lido, const std::vector<TPedacoNFe>& pedacos,
-                         const EDivisaoRecusada& recusa) {
+                         const EDivisaoRecusada& recusa, std::exception_ptr& adiada) {
     const std::string_view resto = lido.Corpo;
-    if (pedacos.empty())
-        ConferirInicioAntesDaNota(lido.Antes, resto.substr(0, recusa.Inicio), recusa.Nome);
-    else
-        ConferirInicioAntesDaNota(lido.Antes, resto.substr(0, pedacos.front().Inicio), pedacos.front().Nome);
-    for (std::size_t i = 0; i < pedacos.size(); ++i) {
-        const TPedacoNFe& p = pedacos[i];
-        if (RecusaNoTexto(lido, p.Inicio, p.Fim))
-            return i + 1;
-        const std::size_t ate = i + 1 < pedacos.size() ? pedacos[i + 1].Inicio : recusa.Inicio;
-        ConferirDeclaracoesEntreNotas(resto.substr(p.Fim, ate - p.Fim), lido.Codificacao);
-    }
+    const std::size_t foraDosPedacos = ConferirForaDosPedacos(lido, pedacos, recusa.Inicio, recusa.Nome, adiada);
+    if (adiada)
+        return foraDosPedacos;
+    if (const std::size_t aLer = AtePrimeiraRecusada(lido, pedacos, pedacos.size()))
+        return aLer;
     switch (recusa.Motivo) {
     case TRecusaDaDivisao::NotaIncompleta: {
         // Parsed from its start tag, as the note would be, to the text's end
@@ -239,12 +271,7 @@ std::size_t JulgarRecusa(const TTextoXmlLido& lido, const std::vector<TPedacoNFe
         // cut short inside the tag or text it ends with. One that ends inside
         // a comment, CDATA section or instruction is refused as libxml2
         // refuses it.
-        std::size_t fim = resto.size();
-        for (std::size_t p = resto.find("<?", recusa.Inicio); p != std::string_view::npos; p = resto.find("<?", p + 2))
-            if (!DeclaracaoXMLInicial(resto.substr(p)).empty()) {
-                fim = p;
-                break;
-            }
+        const std::size_t fim = std::min(ProximaDeclaracao(resto, recusa.Inicio), resto.size());
         const auto falha = RecusaNoTexto(lido, recusa.Inicio, fim);
         if (falha && (!recusa.AcabaEmEtiquetaOuTexto ||
                       (falha->Posicao > 0 && falha->Posicao < fim &&
@@ -293,42 +320,16 @@ bool TNotasFiscais::CarregarTextoNormalizado(std::string_view textoXml) {
         recusa = e;
     }
 
-    std::size_t aLer = pedacos.size();
-    std::exception_ptr recusaAdiada;
-    if (recusa) {
-        aLer = JulgarRecusa(lido, pedacos, *recusa);
-    } else if (pedacos.empty()) {
-        // Success means this call added a document, not that the collection
-        // holds one. A text in which no note is found is refused as the other
-        // roads refuse it: a fault in it may have hidden one.
-        if (!SoBrancosXml(resto))
-            ConferirTextoSemNota(lido.Antes, resto);
+    // Success means this call added a document, not that the collection holds
+    // one. A text in which no note is found is refused as the other roads
+    // refuse it: a fault in it may have hidden one.
+    if (!recusa && pedacos.empty()) {
+        ConferirTextoSemNota(lido.Antes, resto);
         return false;
-    } else {
-        // What stands outside the notes is cut off unread, so it is read here,
-        // before any note is: what stands before the first as the parse of the
-        // text whole takes it, and between two notes the declarations and marks
-        // of a file appended to another, which must read as the text does.
-        ConferirInicioAntesDaNota(lido.Antes, resto.substr(0, pedacos.front().Inicio), pedacos.front().Nome);
-        for (std::size_t i = 1; i < pedacos.size(); ++i) {
-            try {
-                ConferirDeclaracoesEntreNotas(resto.substr(pedacos[i - 1].Fim, pedacos[i].Inicio - pedacos[i - 1].Fim),
-                                              lido.Codificacao);
-            } catch (const EDFeXmlException&) {
-                // A note before the declaration that libxml2 refuses stands
-                // first in the text: the notes are read through it, and it
-                // refuses the text as the collection refuses one.
-                aLer = 0;
-                for (std::size_t j = 0; j < i && aLer == 0; ++j)
-                    if (RecusaNoTexto(lido, pedacos[j].Inicio, pedacos[j].Fim))
-                        aLer = j + 1;
-                if (aLer == 0)
-                    throw;
-                recusaAdiada = std::current_exception();
-                break;
-            }
-        }
     }
+    std::exception_ptr adiada;
+    const std::size_t aLer = recusa ? JulgarRecusa(lido, pedacos, *recusa, adiada)
+                                    : ConferirForaDosPedacos(lido, pedacos, pedacos.back().Fim, {}, adiada);
 
     for (std::size_t i = 0; i < aLer; ++i) {
         // A piece starts with its start tag, so it has no declaration of its
@@ -346,12 +347,12 @@ bool TNotasFiscais::CarregarTextoNormalizado(std::string_view textoXml) {
             throw;
         }
     }
-    // The last note read refuses the text where the divider, or a
-    // declaration between notes, did.
+    // The last note read refuses the text where a declaration between notes,
+    // or the divider, did.
+    if (adiada)
+        std::rethrow_exception(adiada);
     if (recusa)
         throw *recusa;
-    if (recusaAdiada)
-        std::rethrow_exception(recusaAdiada);
     return true;
 }
 

@@ -309,16 +309,18 @@ std::string MensagemExclamacaoEntreNotas();
 // wrapper is, refuses nothing.
 void ConferirInicioAntesDaNota(std::string_view antes, std::string_view corpoAntes, std::string_view nome);
 
-// A text, `antes` and `corpo` as LerTextoXml read them, headed by
-// CUTF8DeclaracaoXML and parsed whole (RecusaDoParse), as ParseXml parses the
-// text: libxml2's refusal, its Posicao made an offset into `corpo` (0 for a
-// fault before it); nothing where the text is well-formed.
-std::optional<TRecusaDoParse> RecusaDoTextoInteiro(std::string_view antes, std::string_view corpo);
-
 // A text in which the divider found no note, where a fault may have hidden
-// one: RecusaDoTextoInteiro thrown as EDFeXmlException, with the message
-// ParseXml gives for the text; returns where it is well-formed.
+// one, `antes` and `corpo` as LerTextoXml read them: headed by
+// CUTF8DeclaracaoXML and parsed whole, as ParseXml parses the text
+// (ConferirAteElemento). Throws EDFeXmlException with the message ParseXml
+// gives for it; returns where it is well-formed, or `corpo` is XML blanks,
+// which cost no parse.
 void ConferirTextoSemNota(std::string_view antes, std::string_view corpo);
+
+// The first "<?" in `texto` at or after `desde` where a declaration starts
+// (DeclaracaoXMLInicial finds one there), where the next file of a text of
+// files one after another starts; npos where none does.
+std::size_t ProximaDeclaracao(std::string_view texto, std::size_t desde);
 
 // CUTF8DeclaracaoXML followed by `parte`: a note's piece as it is parsed.
 std::string DeclaradoUtf8(std::string_view parte);

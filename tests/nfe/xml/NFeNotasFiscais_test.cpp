@@ -722,12 +722,12 @@ TEST_F(Colecao, MegabytesOfUnclosedStartTagsArePassedInLinearTime) {
 // small notes read 25, the wrappers 13): a search that starts again where it
 // found nothing, memmem handed the rest of the text, or libxml2 handed what
 // stands from the first note, reads each byte once for every instruction,
-// note or wrapper before it, and fails at the quarter megabyte in any build. The CPU time of each is bounded per
-// megabyte too, and the small notes and the wrappers are loaded whole within
-// it. The AddressSanitizer build takes under a tenth of each bound.
+// note or wrapper before it, and fails at the quarter megabyte in any build.
+// The CPU time of each is bounded per megabyte too, and the small notes and
+// the wrappers are loaded whole within it. The AddressSanitizer build takes
+// under a tenth of each bound.
 TEST_F(Colecao, ManyNotesAreCutInTimeLinearInTheText) {
-    std::ifstream arquivo(std::string(NFE_FIXTURE_DIR) + "/reader/nfeproc_400.xml", std::ios::binary);
-    const std::string real{std::istreambuf_iterator<char>(arquivo), std::istreambuf_iterator<char>()};
+    const std::string real = LerFixture("reader/nfeproc_400.xml");
     ASSERT_NE(real.find("<nfeProc"), std::string::npos);
     const std::string primeira = NotaComNatOp("A");
     const std::string segunda = NotaComNatOp("B", "", "NFe" + Chave2);
@@ -768,7 +768,8 @@ TEST_F(Colecao, ManyNotesAreCutInTimeLinearInTheText) {
             TDivisorNFe divisor(texto);
             std::size_t pedacos = 0;
             for (TPedacoNFe p; divisor.Proximo(p);) ++pedacos;
-            ASSERT_LE(divisor.BytesLidos(), LidosPorByte * texto.size()) << c.nome << " over " << texto.size() << " bytes";
+            ASSERT_LE(divisor.BytesLidos(), LidosPorByte * texto.size())
+                << c.nome << " over " << texto.size() << " bytes";
             ASSERT_LT(cpu.Elapsed(), limite) << c.nome << " over " << texto.size() << " bytes";
             EXPECT_EQ(pedacos, c.notas ? c.notas : (bytes + c.unidade.size() - 1) / c.unidade.size()) << c.nome;
             if (!c.carregar)
@@ -1020,7 +1021,6 @@ TEST_F(Colecao, EveryRoadRefusesOrReadsATextAlike) {
     // start tag (with an inch mark in a description, whose quote the lost one
     // would pair with), and the "<" of its NFe.
     const std::string real = LerFixture("reader/nfeproc_400.xml");
-    const std::string vendaReal = "VENDA DE MERCADORIA ADQUIRIDA DE TERCEIROS";
     auto trocado = [](std::string texto, const std::string& de, const std::string& para) {
         const std::size_t p = texto.find(de);
         return p == std::string::npos ? std::string() : texto.replace(p, de.size(), para);
@@ -1031,8 +1031,7 @@ TEST_F(Colecao, EveryRoadRefusesOrReadsATextAlike) {
     const std::string semMenorDaNFe = trocado(real, "<NFe xmlns", "NFe xmlns");
     const std::string unescaped = "Unescaped '<' not allowed in attributes values";
     const std::string semFechoDaAspa = " xmlns=\"http://www.portalfiscal.inf.br/nfe";
-    std::string produto50;
-    produto50 = "<Produto" + std::string(50, 'a') + ">x</Produto" + std::string(39, 'a') + ">";
+    const std::string produto50 = "<Produto" + std::string(50, 'a') + ">x</Produto" + std::string(39, 'a') + ">";
     const std::string prefixoNaoDeclarado = "<" + std::string(50000, 'e') + " " + std::string(100, 'p') + ":" +
                                             std::string(50000, 'a') + "=\"v\"/>";
     struct Caso {
