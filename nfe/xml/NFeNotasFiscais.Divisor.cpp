@@ -358,7 +358,25 @@ struct TDivisorNFe::TNotaLida {
     bool LidaEtiquetaPorEtiqueta = false;
 };
 
-TDivisorNFe::TDivisorNFe(std::string_view texto) : FTexto(texto) {
+int TLinhasDoTexto::LinhaEm(std::size_t p) {
+    p = std::min(p, FTexto.size());
+    const auto quebras = [this](std::size_t de, std::size_t ate) {
+        FBytesLidos += ate - de;
+        return static_cast<int>(std::count(FTexto.begin() + static_cast<std::ptrdiff_t>(de),
+                                           FTexto.begin() + static_cast<std::ptrdiff_t>(ate), '\n'));
+    };
+    if (p >= FPos)
+        FLinha += quebras(FPos, p);
+    else
+        FLinha -= quebras(p, FPos);
+    FPos = p;
+    return FLinha;
+}
+
+TDivisorNFe::TDivisorNFe(std::string_view texto, TLinhasDoTexto* linhas)
+    : FTexto(texto),
+      FLinhasProprias(linhas ? std::nullopt : std::optional<TLinhasDoTexto>(std::in_place, texto)),
+      FLinhas(linhas ? *linhas : *FLinhasProprias) {
     static_assert(FormasNota[BuscaNFe - BuscaNFe] == "NFe" && FormasNota[BuscaNfeProc - BuscaNFe] == "nfeProc" &&
                   FormasNota[BuscaProcNFe - BuscaNFe] == "procNFe" &&
                   NumeroDeBuscas == BuscaNFe + FormasNota.size());
@@ -511,7 +529,12 @@ TDivisorNFe::TNotaLida TDivisorNFe::LerNotaEtiquetaPorEtiqueta(std::size_t inici
             return lida;
         }
     }
-    EDivisaoRecusada recusa(MensagemNotaIncompleta(forma), TRecusaDaDivisao::NotaIncompleta, inicio, forma);
+    RecusarNotaIncompleta(inicio, forma, emEtiquetaOuTexto);
+}
+
+void TDivisorNFe::RecusarNotaIncompleta(std::size_t inicio, std::string_view forma, bool emEtiquetaOuTexto) {
+    EDivisaoRecusada recusa(MensagemNotaIncompleta(forma), TRecusaDaDivisao::NotaIncompleta, inicio, forma,
+                            FArquivoMarcado ? InicioComoArquivo(FInicioDoArquivo, inicio) : inicio);
     recusa.AcabaEmEtiquetaOuTexto = emEtiquetaOuTexto;
     throw recusa;
 }
@@ -535,8 +558,7 @@ bool TDivisorNFe::Proximo(TPedacoNFe& pedaco) {
 
 bool TDivisorNFe::DarNota(const TMarca& etiqueta, TPedacoNFe& pedaco) {
     if (etiqueta.AteOFim)
-        throw EDivisaoRecusada(MensagemNotaIncompleta(etiqueta.Nome), TRecusaDaDivisao::NotaIncompleta,
-                               etiqueta.Inicio, etiqueta.Nome);
+        RecusarNotaIncompleta(etiqueta.Inicio, etiqueta.Nome, true);
     const TNotaLida lida = LerNota(etiqueta.Inicio, etiqueta.Fim, etiqueta.Nome, etiqueta.Vazia);
     FDesde = lida.Fim;
     if (!lida.TemNFe) {
@@ -544,12 +566,11 @@ bool TDivisorNFe::DarNota(const TMarca& etiqueta, TPedacoNFe& pedaco) {
         return false;
     }
     FDeuNota = true;
-    FFimAntesDaUltimaNota = FFimDoUltimoLido;
-    FFimDoUltimoLido = lida.Fim;
+    FEnvoltorioPerdidoDesde = etiqueta.Nome == NomeNFe ? FInicioDoArquivo : npos;
+    LidoAte(lida.Fim);
     // Its parse refuses a note read tag by tag, and the collection reads none
     // after it: what follows is not divided.
     FFimDaDivisao = lida.LidaEtiquetaPorEtiqueta;
-    FUltimaNotaNua = etiqueta.Nome == NomeNFe;
     pedaco.Inicio = etiqueta.Inicio;
     pedaco.Fim = lida.Fim;
     pedaco.Nome = etiqueta.Nome;
@@ -563,13 +584,20 @@ bool TDivisorNFe::DarNota(const TMarca& etiqueta, TPedacoNFe& pedaco) {
 void TDivisorNFe::PassarEnvoltorio(const TMarca& etiqueta, const TNotaLida& lida) {
     const std::size_t inicio = etiqueta.Inicio;
     FBytesLidos += lida.Fim - inicio;
-    if (const auto recusa = RecusaDoParse(DeclaradoUtf8(FTexto.substr(inicio, lida.Fim - inicio))))
+    if (const auto recusa = RecusaDoParse(DeclaradoUtf8(FTexto.substr(inicio, lida.Fim - inicio)),
+                                          std::string_view::npos, FLinhas.LinhaEm(inicio)))
         throw EDivisaoRecusada(recusa->Mensagem, TRecusaDaDivisao::RecusadoPelaLibxml2, inicio, etiqueta.Nome,
                                inicio, lida.Fim);
     if (!lida.Prefixada.empty())
         throw EDivisaoRecusada(MensagemNotaComPrefixo(lida.Prefixada), TRecusaDaDivisao::NotaComPrefixo, inicio,
                                etiqueta.Nome);
-    FFimDoUltimoLido = lida.Fim;
+    LidoAte(lida.Fim);
+}
+
+void TDivisorNFe::LidoAte(std::size_t fim) {
+    FInicioDoArquivo = fim;
+    FArquivoMarcado = false;
+    FAbertosForaDasNotas = -1;
 }
 
 // Before the first note the parse of what stands there judges it as the other
@@ -585,14 +613,14 @@ void TDivisorNFe::ConferirForaDasNotas(const TMarca& marca) {
         throw EDivisaoRecusada(MensagemNotaComPrefixo(marca.Nome), TRecusaDaDivisao::NotaComPrefixo, marca.Inicio,
                                marca.Nome);
     if (const std::size_t declaracao = DeclaracaoDentroDe(marca); declaracao != npos)
-        ConferirComoArquivo(FFimDoUltimoLido, marca.Inicio, declaracao, {});
+        ConferirComoArquivo(FInicioDoArquivo, marca.Inicio, declaracao, {});
     if (!FDeuNota)
         return;
-    // libxml2 judges what stands from the last note read to the text's end,
-    // read as a file of its own, before the refusal stands.
+    // libxml2 judges what stands from the start of the markup's file to the
+    // text's end, read as a file of its own, before the refusal stands.
     const auto recusar = [this, &marca](std::string mensagem) {
         throw EDivisaoRecusada(std::move(mensagem), TRecusaDaDivisao::MarcacaoEntreNotas, marca.Inicio, marca.Nome,
-                               InicioComoArquivo(FFimDoUltimoLido, marca.Inicio), FTexto.size());
+                               InicioComoArquivo(FInicioDoArquivo, marca.Inicio), FTexto.size());
     };
     // A declaration the text ends inside is refused as LerTextoXml refuses a
     // file that opens with it.
@@ -607,9 +635,44 @@ void TDivisorNFe::ConferirForaDasNotas(const TMarca& marca) {
     if (marca.Tipo == TTipoMarca::Fim && NomeDeNota(marca.Nome)) {
         // A wrapper's end tag after a bare NFe: the wrapper's start tag may
         // be what the fault hid, its NFe read as a note of its own.
-        const bool envoltorioDaUltima = marca.Nome != NomeNFe && FUltimaNotaNua;
-        ConferirComoArquivo(envoltorioDaUltima ? FFimAntesDaUltimaNota : FFimDoUltimoLido, marca.Inicio, marca.Fim,
+        const bool envoltorioPerdido = marca.Nome != NomeNFe && FEnvoltorioPerdidoDesde != npos;
+        ConferirComoArquivo(envoltorioPerdido ? FEnvoltorioPerdidoDesde : FInicioDoArquivo, marca.Inicio, marca.Fim,
                             {});
+    }
+    ContarElementoForaDasNotas(marca);
+}
+
+// A declaration past a note starts the next file; the element that file
+// opens and closes as its root with no note in it (an event, a status reply)
+// ends it, so what follows is a file of its own again. Only past a
+// declaration, as markup between two notes of one file is no file, and only
+// a root that nothing but blanks, comments and instructions precede, and
+// whose start tag is whole: a file whose note's start tag a damaged byte
+// turned into text or another tag holds no root that ends it.
+void TDivisorNFe::ContarElementoForaDasNotas(const TMarca& marca) {
+    if (marca.Declaracao) {
+        FInicioDoArquivo = marca.Inicio;
+        FArquivoMarcado = true;
+        FAbertosForaDasNotas = 0;
+        return;
+    }
+    if (FAbertosForaDasNotas < 0)
+        return;
+    if (FAbertosForaDasNotas == 0 &&
+        ((marca.Tipo == TTipoMarca::Texto && !SoBrancosXml(FTexto.substr(marca.Inicio, marca.Fim - marca.Inicio))) ||
+         marca.Tipo == TTipoMarca::Fim || marca.Cortada)) {
+        FAbertosForaDasNotas = -1;
+        return;
+    }
+    const bool fecha = (marca.Tipo == TTipoMarca::Inicio && marca.Vazia && FAbertosForaDasNotas == 0) ||
+                       (marca.Tipo == TTipoMarca::Fim && FAbertosForaDasNotas == 1);
+    if (marca.Tipo == TTipoMarca::Inicio && !marca.Vazia)
+        ++FAbertosForaDasNotas;
+    else if (marca.Tipo == TTipoMarca::Fim && FAbertosForaDasNotas > 0)
+        --FAbertosForaDasNotas;
+    if (fecha) {
+        FInicioDoArquivo = marca.Fim;
+        FAbertosForaDasNotas = -1;
     }
 }
 
@@ -634,11 +697,14 @@ std::size_t TDivisorNFe::InicioComoArquivo(std::size_t desde, std::size_t ate) c
 // reads one: past its leading blanks, a UTF-8 byte-order mark and the
 // declaration after them, which give way to CUTF8DeclaracaoXML. The text is
 // refused with libxml2's message where libxml2 refuses it.
-void TDivisorNFe::ConferirComoArquivo(std::size_t desde, std::size_t marca, std::size_t ate, std::string_view nome) {
+void TDivisorNFe::ConferirComoArquivo(std::size_t desde, std::size_t inicioDaMarca, std::size_t ate,
+                                      std::string_view nome) {
     const std::size_t de = InicioComoArquivo(desde, ate);
     FBytesLidos += ate - de;
-    if (const auto recusa = RecusaDoParse(DeclaradoUtf8(FTexto.substr(de, ate - de))))
-        throw EDivisaoRecusada(recusa->Mensagem, TRecusaDaDivisao::RecusadoPelaLibxml2, marca, nome, de, ate);
+    if (const auto recusa =
+            RecusaDoParse(DeclaradoUtf8(FTexto.substr(de, ate - de)), std::string_view::npos, FLinhas.LinhaEm(de)))
+        throw EDivisaoRecusada(recusa->Mensagem, TRecusaDaDivisao::RecusadoPelaLibxml2, inicioDaMarca, nome, de,
+                               ate);
 }
 
 namespace {

@@ -186,33 +186,64 @@ bool TNotasFiscais::CarregarTexto(const std::string& textoXml, bool gerarNovamen
 
 namespace {
 
-// The line of the text read whole, as ParseXml parses it, on which the byte
-// at `p` of its Corpo stands.
-int LinhaEm(const TTextoXmlLido& lido, std::size_t p) {
-    const auto linhas = [](std::string_view t) { return std::count(t.begin(), t.end(), '\n'); };
-    return static_cast<int>(1 + linhas(lido.Antes) + linhas(lido.Corpo.substr(0, p)));
-}
+// What the collection has libxml2 judge of a text it cuts, beside the
+// divider, and the lines it counts for libxml2's messages, as the text whole
+// numbers them; the bytes handed to libxml2 or scanned for lines go to
+// `lidos`. A piece libxml2 refuses is kept with its refusal, which its
+// reading then gives without parsing it again.
+struct TJuiz {
+    TJuiz(const TTextoXmlLido& lido, TLinhasDoTexto& linhas, std::size_t& lidos)
+        : Lido(lido), Resto(lido.Corpo), Linhas(linhas), Lidos(lidos) {}
 
-// libxml2's refusal of the stretch of the Corpo from `de` to `ate` headed by
-// CUTF8DeclaracaoXML, its lines counted as in the text; Posicao as an offset
-// into the Corpo.
-std::optional<TRecusaDoParse> RecusaNoTexto(const TTextoXmlLido& lido, std::size_t de, std::size_t ate) {
-    std::optional<TRecusaDoParse> recusa =
-        RecusaDoParse(DeclaradoUtf8(lido.Corpo.substr(de, ate - de)), std::string_view::npos, LinhaEm(lido, de));
-    const std::size_t cabeca = CUTF8DeclaracaoXML.size();
-    if (recusa)
-        recusa->Posicao = de + (recusa->Posicao > cabeca ? recusa->Posicao - cabeca : 0);
-    return recusa;
-}
+    // libxml2's refusal of the stretch of the Corpo from `de` to `ate`,
+    // followed by `depois`, headed by CUTF8DeclaracaoXML; Posicao as an
+    // offset into the Corpo.
+    std::optional<TRecusaDoParse> Recusa(std::size_t de, std::size_t ate, std::string_view depois = {}) {
+        std::string texto = DeclaradoUtf8(Resto.substr(de, ate - de));
+        texto.append(depois);
+        Lidos += texto.size();
+        std::optional<TRecusaDoParse> recusa = RecusaDoParse(texto, std::string_view::npos, Linhas.LinhaEm(de));
+        const std::size_t cabeca = CUTF8DeclaracaoXML.size();
+        if (recusa)
+            recusa->Posicao = de + (recusa->Posicao > cabeca ? recusa->Posicao - cabeca : 0);
+        return recusa;
+    }
 
-// How many of the first `n` pieces to read: through the first that libxml2
-// refuses, whose parse then refuses the text; 0 where it refuses none.
-std::size_t AtePrimeiraRecusada(const TTextoXmlLido& lido, const std::vector<TPedacoNFe>& pedacos, std::size_t n) {
-    for (std::size_t i = 0; i < n; ++i)
-        if (RecusaNoTexto(lido, pedacos[i].Inicio, pedacos[i].Fim))
-            return i + 1;
-    return 0;
-}
+    // How many of the first `n` pieces to read: through the first that
+    // libxml2 refuses, kept with its refusal; 0 where it refuses none.
+    std::size_t AtePrimeiraRecusada(const std::vector<TPedacoNFe>& pedacos, std::size_t n) {
+        for (std::size_t i = 0; i < n; ++i)
+            if (auto recusa = Recusa(pedacos[i].Inicio, pedacos[i].Fim)) {
+                PedacoRecusado = i;
+                RecusaDoPedaco = std::move(recusa);
+                return i + 1;
+            }
+        return 0;
+    }
+
+    // Where the fault libxml2 met in a note the text ends inside, parsed
+    // from `de` to `fim`, stands in markup of it that ends: before `fim`,
+    // with a ">" after the place libxml2 stopped at or right before it (an
+    // end tag it read whole); or at `fim` itself, the markup that ends the
+    // stretch, where a line break after it leaves libxml2 stopping there.
+    // Elsewhere the note's file is cut short inside the tag or text it ends
+    // with, and libxml2 stops at its end, or past the line break.
+    bool EmMarcacaoQueAcaba(const TRecusaDoParse& falha, std::size_t de, std::size_t fim) {
+        if (falha.Posicao < fim)
+            return falha.Posicao > 0 && Resto.substr(0, fim).find('>', falha.Posicao - 1) != std::string_view::npos;
+        if (fim == 0 || Resto[fim - 1] != '>')
+            return false;
+        const auto comQuebra = Recusa(de, fim, "\n");
+        return comQuebra && comQuebra->Posicao <= fim;
+    }
+
+    const TTextoXmlLido& Lido;
+    const std::string_view Resto;
+    TLinhasDoTexto& Linhas;
+    std::size_t& Lidos;
+    std::size_t PedacoRecusado = 0;
+    std::optional<TRecusaDoParse> RecusaDoPedaco;
+};
 
 // What stands outside the pieces up to `ate` is cut off unread, so it is read
 // here, before any piece is: what stands before the first (or before `ate`,
@@ -222,20 +253,21 @@ std::size_t AtePrimeiraRecusada(const TTextoXmlLido& lido, const std::vector<TPe
 // after a piece libxml2 refuses, which stands first in the text, is kept in
 // `adiada`, and the pieces are read through that one; one met with no such
 // piece before it is thrown. Returns how many pieces to read.
-std::size_t ConferirForaDosPedacos(const TTextoXmlLido& lido, const std::vector<TPedacoNFe>& pedacos,
-                                   std::size_t ate, std::string_view nome, std::exception_ptr& adiada) {
+std::size_t ConferirForaDosPedacos(TJuiz& juiz, const std::vector<TPedacoNFe>& pedacos, std::size_t ate,
+                                   std::string_view nome, std::exception_ptr& adiada) {
+    const TTextoXmlLido& lido = juiz.Lido;
     const std::string_view resto = lido.Corpo;
-    if (pedacos.empty())
-        ConferirInicioAntesDaNota(lido.Antes, resto.substr(0, ate), nome);
-    else
-        ConferirInicioAntesDaNota(lido.Antes, resto.substr(0, pedacos.front().Inicio), pedacos.front().Nome);
+    const std::size_t primeira = pedacos.empty() ? ate : pedacos.front().Inicio;
+    juiz.Lidos += lido.Antes.size() + primeira;
+    ConferirInicioAntesDaNota(lido.Antes, resto.substr(0, primeira), pedacos.empty() ? nome : pedacos.front().Nome);
     for (std::size_t i = 0; i < pedacos.size(); ++i) {
         const std::size_t fim = pedacos[i].Fim;
         const std::size_t proximo = i + 1 < pedacos.size() ? pedacos[i + 1].Inicio : ate;
+        juiz.Lidos += proximo - fim;
         try {
             ConferirDeclaracoesEntreNotas(resto.substr(fim, proximo - fim), lido.Codificacao);
         } catch (const EDFeXmlException&) {
-            const std::size_t aLer = AtePrimeiraRecusada(lido, pedacos, i + 1);
+            const std::size_t aLer = juiz.AtePrimeiraRecusada(pedacos, i + 1);
             if (aLer == 0)
                 throw;
             adiada = std::current_exception();
@@ -253,29 +285,24 @@ std::size_t ConferirForaDosPedacos(const TTextoXmlLido& lido, const std::vector<
 // stands. Throws the first refusal met; returns how many pieces to read
 // where the parse of the last of them refuses it, a note read so refused as
 // the collection refuses one (`adiada` as ConferirForaDosPedacos keeps it).
-std::size_t JulgarRecusa(const TTextoXmlLido& lido, const std::vector<TPedacoNFe>& pedacos,
-                         const EDivisaoRecusada& recusa, std::exception_ptr& adiada) {
-    const std::string_view resto = lido.Corpo;
-    const std::size_t foraDosPedacos = ConferirForaDosPedacos(lido, pedacos, recusa.Inicio, recusa.Nome, adiada);
+std::size_t JulgarRecusa(TJuiz& juiz, const std::vector<TPedacoNFe>& pedacos, const EDivisaoRecusada& recusa,
+                         std::exception_ptr& adiada) {
+    const std::string_view resto = juiz.Resto;
+    const std::size_t foraDosPedacos = ConferirForaDosPedacos(juiz, pedacos, recusa.Inicio, recusa.Nome, adiada);
     if (adiada)
         return foraDosPedacos;
-    if (const std::size_t aLer = AtePrimeiraRecusada(lido, pedacos, pedacos.size()))
+    if (const std::size_t aLer = juiz.AtePrimeiraRecusada(pedacos, pedacos.size()))
         return aLer;
     switch (recusa.Motivo) {
     case TRecusaDaDivisao::NotaIncompleta: {
-        // Parsed from its start tag, as the note would be, to the text's end
-        // or the next declaration, where a file appended to the note's
-        // starts. Where libxml2 stopped before that end with a ">" after the
-        // place it stopped at, or right before it (an end tag it read whole),
-        // its fault stands in markup that ends; elsewhere the note's file is
-        // cut short inside the tag or text it ends with. One that ends inside
-        // a comment, CDATA section or instruction is refused as libxml2
-        // refuses it.
+        // Parsed from the start of its file, as the note would be, to the
+        // text's end or the next declaration, where a file appended to the
+        // note's starts. One that ends inside a comment, CDATA section or
+        // instruction is refused as libxml2 refuses it.
         const std::size_t fim = std::min(ProximaDeclaracao(resto, recusa.Inicio), resto.size());
-        const auto falha = RecusaNoTexto(lido, recusa.Inicio, fim);
-        if (falha && (!recusa.AcabaEmEtiquetaOuTexto ||
-                      (falha->Posicao > 0 && falha->Posicao < fim &&
-                       resto.substr(0, fim).find('>', falha->Posicao - 1) != std::string_view::npos)))
+        juiz.Lidos += fim - recusa.Inicio;
+        if (const auto falha = juiz.Recusa(recusa.JulgadoDe, fim);
+            falha && (!recusa.AcabaEmEtiquetaOuTexto || juiz.EmMarcacaoQueAcaba(*falha, recusa.JulgadoDe, fim)))
             throw EDFeXmlException(falha->Mensagem);
         break;
     }
@@ -283,14 +310,9 @@ std::size_t JulgarRecusa(const TTextoXmlLido& lido, const std::vector<TPedacoNFe
         // Where libxml2 meets a fault first in the markup refused or after it,
         // not in what stands between the notes before it.
         if (const auto falha = recusa.JulgadoAte > recusa.JulgadoDe
-                                   ? RecusaNoTexto(lido, recusa.JulgadoDe, recusa.JulgadoAte)
+                                   ? juiz.Recusa(recusa.JulgadoDe, recusa.JulgadoAte)
                                    : std::nullopt;
             falha && falha->Posicao >= recusa.Inicio)
-            throw EDFeXmlException(falha->Mensagem);
-        break;
-    case TRecusaDaDivisao::RecusadoPelaLibxml2:
-        // Parsed again, its lines counted as in the text.
-        if (const auto falha = RecusaNoTexto(lido, recusa.JulgadoDe, recusa.JulgadoAte))
             throw EDFeXmlException(falha->Mensagem);
         break;
     default: break;
@@ -301,6 +323,7 @@ std::size_t JulgarRecusa(const TTextoXmlLido& lido, const std::vector<TPedacoNFe
 }  // namespace
 
 bool TNotasFiscais::CarregarTextoNormalizado(std::string_view textoXml) {
+    FBytesLidos = 0;
     // Read in its declared encoding here, while its declaration still names
     // it: the pieces are declared UTF-8 further on. A UTF-8 text is not copied
     // for it, whatever its declaration.
@@ -310,11 +333,24 @@ bool TNotasFiscais::CarregarTextoNormalizado(std::string_view textoXml) {
     // copied out of it once each. The divider gives every piece, or refuses
     // the text, before any piece is read.
     const std::string_view resto = lido.Corpo;
+    // libxml2 numbers lines from the text's start, the blanks before its
+    // declaration among them.
+    TLinhasDoTexto linhas(resto, 1 + static_cast<int>(std::count(lido.Antes.begin(), lido.Antes.end(), '\n')));
+    TDivisorNFe divisor(resto, &linhas);
+    std::size_t lidos = 0;
+    // Whatever way the load ends.
+    struct TSoma {
+        std::size_t& Destino;
+        const TDivisorNFe& Divisor;
+        const TLinhasDoTexto& Linhas;
+        const std::size_t& Lidos;
+        ~TSoma() { Destino = Divisor.BytesLidos() + Linhas.BytesLidos() + Lidos; }
+    } soma{FBytesLidos, divisor, linhas, lidos};
+    TJuiz juiz(lido, linhas, lidos);
 
     std::vector<TPedacoNFe> pedacos;
     std::optional<EDivisaoRecusada> recusa;
     try {
-        TDivisorNFe divisor(resto);
         for (TPedacoNFe pedaco; divisor.Proximo(pedaco);) pedacos.push_back(pedaco);
     } catch (const EDivisaoRecusada& e) {
         recusa = e;
@@ -324,12 +360,13 @@ bool TNotasFiscais::CarregarTextoNormalizado(std::string_view textoXml) {
     // one. A text in which no note is found is refused as the other roads
     // refuse it: a fault in it may have hidden one.
     if (!recusa && pedacos.empty()) {
+        lidos += lido.Antes.size() + resto.size();
         ConferirTextoSemNota(lido.Antes, resto);
         return false;
     }
     std::exception_ptr adiada;
-    const std::size_t aLer = recusa ? JulgarRecusa(lido, pedacos, *recusa, adiada)
-                                    : ConferirForaDosPedacos(lido, pedacos, pedacos.back().Fim, {}, adiada);
+    const std::size_t aLer = recusa ? JulgarRecusa(juiz, pedacos, *recusa, adiada)
+                                    : ConferirForaDosPedacos(juiz, pedacos, pedacos.back().Fim, {}, adiada);
 
     for (std::size_t i = 0; i < aLer; ++i) {
         // A piece starts with its start tag, so it has no declaration of its
@@ -337,12 +374,20 @@ bool TNotasFiscais::CarregarTextoNormalizado(std::string_view textoXml) {
         // stands.
         const TPedacoNFe& p = pedacos[i];
         NotaFiscal& item = Adicionar();
+        std::string texto = DeclaradoUtf8(resto.substr(p.Inicio, p.Fim - p.Inicio));
+        lidos += texto.size();
+        if (juiz.RecusaDoPedaco && juiz.PedacoRecusado == i) {
+            // libxml2 judged it already: its parse would refuse it so.
+            item.GuardarXmlOriginal(std::move(texto));
+            item.LeitorXml.TextoXml = item.TextoXmlOriginal;
+            throw EDFeXmlException(juiz.RecusaDoPedaco->Mensagem);
+        }
         try {
-            item.CarregarXmlUtf8(DeclaradoUtf8(resto.substr(p.Inicio, p.Fim - p.Inicio)));
+            item.CarregarXmlUtf8(std::move(texto));
         } catch (const EDFeXmlException&) {
             // The note's parse counts its lines from its start tag: a fault
             // of it is named on the line it stands on in the text.
-            if (const auto falha = RecusaNoTexto(lido, p.Inicio, p.Fim))
+            if (const auto falha = juiz.Recusa(p.Inicio, p.Fim))
                 throw EDFeXmlException(falha->Mensagem);
             throw;
         }

@@ -117,6 +117,14 @@ public:
     bool CarregarArquivo(const std::string& caminho, bool gerarNovamente = false);
     bool CarregarTexto(const std::string& texto, bool gerarNovamente = false);
 
+    // The bytes the last load of a file or text handed libxml2 or scanned:
+    // the divider's (TDivisorNFe::BytesLidos), those scanned for the lines of
+    // libxml2's messages, and those the collection handed libxml2 (each piece
+    // read, each stretch judged) or read outside the pieces, each counted as
+    // often as it was handed or scanned; what the reader does with a parsed
+    // piece is not counted.
+    std::size_t BytesLidos() const { return FBytesLidos; }
+
     static std::string TextoNomeItem() { return "NotaFiscal"; }
 
     TNFeComponente* Componente;
@@ -126,6 +134,7 @@ private:
     bool CarregarTextoNormalizado(std::string_view texto);
 
     std::vector<std::unique_ptr<NotaFiscal>> FItens;
+    std::size_t FBytesLidos = 0;
 };
 
 // Where a document lies in the text being cut.
@@ -137,18 +146,22 @@ struct TPedacoNFe {
 
 // Why the divider refused a text.
 enum class TRecusaDaDivisao {
-    // The text ends inside the note that starts at Inicio, read tag by tag.
+    // The text ends inside the note that starts at Inicio, read tag by tag;
+    // JulgadoDe is where that note's file starts (the note's start tag, or
+    // the place past a declaration, or past a file that holds no note, that
+    // follows the last note read), JulgadoAte is 0.
     NotaIncompleta,
     // A note's start tag under a prefix at Inicio, or in the wrapper that starts there.
     NotaComPrefixo,
-    // libxml2 refuses the stretch from JulgadoDe to JulgadoAte, headed by
-    // CUTF8DeclaracaoXML, where the divider's reading finds no note that a
-    // fault could have hidden one in; the message is libxml2's. Inicio is
-    // where the markup that made the divider ask stands.
+    // libxml2 refused the stretch from JulgadoDe to JulgadoAte, headed by
+    // CUTF8DeclaracaoXML, its lines counted as in the text: the message is
+    // libxml2's. The divider found no note in that stretch that a fault
+    // could have hidden one in; Inicio is where the markup that made it ask
+    // stands.
     RecusadoPelaLibxml2,
     // Past a note, markup at Inicio that could hide the next one; JulgadoDe
-    // and JulgadoAte span what stands from the last note or wrapper read to
-    // the text's end, read as a file of its own.
+    // and JulgadoAte span what stands from the start of its file to the
+    // text's end, read as a file of its own.
     MarcacaoEntreNotas,
 };
 
@@ -179,6 +192,26 @@ namespace divisao {
 struct TMarca;
 }
 
+// The line on which a byte of a text stands, as libxml2 numbers the lines of
+// the text whole, for its messages about a stretch of it. Counted from the
+// place last asked for, forward or back, so places asked in text order scan
+// each byte of the text once. The text must outlive it.
+class TLinhasDoTexto {
+public:
+    // `linhaDoInicio`: the line of the text's first byte.
+    explicit TLinhasDoTexto(std::string_view texto, int linhaDoInicio = 1)
+        : FTexto(texto), FLinha(linhaDoInicio) {}
+    int LinhaEm(std::size_t p);
+    // The bytes scanned for line breaks so far, each as often as it was scanned.
+    std::size_t BytesLidos() const { return FBytesLidos; }
+
+private:
+    std::string_view FTexto;
+    std::size_t FPos = 0;
+    int FLinha;
+    std::size_t FBytesLidos = 0;
+};
+
 // Cuts a text, UTF-8, into its documents in text order, read once, in its
 // markup, by one reader (NFeNotasFiscais.Divisor.cpp): a note is an element
 // NFe, nfeProc or procNFe, from its start tag through the end tag that closes
@@ -198,16 +231,22 @@ struct TMarca;
 // The divider proposes; libxml2 decides what it passes over as holding no
 // note: a wrapper nfeProc or procNFe in which it finds no NFe is parsed as a
 // document of its own (RecusaDoParse) and passed over only where libxml2
-// accepts it. Throws EDivisaoRecusada, by TRecusaDaDivisao:
+// accepts it.
+// A stretch libxml2 judges "as a file of its own" starts where the file that
+// holds the markup judged starts, as far as the divider can tell: at the
+// end of the last note given or wrapper passed over, or, where one follows
+// it, past a declaration (a next file's start in a text of files one after
+// another), or past an element that a file so started holds and closes
+// without a note in it (an event, a status reply). Throws EDivisaoRecusada,
+// by TRecusaDaDivisao:
 // - MensagemNotaIncompleta(name) for a note the text ends inside;
 // - MensagemNotaComPrefixo(name) at the start tag of one of those names
 //   under a prefix ("<nfe:NFe"), which the collection does not read, outside
 //   the notes or in a wrapper that holds no bare NFe and that libxml2 accepts;
 // - libxml2's message for a wrapper passed over that it refuses, and for an
-//   instruction that reads through a declaration (the next file's start in
-//   a text of files one after another) where libxml2 refuses what stands to
-//   that declaration, read as a file of its own: from the start of the note
-//   it stands in, or from the last note or wrapper read;
+//   instruction that reads through a declaration (the next file's start)
+//   where libxml2 refuses what stands to that declaration, read as a file of
+//   its own, or from the start of the note it stands in;
 // - once a document has been given, for what could hide a note after it from
 //   the reader: MensagemMarcacaoIncompletaEntreNotas() for a comment, CDATA
 //   section, instruction or tag the text ends inside,
@@ -217,20 +256,23 @@ struct TMarca;
 //   judge (MarcacaoEntreNotas) giving libxml2's message for the markup where
 //   it refuses it; MensagemDeclaracaoMalformada() for a declaration the text
 //   ends inside, as LerTextoXml refuses a file that opens so; libxml2's message
-//   for an end tag of a note's name, where what stands from the last note or
-//   wrapper read to it, read as a file of its own, is refused by it (a note
-//   whose start tag a damaged byte hid). Before the first document what
-//   stands there is the parse's to judge (ConferirInicioAntesDaNota,
-//   ConferirTextoSemNota).
-// The text must outlive the divider.
+//   for an end tag of a note's name, where what stands before it, read as a
+//   file of its own, is refused by it (a note whose start tag a damaged byte
+//   hid). Before the first document what stands there is the parse's to judge
+//   (ConferirInicioAntesDaNota, ConferirTextoSemNota).
+// libxml2's lines are counted by `linhas` (one of the divider's own, from
+// line 1, where none is given). The text, and `linhas`, must outlive the
+// divider.
 class TDivisorNFe {
 public:
-    explicit TDivisorNFe(std::string_view texto);
+    explicit TDivisorNFe(std::string_view texto, TLinhasDoTexto* linhas = nullptr);
     // The next piece, as offsets into the whole text; false when none is left.
     bool Proximo(TPedacoNFe& pedaco);
-    // The bytes read so far: those handed to memchr and memmem by the
-    // searches, those each piece of markup read spans and those handed to
-    // libxml2 to judge, each counted as often as it was handed or read.
+    // The bytes the divider alone has read so far: those handed to memchr and
+    // memmem by its searches, those each piece of markup it read spans and
+    // those it handed libxml2 to judge, each counted as often as it was
+    // handed or read. The lines counted for libxml2 are not among them
+    // (TLinhasDoTexto::BytesLidos).
     std::size_t BytesLidos() const { return FBytesLidos; }
 
 private:
@@ -243,14 +285,23 @@ private:
     bool DarNota(const divisao::TMarca& etiqueta, TPedacoNFe& pedaco);
     TNotaLida LerNota(std::size_t inicio, std::size_t fimDaEtiqueta, std::string_view forma, bool vazia);
     TNotaLida LerNotaEtiquetaPorEtiqueta(std::size_t inicio, std::size_t fimDaEtiqueta, std::string_view forma);
+    // NotaIncompleta for the note `forma` whose start tag is at `inicio`.
+    [[noreturn]] void RecusarNotaIncompleta(std::size_t inicio, std::string_view forma, bool emEtiquetaOuTexto);
     void PassarEnvoltorio(const divisao::TMarca& etiqueta, const TNotaLida& lida);
+    // A note given or a wrapper passed over ends at `fim`: the next file read
+    // starts there.
+    void LidoAte(std::size_t fim);
     // Markup outside the notes.
     void ConferirForaDasNotas(const divisao::TMarca& marca);
+    // Where a file of its own that holds no note, an event or a status reply
+    // after a declaration, ends: its outermost element is counted open.
+    void ContarElementoForaDasNotas(const divisao::TMarca& marca);
     // What stands from `desde` to `ate` read as a file of its own, as
     // ParseXml reads one: from InicioComoArquivo, headed by
     // CUTF8DeclaracaoXML. Refuses the text with libxml2's message for the
-    // markup at `marca` (named `nome`) where libxml2 refuses it.
-    void ConferirComoArquivo(std::size_t desde, std::size_t marca, std::size_t ate, std::string_view nome);
+    // markup that starts at `inicioDaMarca` (named `nome`) where libxml2
+    // refuses it.
+    void ConferirComoArquivo(std::size_t desde, std::size_t inicioDaMarca, std::size_t ate, std::string_view nome);
     // Past the leading blanks of what stands from `desde` to `ate`, a UTF-8
     // byte-order mark and the declaration after them.
     std::size_t InicioComoArquivo(std::size_t desde, std::size_t ate) const;
@@ -268,15 +319,24 @@ private:
     std::size_t BuscaEm(TBusca busca, std::size_t desde, std::size_t limite);
 
     std::string_view FTexto;
+    std::optional<TLinhasDoTexto> FLinhasProprias;
+    TLinhasDoTexto& FLinhas;
     std::size_t FDesde = 0;
     bool FDeuNota = false;
     // Nothing further is divided: the last piece given will be refused.
     bool FFimDaDivisao = false;
-    // The end of the last note given or wrapper passed over, and of what was
-    // read before the last note given; whether that note is a bare NFe.
-    std::size_t FFimDoUltimoLido = 0;
-    std::size_t FFimAntesDaUltimaNota = 0;
-    bool FUltimaNotaNua = false;
+    // Where the file that holds what the reader reads next starts (see the
+    // class's contract), and whether a declaration or a closed element
+    // marked it, rather than the end of the last note given or wrapper passed
+    // over. Past a declaration, the depth of the elements outside the notes.
+    std::size_t FInicioDoArquivo = 0;
+    bool FArquivoMarcado = false;
+    int FAbertosForaDasNotas = -1;  // -1: not counted
+    // Where a wrapper would start whose start tag a damaged byte hid, its NFe
+    // then read as a note of its own, for a wrapper's end tag after that
+    // note: where the file of the last note given starts when that note is a
+    // bare NFe; npos otherwise.
+    std::size_t FEnvoltorioPerdidoDesde = std::string_view::npos;
     std::size_t FBytesLidos = 0;
     std::array<std::size_t, NumeroDeBuscas> FBuscaEm{};
     std::array<std::size_t, NumeroDeBuscas> FBuscaAte{};

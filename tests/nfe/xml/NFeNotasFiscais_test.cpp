@@ -40,6 +40,11 @@ const std::string Chave3 = "35240512345678000195550010000001251000001252";
 
 std::string Fixture(const std::string& nome) { return std::string(NFE_FIXTURE_DIR) + "/xml/" + nome; }
 
+std::string LerFixture(const std::string& caminho) {
+    std::ifstream arquivo(std::string(NFE_FIXTURE_DIR) + "/" + caminho, std::ios::binary);
+    return {std::istreambuf_iterator<char>(arquivo), std::istreambuf_iterator<char>()};
+}
+
 // Each test gets a fresh component, as the import gets a fresh collection state.
 class Colecao : public testing::Test {
 protected:
@@ -543,6 +548,10 @@ TEST_F(Colecao, SuccessMeansThisCallAddedADocument) {
     EXPECT_FALSE(notas.CarregarArquivo(Fixture("sem_nfe.xml")));
     EXPECT_FALSE(notas.CarregarArquivo(Fixture("vazio.xml")));
     EXPECT_FALSE(notas.CarregarTexto(""));
+    // XML blanks after the declaration: a real file cut after its first line.
+    EXPECT_FALSE(notas.CarregarTexto(Declaracao + "\n"));
+    const std::string real = LerFixture("reader/nfeproc_400.xml");
+    EXPECT_FALSE(notas.CarregarTexto(real.substr(0, real.find('\n') + 1)));
     EXPECT_EQ(notas.Count(), 1);
     EXPECT_EQ(notas.ObterItem(0).CaminhoArquivo, Fixture("nfe_simples.xml"));
 }
@@ -565,11 +574,6 @@ TEST_F(Colecao, ProtocolOnlyWrapperIsNoDocument) {
 }
 
 namespace {
-
-std::string LerFixture(const std::string& caminho) {
-    std::ifstream arquivo(std::string(NFE_FIXTURE_DIR) + "/" + caminho, std::ios::binary);
-    return {std::istreambuf_iterator<char>(arquivo), std::istreambuf_iterator<char>()};
-}
 
 // A message with the numbers of the lines it names taken out.
 std::string SemLinhas(const std::string& mensagem) {
@@ -595,12 +599,13 @@ std::string SemLinhas(const std::string& mensagem) {
 // well-formed loads among others as alone. A text refused is refused with what
 // ParseXml says of the damaged file alone, but for the numbers of the lines it
 // names (counted in the whole text), except where the damaged file ends inside
-// its note, which is "Documento NF-e incompleto".
+// its note: then with the "Documento NF-e incompleto" the collection gives
+// for that file alone.
 TEST_F(Colecao, ADamagedByteOfARealFileAmongOthersIsRefusedOrEveryNoteLoads) {
-    const std::string antes = LerFixture("import/formas/procnfe.xml");
+    const std::string antes = LerFixture("import/formas/nfeproc.xml");
     const std::string depois = LerFixture("import/formas/nfe.xml");
     int recusados = 0;
-    for (const char* caminho : {"import/formas/nfeproc.xml", "import/formas/nfe.xml"}) {
+    for (const char* caminho : {"import/formas/nfeproc.xml", "import/formas/procnfe.xml", "import/formas/nfe.xml"}) {
         const std::string real = LerFixture(caminho);
         ASSERT_FALSE(real.empty()) << caminho;
         std::string idReal;
@@ -640,6 +645,15 @@ TEST_F(Colecao, ADamagedByteOfARealFileAmongOthersIsRefusedOrEveryNoteLoads) {
                     ASSERT_TRUE(recusaSozinho) << caso << ": " << e.Message();
                     if (e.Message().rfind("Documento NF-e incompleto", 0) != 0) {
                         EXPECT_EQ(SemLinhas(e.Message()), SemLinhas(*recusaSozinho)) << caso;
+                        continue;
+                    }
+                    const std::string mensagem = e.Message();
+                    notas.Limpar();
+                    try {
+                        notas.CarregarTexto(danificado);
+                        ADD_FAILURE() << caso << ": accepted alone";
+                    } catch (const runtime::Exception& sozinho) {
+                        EXPECT_EQ(mensagem, sozinho.Message()) << caso;
                     }
                 }
             }
@@ -716,13 +730,16 @@ TEST_F(Colecao, MegabytesOfUnclosedStartTagsArePassedInLinearTime) {
 // of a few bytes each, for protocol-only wrappers between two notes (each
 // parsed by libxml2), for a real file repeated as `cat` of a download folder
 // makes it, for a wrapper whose note is followed by a megabyte of comments,
-// and for instructions in a note, in a wrapper and after it. Each text is cut
+// for instructions in a note, in a wrapper and after it, and for a "?" and a
+// "!" that open nothing far into a note. Each text is cut
 // at a quarter megabyte, then whole, the bytes the divider reads (those it
 // hands libxml2 among them) counted at each size against LidosPorByte (the
 // small notes read 25, the wrappers 13): a search that starts again where it
 // found nothing, memmem handed the rest of the text, or libxml2 handed what
 // stands from the first note, reads each byte once for every instruction,
-// note or wrapper before it, and fails at the quarter megabyte in any build.
+// note or wrapper before it, and so does a search for "<?" or "<!" that goes
+// on one byte past where it started rather than past the "?" or "!" it
+// found: each fails at the quarter megabyte in any build.
 // The CPU time of each is bounded per megabyte too, and the small notes and
 // the wrappers are loaded whole within it. The AddressSanitizer build takes
 // under a tenth of each bound.
@@ -759,6 +776,9 @@ TEST_F(Colecao, ManyNotesAreCutInTimeLinearInTheText) {
          milliseconds(4000), 1, false},
         {"instructions after a wrapper", Declaracao + "<nfeProc>" + primeira + "</nfeProc>", "<?p?>", "", 4,
          milliseconds(4000), 1, false},
+        {"a lone \"?\" and \"!\" far into a note", Declaracao + "<NFe><infNFe>", "<det><prod>x</prod></det>",
+         "<infAdic><infCpl>Duvidas? Ligue! 0800 000 0000</infCpl></infAdic></infNFe></NFe>", 4, milliseconds(4000), 1,
+         false},
     };
     for (const Caso& c : casos) {
         for (const std::size_t bytes : {Megabyte / 4, c.megabytes * Megabyte}) {
@@ -784,6 +804,68 @@ TEST_F(Colecao, ManyNotesAreCutInTimeLinearInTheText) {
                 EXPECT_EQ(c.notas, 0u) << c.nome << ": " << e.Message();
             }
             ASSERT_LT(carga.Elapsed(), limite) << "loading " << c.nome << " over " << texto.size() << " bytes";
+        }
+    }
+}
+
+// A text refused, wherever its fault stands after however many notes, costs
+// time linear in it: its notes judged once each, the lines of libxml2's
+// message counted once, its refused stretch parsed once. Each text is loaded
+// at 64 KB and at a megabyte: the bytes the load hands libxml2 or scans
+// (TNotasFiscais::BytesLidos, the divider's among them) stay under
+// RecusaLidosPorByte for each byte of the text, and the CPU time of the
+// megabyte stays under RazaoDeCpu times that of the 64 KB. Lines counted from
+// the text's start for each note judged, the fault that made a refusal
+// quadratic, scan 180 million bytes at 64 KB of small notes and fail the
+// count there, in a tenth of a second; as CPU time, sixteen times the text
+// costs 256 times as much. The megabyte of each takes 0.01 s to 0.23 s, a
+// ratio of 11 to 16 (Release build).
+TEST_F(Colecao, ARefusedTextIsRefusedInTimeLinearInIt) {
+    const std::string real = LerFixture("reader/nfeproc_400.xml");
+    const std::string primeira = NotaComNatOp("A");
+    const std::string pequenas = "<NFe></NFe>\n";
+    std::string semUltimoMaior = real;
+    semUltimoMaior.erase(semUltimoMaior.rfind('>'), 1);
+    // Over four times the most any case takes: 30, for small notes, of which
+    // the divider reads 25.
+    constexpr std::size_t RecusaLidosPorByte = LidosPorByte;
+    // Linear work takes 16 times as long over 16 times the text.
+    constexpr double RazaoDeCpu = 64;
+    struct Caso {
+        const char* nome;
+        std::string antes, unidade, depois;
+    };
+    const Caso casos[] = {
+        {"small notes, then an unclosed <NFe>", Declaracao, pequenas, "<NFe>"},
+        {"small notes, then \"<!x>\" and a note", Declaracao, pequenas, "<!x>" + primeira},
+        {"small notes, then a tag with \"<\" in a quoted value and a note", Declaracao, pequenas,
+         "<a b=\"<\"/>" + primeira},
+        {"small notes, then a wrapper with \"<\" in a quoted value and a note", Declaracao, pequenas,
+         "<nfeProc a=\"<\"><protNFe/></nfeProc>" + primeira},
+        {"small notes, then a declaration of encoding \"nada\" and a note", Declaracao, pequenas,
+         "<?xml version=\"1.0\" encoding=\"nada\"?>" + primeira},
+        {"small notes, then a stray </NFe> and a note", Declaracao, pequenas, "</NFe>" + primeira},
+        {"empty notes, then \"<NF\"", Declaracao, "<NFe/>\n", "<NF"},
+        {"a real file repeated, the last copy cut in half", "", real, real.substr(0, real.size() / 2)},
+        {"a real file repeated, the last copy's last \">\" lost", "", real, semUltimoMaior},
+    };
+    constexpr std::size_t Tamanho = 64 * 1024;
+    for (const Caso& c : casos) {
+        std::chrono::nanoseconds cpuDoMenor{};
+        for (const std::size_t bytes : {Tamanho, 16 * Tamanho}) {
+            const std::string texto = c.antes + Repetido(c.unidade, bytes) + c.depois;
+            notas.Limpar();
+            const nfe::test::TThreadCpuTimer cpu;
+            EXPECT_THROW(notas.CarregarTexto(texto), EDFeXmlException) << c.nome;
+            const auto gasto = cpu.Elapsed();
+            ASSERT_LE(notas.BytesLidos(), RecusaLidosPorByte * texto.size())
+                << c.nome << " over " << texto.size() << " bytes";
+            EXPECT_EQ(notas.Count(), 0) << c.nome;
+            if (bytes == Tamanho)
+                cpuDoMenor = gasto;
+            else
+                EXPECT_LT(static_cast<double>(gasto.count()), RazaoDeCpu * static_cast<double>(cpuDoMenor.count()))
+                    << c.nome << ": " << gasto.count() << " ns against " << cpuDoMenor.count() << " ns";
         }
     }
 }
@@ -1034,6 +1116,29 @@ TEST_F(Colecao, EveryRoadRefusesOrReadsATextAlike) {
     const std::string produto50 = "<Produto" + std::string(50, 'a') + ">x</Produto" + std::string(39, 'a') + ">";
     const std::string prefixoNaoDeclarado = "<" + std::string(50000, 'e') + " " + std::string(100, 'p') + ":" +
                                             std::string(50000, 'a') + "=\"v\"/>";
+    // More real files as a download folder holds them, `cat` of them one
+    // after another, and copies damaged as a download damages them: a byte
+    // lost or changed, or the file cut short.
+    const std::string nfeReal = LerFixture("reader/nfe_400.xml");
+    const std::string procNFeReal = LerFixture("import/formas/procnfe.xml");
+    const std::string natOpReal = "VENDA DE MERCADORIA ADQUIRIDA DE TERCEIROS";
+    auto semQuebraNoFim = [](std::string texto) {
+        while (!texto.empty() && texto.back() == '\n') texto.pop_back();
+        return texto;
+    };
+    const std::string semNDoFim = trocado(real, "</nfeProc>", "</feProc>");
+    const std::string semLetraNoFim = semQuebraNoFim(semNDoFim);
+    const std::string nfeSemLetraNoFim = semQuebraNoFim(trocado(nfeReal, "</NFe>", "</Fe>"));
+    const std::string cortadoNoInicio = real.substr(0, real.find('>', real.find("<nfeProc")) + 1);
+    const std::string nfeCortadoNoMenor = nfeReal.substr(0, nfeReal.find('>', nfeReal.find("<NFe")) + 2);
+    const std::string protocoloSo = Declaracao + "\n<nfeProc versao=\"4.00\"><protNFe versao=\"4.00\"><infProt>"
+                                    "<cStat>100</cStat></infProt></protNFe></nfeProc>\n";
+    const std::string situacao = Declaracao + "\n<retConsSitNFe versao=\"4.00\"><tpAmb>1</tpAmb><cStat>100</cStat>"
+                                 "<xMotivo>Autorizado o uso da NF-e</xMotivo></retConsSitNFe>\n";
+    const std::string cartaDeCorrecao = iso + "\n<procEventoNFe versao=\"1.00\"><evento versao=\"1.00\">"
+                                        "<infEvento Id=\"ID1101103524\"><tpEvento>110110</tpEvento>"
+                                        "<detEvento versao=\"1.00\"><descEvento>Carta de Corre\xE7\xE3o</descEvento>"
+                                        "</detEvento></infEvento></evento></procEventoNFe>\n";
     struct Caso {
         const char* nome;
         std::string texto;
@@ -1350,6 +1455,56 @@ TEST_F(Colecao, EveryRoadRefusesOrReadsATextAlike) {
         {"a note, a wrapper whose quoted values hold its end tag and a note",
          Declaracao + nota("A") + "<nfeProc><protNFe a=\"</nfeProc>\" b=\"" + segunda + "\"/></nfeProc>",
          "Extra content at the end of the document", "", unescaped},
+        // A file whose last end tag lost a letter is refused for that tag,
+        // also with no byte after it; one the text ends inside a tag or text
+        // of, even right after a ">", is a note cut short.
+        {"a real nfeProc file whose end tag lost a letter, no byte after it", semLetraNoFim,
+         "Opening and ending tag mismatch: nfeProc line 2 and feProc"},
+        {"a real file, then one whose end tag lost a letter, no byte after it", real + semLetraNoFim, soNoInicio, "",
+         "Opening and ending tag mismatch: nfeProc line 4 and feProc"},
+        {"a real NFe file whose end tag lost a letter, no byte after it", nfeSemLetraNoFim,
+         "Opening and ending tag mismatch: NFe line 2 and Fe"},
+        {"a real file, then an NFe file whose end tag lost a letter, no byte after it", real + nfeSemLetraNoFim,
+         soNoInicio, "", "Opening and ending tag mismatch: NFe line 4 and Fe"},
+        {"three real files, the middle one's end tag without its \"n\"", real + semNDoFim + real, soNoInicio, "",
+         "Opening and ending tag mismatch: nfeProc line 4 and feProc"},
+        {"a real nfeProc file cut right after its start tag", cortadoNoInicio,
+         "Premature end of data in tag nfeProc line 2", "", MensagemNotaIncompleta("nfeProc")},
+        {"a real NFe file cut right after the \"<\" after its start tag, a line break and a real file",
+         nfeCortadoNoMenor + "\n" + real, "StartTag: invalid element name", "", MensagemNotaIncompleta("NFe")},
+        // A later note's own fault is named on its line in the text.
+        {"three real files, the middle one's infNFe start tag without its \"<\"",
+         real + trocado(real, "<infNFe", "infNFe") + real, soNoInicio, "",
+         "Opening and ending tag mismatch: NFe line 4 and infNFe"},
+        {"a line break, a declaration, a line break and a note holding \"<a></b>\"",
+         "\n" + Declaracao + "\n" + nota("<a></b>"), "Opening and ending tag mismatch: a line 3 and b"},
+        // A damaged file is judged from its own start: past its declaration,
+        // past a byte-order mark before it, past a protocol-only wrapper or
+        // a file that holds no note before it, and with markup the damage
+        // left between two notes.
+        {"three real files, the middle one with a byte-order mark and its NFe start tag named NFx",
+         real + bom + trocado(real, "<NFe xmlns", "<NFx xmlns") + real, "Extra content at the end of the document", "",
+         "Opening and ending tag mismatch: NFx line 4 and NFe"},
+        {"a note, a byte-order mark, a declaration and \"<!x>\"", Declaracao + nota("A") + bom + Declaracao + "<!x>",
+         "Extra content at the end of the document", "", "StartTag: invalid element name"},
+        {"a note's file, a protocol-only nfeProc file, then an NFe file whose start tag lost its \"<\"",
+         Declaracao + "\n" + nota("A") + "\n" + protocoloSo + trocado(nfeReal, "<NFe xmlns", "NFe xmlns"), soNoInicio,
+         "", semInicio},
+        {"a note, a protocol-only wrapper and \"<!x>\"",
+         Declaracao + nota("A") + protocoloSo.substr(Declaracao.size()) + "<!x>",
+         "Extra content at the end of the document", "", "StartTag: invalid element name"},
+        {"a real file, then a procNFe file whose \"c\" of \"<procNFe\" became \"<\"",
+         real + trocado(procNFeReal, "<procNFe", "<pro<NFe"), soNoInicio, "", "error parsing attribute name"},
+        {"a real file, a status reply, then a real file whose \"<?xml\" became \"<!xml\"",
+         real + situacao + trocado(real, "<?xml", "<!xml"), soNoInicio, "", "StartTag: invalid element name"},
+        {"a note whose natOp holds \"x <?p y\", a line break and a real file", Declaracao + nota("x <?p y") + "\n" + real,
+         "Premature end of data in tag natOp line 1", "", "ParsePI: PI p never end ..."},
+        {"a note, a tag of 65 attributes one of which holds \"<\", and a note",
+         Declaracao + nota("A") + "<x" + Atributos(65) + " b=\"<\"/>" + segunda, MensagemAtributos},
+        // What follows the last note is cut off unread, a file of another
+        // encoding too.
+        {"a real file, then a correction-letter event declared ISO-8859-1", real + cartaDeCorrecao, soNoInicio, "", "",
+         {natOpReal}},
         {"a wrapper whose quoted value holds a prefixed note, then a note",
          Declaracao + "<nfeProc><protNFe a=\"<x:NFe>\"/></nfeProc>" + nota("A"), unescaped},
         {"a wrapper holding \"<!x\", then a note", Declaracao + "<nfeProc><!x><protNFe/></nfeProc>" + nota("A"),
