@@ -1487,6 +1487,8 @@ TEST_F(Colecao, EveryRoadRefusesOrReadsATextAlike) {
          "Opening and ending tag mismatch: NFx line 4 and NFe"},
         {"a note, a byte-order mark, a declaration and \"<!x>\"", Declaracao + nota("A") + bom + Declaracao + "<!x>",
          "Extra content at the end of the document", "", "StartTag: invalid element name"},
+        {"a note, a line break, a byte-order mark and \"<!x>\"", Declaracao + nota("A") + "\n" + bom + "<!x>",
+         "Extra content at the end of the document", "", "StartTag: invalid element name"},
         {"a note's file, a protocol-only nfeProc file, then an NFe file whose start tag lost its \"<\"",
          Declaracao + "\n" + nota("A") + "\n" + protocoloSo + trocado(nfeReal, "<NFe xmlns", "NFe xmlns"), soNoInicio,
          "", semInicio},
