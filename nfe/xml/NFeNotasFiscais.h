@@ -99,12 +99,17 @@ public:
     // - A refusal names the first fault in text order: libxml2 judges what
     //   stands before the markup refused (what precedes the first document,
     //   each document, the declarations between them) before that markup,
-    //   and libxml2's message stands wherever it finds the fault, its lines
-    //   counted as in the text. A document it refuses there is read, as below,
-    //   with the documents before it; otherwise the text is refused before any
-    //   document is added. MensagemNotaIncompleta stands only where the text
-    //   ends inside a tag or text of the note and libxml2 finds no fault in
-    //   markup of it that ends.
+    //   each once, and libxml2's message stands wherever it finds the fault,
+    //   its lines counted as in the text. A document it refuses there is
+    //   read, as below, with the documents before it, the refusal it was
+    //   judged with kept for it; otherwise the text is refused before any
+    //   document is added. What libxml2 judges of a file of several stands
+    //   from where the divider finds that file starts (TDivisorNFe), so a
+    //   damaged file is refused for its own fault. MensagemNotaIncompleta
+    //   stands only where the text, or the note's file, ends inside a tag or
+    //   text of the note and libxml2, parsing that file, finds no fault in
+    //   markup of it that ends, the markup that ends the text among it. So a
+    //   text is refused in time linear in it (BytesLidos).
     // - Anything else between two documents or after the last is cut off
     //   unread.
     // - A text in which no document is found returns false where it is XML

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -110,6 +111,33 @@ TEST(WaitCursor, NestsAndIsRestoredWhenAnErrorEscapes) {
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 }
 
+// Runs `abrir`, which opens a modal dialog of Qt's, and hands the dialog to
+// `work` once it is up and the active window, as a person's keys need it; a
+// dialog that `work` leaves open is closed, and that is a failure. Returns
+// what `abrir` returns.
+template <class TDialogo, class FAbrir>
+auto NoDialogo(const std::function<void(TDialogo&)>& work, FAbrir&& abrir) {
+    QTimer vigia;
+    vigia.setInterval(0);
+    QObject::connect(&vigia, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<TDialogo*>(QApplication::activeModalWidget());
+        if (!dialog) return;
+        vigia.stop();
+        // Keys go to the focus widget, which the window has once it is active.
+        // The bound only ends a hang: a starved process may take seconds.
+        if (QTest::qWaitForWindowActive(dialog, 60000))
+            work(*dialog);
+        else
+            ADD_FAILURE() << "the dialog never became the active window";
+        if (dialog->isVisible()) {
+            ADD_FAILURE() << "the dialog is still open";
+            dialog->reject();
+        }
+    });
+    vigia.start();
+    return abrir();
+}
+
 // ---- the Qt calendar dialog, worked as a person works it ----
 
 // Brazilian date conventions for the program and for Qt, whatever the machine's.
@@ -133,30 +161,14 @@ public:
     // that `work` leaves open is closed, and that and an error raised are failures.
     static std::optional<runtime::TDateTime> Execute(const std::function<void(QDialog&)>& work,
                                                      runtime::TDateTime initial = runtime::EncodeDate(2026, 2, 7)) {
-        QTimer vigia;
-        vigia.setInterval(0);
-        QObject::connect(&vigia, &QTimer::timeout, [&] {
-            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-            if (!dialog) return;
-            vigia.stop();
-            // Keys go to the focus widget, which the window has once it is active.
-            // The bound only ends a hang: a starved process may take seconds.
-            if (QTest::qWaitForWindowActive(dialog, 60000))
-                work(*dialog);
-            else
-                ADD_FAILURE() << "the dialog never became the active window";
-            if (dialog->isVisible()) {
-                ADD_FAILURE() << "the dialog is still open";
-                dialog->reject();
+        return NoDialogo<QDialog>(work, [&]() -> std::optional<runtime::TDateTime> {
+            try {
+                return platform::Dialogs().ExecuteCalendar({"&OK", "Cancelar", initial});
+            } catch (const std::exception& e) {
+                ADD_FAILURE() << "raised: " << e.what();
+                return std::nullopt;
             }
         });
-        vigia.start();
-        try {
-            return platform::Dialogs().ExecuteCalendar({"&OK", "Cancelar", initial});
-        } catch (const std::exception& e) {
-            ADD_FAILURE() << "raised: " << e.what();
-            return std::nullopt;
-        }
     }
 
 private:
@@ -456,6 +468,54 @@ TEST_F(QtCalendar, TypingThatIsNoDateKeepsTheDialogOpenForCorrection) {
         });
         EXPECT_EQ(chosen, runtime::EncodeDate(2026, 2, 8));
     }
+}
+
+// ---- Qt's own folder dialog, as Importar opens it ----
+
+// Importar's dialog has no folder of its own to open in: Qt's opens in the
+// working directory. Enter on its empty name field chooses that folder; a
+// folder's name typed there, then Enter, chooses that one; Esc chooses none.
+TEST(Dialogs, QtsFolderDialogOpensInTheWorkingDirectoryWhereEnterChoosesIt) {
+    nfe::test::EnsureQtApp();
+    char modelo[] = "/tmp/nfe-pasta-XXXXXX";
+    ASSERT_NE(mkdtemp(modelo), nullptr);
+    const std::filesystem::path trabalho = std::filesystem::canonical(modelo);
+    std::filesystem::create_directory(trabalho / "notas");
+    const std::filesystem::path antes = std::filesystem::current_path();
+    std::filesystem::current_path(trabalho);
+    struct TCaso {
+        const char* nome;
+        std::function<void()> passos;
+        std::optional<std::string> escolhida;
+    };
+    const auto teclado = [] {
+        QWidget* widget = QApplication::focusWidget();
+        if (!widget) ADD_FAILURE() << "no widget has the keyboard";
+        return widget;
+    };
+    const TCaso casos[] = {
+        {"Enter on the empty field", [&] { QTest::keyClick(teclado(), Qt::Key_Return); }, trabalho.string()},
+        {"a folder's name, Enter",
+         [&] {
+             QTest::keyClicks(teclado(), "notas");
+             QTest::keyClick(teclado(), Qt::Key_Return);
+         },
+         (trabalho / "notas").string()},
+        {"Esc", [&] { QTest::keyClick(teclado(), Qt::Key_Escape); }, std::nullopt},
+    };
+    for (const TCaso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        platform::TSelectDirectoryDialog dialog;
+        const bool escolheu = NoDialogo<QFileDialog>(
+            [&](QFileDialog& aberto) {
+                EXPECT_EQ(std::filesystem::path(aberto.directory().absolutePath().toStdString()), trabalho);
+                c.passos();
+            },
+            [&] { return dialog.Execute(); });
+        EXPECT_EQ(escolheu ? std::optional<std::string>(dialog.FileName) : std::nullopt, c.escolhida);
+    }
+    std::filesystem::current_path(antes);
+    std::filesystem::remove_all(trabalho);
 }
 
 // ---- Qt's own dialogs under the Brazilian locale ----
