@@ -584,10 +584,16 @@ bool TDivisorNFe::DarNota(const TMarca& etiqueta, TPedacoNFe& pedaco) {
 void TDivisorNFe::PassarEnvoltorio(const TMarca& etiqueta, const TNotaLida& lida) {
     const std::size_t inicio = etiqueta.Inicio;
     FBytesLidos += lida.Fim - inicio;
-    if (const auto recusa = RecusaDoParse(DeclaradoUtf8(FTexto.substr(inicio, lida.Fim - inicio)),
-                                          std::string_view::npos, FLinhas.LinhaEm(inicio)))
-        throw EDivisaoRecusada(recusa->Mensagem, TRecusaDaDivisao::RecusadoPelaLibxml2, inicio, etiqueta.Nome,
-                               inicio, lida.Fim);
+    const std::string envoltorio = DeclaradoUtf8(FTexto.substr(inicio, lida.Fim - inicio));
+    // Almost every wrapper passed over is accepted, and parsed without its
+    // lines counted; only the one refused is parsed again for them, the
+    // load ending with it.
+    if (RecusaDoParse(envoltorio)) {
+        FBytesLidos += lida.Fim - inicio;
+        const auto recusa = RecusaDoParse(envoltorio, std::string_view::npos, FLinhas.LinhaEm(inicio));
+        throw EDivisaoRecusada(recusa ? recusa->Mensagem : std::string(), TRecusaDaDivisao::RecusadoPelaLibxml2,
+                               inicio, etiqueta.Nome, inicio, lida.Fim);
+    }
     if (!lida.Prefixada.empty())
         throw EDivisaoRecusada(MensagemNotaComPrefixo(lida.Prefixada), TRecusaDaDivisao::NotaComPrefixo, inicio,
                                etiqueta.Nome);
@@ -639,16 +645,18 @@ void TDivisorNFe::ConferirForaDasNotas(const TMarca& marca) {
         ConferirComoArquivo(envoltorioPerdido ? FEnvoltorioPerdidoDesde : FInicioDoArquivo, marca.Inicio, marca.Fim,
                             {});
     }
-    ContarElementoForaDasNotas(marca);
+    if (marca.Declaracao || FAbertosForaDasNotas >= 0)
+        ContarElementoForaDasNotas(marca);
 }
 
 // A declaration past a note starts the next file; the element that file
 // opens and closes as its root with no note in it (an event, a status reply)
 // ends it, so what follows is a file of its own again. Only past a
 // declaration, as markup between two notes of one file is no file, and only
-// a root that nothing but blanks, comments and instructions precede, and
-// whose start tag is whole: a file whose note's start tag a damaged byte
-// turned into text or another tag holds no root that ends it.
+// a root that nothing but blanks, comments and instructions precede and whose
+// start tag the next "<" does not cut short: a file whose note's start tag a
+// damaged byte turned into text holds no root that ends it, and an end tag of
+// a note's name is judged (ConferirComoArquivo) before it closes one.
 void TDivisorNFe::ContarElementoForaDasNotas(const TMarca& marca) {
     if (marca.Declaracao) {
         FInicioDoArquivo = marca.Inicio;
@@ -656,8 +664,6 @@ void TDivisorNFe::ContarElementoForaDasNotas(const TMarca& marca) {
         FAbertosForaDasNotas = 0;
         return;
     }
-    if (FAbertosForaDasNotas < 0)
-        return;
     if (FAbertosForaDasNotas == 0 &&
         ((marca.Tipo == TTipoMarca::Texto && !SoBrancosXml(FTexto.substr(marca.Inicio, marca.Fim - marca.Inicio))) ||
          marca.Tipo == TTipoMarca::Fim || marca.Cortada)) {

@@ -819,7 +819,7 @@ TEST_F(Colecao, ManyNotesAreCutInTimeLinearInTheText) {
 // quadratic, scan 180 million bytes at 64 KB of small notes and fail the
 // count there, in a tenth of a second; as CPU time, sixteen times the text
 // costs 256 times as much. The megabyte of each takes 0.01 s to 0.23 s, a
-// ratio of 11 to 16 (Release build).
+// ratio of 11 to 16 (RelWithDebInfo build).
 TEST_F(Colecao, ARefusedTextIsRefusedInTimeLinearInIt) {
     const std::string real = LerFixture("reader/nfeproc_400.xml");
     const std::string primeira = NotaComNatOp("A");
