@@ -818,8 +818,9 @@ TEST_F(Colecao, ManyNotesAreCutInTimeLinearInTheText) {
 // the text's start for each note judged, the fault that made a refusal
 // quadratic, scan 180 million bytes at 64 KB of small notes and fail the
 // count there, in a tenth of a second; as CPU time, sixteen times the text
-// costs 256 times as much. The megabyte of each takes 0.01 s to 0.23 s, a
-// ratio of 11 to 16 (RelWithDebInfo build).
+// cost it 220 to 230 times as much (17 s to 29 s over the megabyte), where
+// the megabyte of each takes 0.01 s to 0.24 s now, 11 to 16 times the 64 KB
+// (RelWithDebInfo build).
 TEST_F(Colecao, ARefusedTextIsRefusedInTimeLinearInIt) {
     const std::string real = LerFixture("reader/nfeproc_400.xml");
     const std::string primeira = NotaComNatOp("A");
@@ -829,8 +830,9 @@ TEST_F(Colecao, ARefusedTextIsRefusedInTimeLinearInIt) {
     // Over four times the most any case takes: 30, for small notes, of which
     // the divider reads 25.
     constexpr std::size_t RecusaLidosPorByte = LidosPorByte;
-    // Linear work takes 16 times as long over 16 times the text.
-    constexpr double RazaoDeCpu = 64;
+    // Linear work takes 16 times as long over 16 times the text (11 to 16
+    // here, 15 to 17.5 in the AddressSanitizer build), quadratic work 256.
+    constexpr double RazaoDeCpu = 96;
     struct Caso {
         const char* nome;
         std::string antes, unidade, depois;
@@ -864,7 +866,7 @@ TEST_F(Colecao, ARefusedTextIsRefusedInTimeLinearInIt) {
             if (bytes == Tamanho)
                 cpuDoMenor = gasto;
             else
-                EXPECT_LT(static_cast<double>(gasto.count()), RazaoDeCpu * static_cast<double>(cpuDoMenor.count()))
+                ASSERT_LT(static_cast<double>(gasto.count()), RazaoDeCpu * static_cast<double>(cpuDoMenor.count()))
                     << c.nome << ": " << gasto.count() << " ns against " << cpuDoMenor.count() << " ns";
         }
     }
