@@ -810,7 +810,7 @@ TEST_F(Colecao, ManyNotesAreCutInTimeLinearInTheText) {
 
 // A text refused, wherever its fault stands after however many notes, costs
 // time linear in it: its notes judged once each, the lines of libxml2's
-// message counted once, its refused stretch parsed once. Each text is loaded
+// message counted once, what is refused parsed at most twice. Each text is loaded
 // at 64 KB and at a megabyte: the bytes the load hands libxml2 or scans
 // (TNotasFiscais::BytesLidos, the divider's among them) stay under
 // RecusaLidosPorByte for each byte of the text, and the CPU time of the
