@@ -588,11 +588,11 @@ void TDivisorNFe::PassarEnvoltorio(const TMarca& etiqueta, const TNotaLida& lida
     // Almost every wrapper passed over is accepted, and parsed without its
     // lines counted; only the one refused is parsed again for them, the
     // load ending with it.
-    if (RecusaDoParse(envoltorio)) {
+    if (const auto semLinhas = RecusaDoParse(envoltorio)) {
         FBytesLidos += lida.Fim - inicio;
         const auto recusa = RecusaDoParse(envoltorio, std::string_view::npos, FLinhas.LinhaEm(inicio));
-        throw EDivisaoRecusada(recusa ? recusa->Mensagem : std::string(), TRecusaDaDivisao::RecusadoPelaLibxml2,
-                               inicio, etiqueta.Nome, inicio, lida.Fim);
+        throw EDivisaoRecusada(recusa.value_or(*semLinhas).Mensagem, TRecusaDaDivisao::RecusadoPelaLibxml2, inicio,
+                               etiqueta.Nome, inicio, lida.Fim);
     }
     if (!lida.Prefixada.empty())
         throw EDivisaoRecusada(MensagemNotaComPrefixo(lida.Prefixada), TRecusaDaDivisao::NotaComPrefixo, inicio,

@@ -193,13 +193,13 @@ namespace {
 // reading then gives without parsing it again.
 struct TJuiz {
     TJuiz(const TTextoXmlLido& lido, TLinhasDoTexto& linhas, std::size_t& lidos)
-        : Lido(lido), Resto(lido.Corpo), Linhas(linhas), Lidos(lidos) {}
+        : Lido(lido), Linhas(linhas), Lidos(lidos) {}
 
     // libxml2's refusal of the stretch of the Corpo from `de` to `ate`,
     // followed by `depois`, headed by CUTF8DeclaracaoXML; Posicao as an
     // offset into the Corpo.
     std::optional<TRecusaDoParse> Recusa(std::size_t de, std::size_t ate, std::string_view depois = {}) {
-        std::string texto = DeclaradoUtf8(Resto.substr(de, ate - de));
+        std::string texto = DeclaradoUtf8(Lido.Corpo.substr(de, ate - de));
         texto.append(depois);
         Lidos += texto.size();
         std::optional<TRecusaDoParse> recusa = RecusaDoParse(texto, std::string_view::npos, Linhas.LinhaEm(de));
@@ -230,15 +230,15 @@ struct TJuiz {
     // with, and libxml2 stops at its end, or past the line break.
     bool EmMarcacaoQueAcaba(const TRecusaDoParse& falha, std::size_t de, std::size_t fim) {
         if (falha.Posicao < fim)
-            return falha.Posicao > 0 && Resto.substr(0, fim).find('>', falha.Posicao - 1) != std::string_view::npos;
-        if (fim == 0 || Resto[fim - 1] != '>')
+            return falha.Posicao > 0 &&
+                   Lido.Corpo.substr(0, fim).find('>', falha.Posicao - 1) != std::string_view::npos;
+        if (fim == 0 || Lido.Corpo[fim - 1] != '>')
             return false;
         const auto comQuebra = Recusa(de, fim, "\n");
         return comQuebra && comQuebra->Posicao <= fim;
     }
 
     const TTextoXmlLido& Lido;
-    const std::string_view Resto;
     TLinhasDoTexto& Linhas;
     std::size_t& Lidos;
     std::size_t PedacoRecusado = 0;
@@ -287,7 +287,7 @@ std::size_t ConferirForaDosPedacos(TJuiz& juiz, const std::vector<TPedacoNFe>& p
 // the collection refuses one (`adiada` as ConferirForaDosPedacos keeps it).
 std::size_t JulgarRecusa(TJuiz& juiz, const std::vector<TPedacoNFe>& pedacos, const EDivisaoRecusada& recusa,
                          std::exception_ptr& adiada) {
-    const std::string_view resto = juiz.Resto;
+    const std::string_view resto = juiz.Lido.Corpo;
     const std::size_t foraDosPedacos = ConferirForaDosPedacos(juiz, pedacos, recusa.Inicio, recusa.Nome, adiada);
     if (adiada)
         return foraDosPedacos;
