@@ -24,8 +24,12 @@ bool TNFeXmlReader::LerDocumento() {
     if (raiz) {
         const std::string nome = raiz->GetNodeName();
         if (nome == "nfeProc" || nome == "procNFe") {
+            // A wrapper carries one note; a second would be dropped unread, as
+            // when two files lost the "<" that parts them.
+            const TDFeXmlNodeArray notas = Filhos(raiz, "NFe");
+            if (notas.size() > 1) throw runtime::Exception("O " + nome + " contém mais de uma NFe");
             LerGrupoProtNFe(Filho(raiz, "protNFe"));
-            documento = Filho(raiz, "NFe");
+            documento = notas.empty() ? nullptr : notas.front();
         }
     }
     // A protocol wrapper without its NFe holds only the protocol.
@@ -40,7 +44,15 @@ bool TNFeXmlReader::LerDocumento() {
 
     const TDFeXmlAttribute* versao = infNFe->Attributes().FindByName("versao");
     if (!versao) throw runtime::Exception("Não encontrei o atributo: versao");
-    NFe->infNFe.versao = TextoParaDecimal(versao->GetValue());
+    // The version decides which tags are read, so one that does not read is
+    // refused, quoted as written rather than as the conversion normalised it.
+    const std::string versaoEscrita = versao->GetValue();
+    try {
+        NFe->infNFe.versao = TextoParaDecimal(versaoEscrita);
+    } catch (const runtime::EConvertError&) {
+        throw runtime::EConvertError("versao: " +
+                                     runtime::FormatMsg(runtime::SInvalidFloat, runtime::MessageQuote(versaoEscrita)));
+    }
 
     LerGrupoInfNFe(infNFe);
 

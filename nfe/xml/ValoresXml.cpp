@@ -120,17 +120,42 @@ bool SoDigitos(std::string_view t) {
     return true;
 }
 
-// OnlyNumber's copy is only made when the text holds something besides digits.
-TValorTipado LerInteiro(std::string_view t) {
-    int v = 0;
-    const bool ok = SoDigitos(t) ? runtime::TryStrToInt(t, v) : runtime::TryStrToInt(OnlyNumber(t), v);
-    return TValorTipado::Inteiro(ok ? v : 0);
+// The messages of a value that does not read; "%s" is the text as written.
+constexpr std::string_view SDataInvalida = "\"%s\" is an invalid date";
+constexpr std::string_view SHoraInvalida = "\"%s\" is an invalid time";
+
+// A value its kind cannot hold is refused rather than read as another value: a
+// byte a download damaged must not store 0 for an amount, or 4748 for 474x8.
+// The message names the element and quotes its text as the file writes it, so
+// the user finds it in the file.
+[[noreturn]] void RecusarValor(const TDFeXmlNode* node, std::string_view formato, std::string_view t) {
+    throw runtime::EConvertError(node->GetNodeName() + ": " + runtime::FormatMsg(formato, runtime::MessageQuote(t)));
 }
 
-TValorTipado LerInteiro64(std::string_view t) {
+// Digits only, within the type's range: no sign, no blank inside.
+TValorTipado LerInteiro(const TDFeXmlNode* node, std::string_view t) {
+    int v = 0;
+    if (!SoDigitos(t) || !runtime::TryStrToInt(t, v))
+        RecusarValor(node, runtime::SInvalidInteger, t);
+    return TValorTipado::Inteiro(v);
+}
+
+TValorTipado LerInteiro64(const TDFeXmlNode* node, std::string_view t) {
     std::int64_t v = 0;
-    const bool ok = SoDigitos(t) ? runtime::TryStrToInt64(t, v) : runtime::TryStrToInt64(OnlyNumber(t), v);
-    return TValorTipado::Inteiro64(ok ? v : 0);
+    if (!SoDigitos(t) || !runtime::TryStrToInt64(t, v))
+        RecusarValor(node, runtime::SInvalidInteger, t);
+    return TValorTipado::Inteiro64(v);
+}
+
+// The conversion's own message quotes the text as it normalised it ("4,0x" for
+// "4.0x", "0X" for a day); the refusal quotes the text whole, as written.
+template <class F>
+TValorTipado LerOuRecusar(const TDFeXmlNode* node, std::string_view formato, std::string_view t, F ler) {
+    try {
+        return ler();
+    } catch (const runtime::EConvertError&) {
+        RecusarValor(node, formato, t);
+    }
 }
 
 int CasasImplicitas(TTipoValorXml tipo) {
@@ -193,16 +218,20 @@ TValorTipado LerValorTipado(const TDFeXmlNode* node, TTipoValorXml tipo) {
     if (t.empty())
         return TValorTipado::Vazio();
 
+    const auto data = [&](std::string_view formato) {
+        return LerOuRecusar(node, SDataInvalida, t,
+                            [&] { return TValorTipado::DataHora(DataTextoParaDataHora(t, formato)); });
+    };
     switch (tipo) {
-    case tvInteiro: return LerInteiro(t);
-    case tvInteiro64: return LerInteiro64(t);
+    case tvInteiro: return LerInteiro(node, t);
+    case tvInteiro64: return LerInteiro64(node, t);
 
     case tvData:
     case tvDataHora:
     case tvData2:
-    case tvData3: return TValorTipado::DataHora(DataTextoParaDataHora(t, "YYYY/MM/DD"));
-    case tvDataDiaMesAno: return TValorTipado::DataHora(DataTextoParaDataHora(t, "DD/MM/YYYY"));
-    case tvDataMesDiaAno: return TValorTipado::DataHora(DataTextoParaDataHora(t, "MM/DD/YYYY"));
+    case tvData3: return data("YYYY/MM/DD");
+    case tvDataDiaMesAno: return data("DD/MM/YYYY");
+    case tvDataMesDiaAno: return data("MM/DD/YYYY");
 
     case tvDecimal1:
     case tvDecimal2:
@@ -213,20 +242,22 @@ TValorTipado LerValorTipado(const TDFeXmlNode* node, TTipoValorXml tipo) {
     case tvDecimal7:
     case tvDecimal8:
     case tvDecimal10:
-        if (implicitos)
+        return LerOuRecusar(node, runtime::SInvalidFloat, t, [&] {
             return TValorTipado::Decimal(
-                TextoParaDecimalImplicito(t, static_cast<std::uint16_t>(CasasImplicitas(tipo))));
-        return TValorTipado::Decimal(TextoParaDecimalDef(t, 0));
+                implicitos ? TextoParaDecimalImplicito(t, static_cast<std::uint16_t>(CasasImplicitas(tipo)))
+                           : TextoParaDecimal(t));
+        });
 
-    case tvHora: return LerHora(t, 4, 7);
-    case tvHoraCompacta: return LerHora(t, 3, 5);
+    case tvHora: return LerOuRecusar(node, SHoraInvalida, t, [&] { return LerHora(t, 4, 7); });
+    case tvHoraCompacta: return LerOuRecusar(node, SHoraInvalida, t, [&] { return LerHora(t, 3, 5); });
 
-    case tvDataCompacta: {
-        int d = runtime::StrToInt(Copiar(t, 1, 2));
-        int m = runtime::StrToInt(Copiar(t, 3, 2));
-        int a = runtime::StrToInt(Copiar(t, 5, 4));
-        return TValorTipado::DataHora(runtime::EncodeDate(a, m, d));
-    }
+    case tvDataCompacta:
+        return LerOuRecusar(node, SDataInvalida, t, [&] {
+            int d = runtime::StrToInt(Copiar(t, 1, 2));
+            int m = runtime::StrToInt(Copiar(t, 3, 2));
+            int a = runtime::StrToInt(Copiar(t, 5, 4));
+            return TValorTipado::DataHora(runtime::EncodeDate(a, m, d));
+        });
 
     default: return TValorTipado::Vazio();
     }

@@ -102,8 +102,18 @@ private:
 // empty for no node. The view lives as long as the tree or `montado`.
 std::string_view TextoAparado(const TDFeXmlNode* node, std::string& montado);
 
-// The node's text read as the kind says; a missing node reads as an empty text.
-// Date and time kinds raise EConvertError on text that does not convert.
+// The node's text read as the kind says; a missing node reads as an empty text,
+// which gives the empty value (0 for the numeric and date kinds). A text the
+// kind cannot hold raises EConvertError naming the element and quoting the
+// trimmed text (cut as runtime::MessageQuote cuts it):
+//   - integer kinds: digits only, within the type's range, else
+//     `nNF: "474x8" is an invalid integer`;
+//   - decimal kinds: a number with "." or "," as the decimal mark, earlier marks
+//     read as thousands separators (" 12,50 ", "1.234,56"), else
+//     `vProd: "19x99" is an invalid float`;
+//   - date kinds `dhEmi: "2018-08-0xT10:00:00" is an invalid date`, time kinds
+//     `hSaiEnt: "1x:20:30" is an invalid time`.
+// Text and Boolean kinds never raise.
 TValorTipado LerValorTipado(const TDFeXmlNode* node, TTipoValorXml tipo);
 
 // The "CNPJ" child as text, or the "CPF" child when that is empty; empty for no node.

@@ -227,6 +227,14 @@ TEST(NFeXmlReaderDocumento, Mensagens) {
         {"<NFe><infNFe versao=\"4.00\"/></NFe>", "Não encontrei o atributo: Id"},
         {"<NFe><infNFe Id=\"NFe1\"/></NFe>", "Não encontrei o atributo: versao"},
         {"<NFe><infNFe id=\"NFe1\" versao=\"4.00\"/></NFe>", "Não encontrei o atributo: Id"},
+        // Quoted as written, not as the conversion normalised the mark.
+        {"<NFe><infNFe Id=\"NFe1\" versao=\" 4.0x\"/></NFe>", "versao: \" 4.0x\" is an invalid float"},
+        // A wrapper's second note would be dropped unread; a batch's are all read.
+        {"<nfeProc><NFe><infNFe Id=\"a\" versao=\"4.00\"/></NFe><protNFe/>"
+         "<NFe><infNFe Id=\"b\" versao=\"4.00\"/></NFe></nfeProc>",
+         "O nfeProc contém mais de uma NFe"},
+        {"<procNFe><protNFe/><NFe><infNFe Id=\"a\" versao=\"4.00\"/></NFe><NFe/></procNFe>",
+         "O procNFe contém mais de uma NFe"},
     };
     for (const TCaso& c : casos) {
         TNotaLida nota(c.Texto);
@@ -309,7 +317,7 @@ TEST(NFeXmlReaderDocumento, CodigosEstritosDaIdentificacao) {
 
 TEST(NFeXmlReaderIde, NumeroAleatorioAusenteOuZeradoViraMenosDois) {
     const std::pair<const char*, int> casos[] = {
-        {"", -2}, {"<cNF></cNF>", -2}, {"<cNF>0</cNF>", -2}, {"<cNF>abc</cNF>", -2}, {"<cNF>042</cNF>", 42},
+        {"", -2}, {"<cNF></cNF>", -2}, {"<cNF>0</cNF>", -2}, {"<cNF>042</cNF>", 42},
     };
     for (const auto& [xml, esperado] : casos) {
         auto nota = LerTexto(Nota(std::string("<ide>") + xml + "</ide>"));

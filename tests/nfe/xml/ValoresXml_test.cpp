@@ -64,23 +64,38 @@ TEST(LerValorTipado, TextKindsTrimAndConcatenateDescendants) {
     EXPECT_EQ(Valor("0012").Ler(tvTextoNumerico).ComoTexto(), "0012");
 }
 
-TEST(LerValorTipado, IntegersTakeTheDigitsOnly) {
-    struct Caso {
-        const char* texto;
-        std::int64_t esperado;
-    };
-    const Caso casos32[] = {{"NF-123", 123}, {"-5", 5}, {"2147483647", 2147483647},
-                            {"2147483648", 0}, {"abc", 0}, {"12345678901234567890123456789012345678901234", 0}};
-    for (const Caso& c : casos32) {
-        TValorTipado v = Valor(c.texto).Ler(tvInteiro);
-        EXPECT_EQ(v, TValorTipado::Inteiro(static_cast<std::int32_t>(c.esperado))) << c.texto;
+// The message a text the kind cannot hold raises, or "(reads)".
+std::string Recusa(const std::string& conteudo, TTipoValorXml tipo) {
+    try {
+        Valor(conteudo).Ler(tipo);
+        return "(reads)";
+    } catch (const runtime::EConvertError& e) {
+        return e.Message();
     }
-    EXPECT_EQ(Valor("35-2401-1234567890").Ler(tvInteiro64), TValorTipado::Inteiro64(3524011234567890LL));
-    EXPECT_EQ(Valor("99999999999999999999").Ler(tvInteiro64), TValorTipado::Inteiro64(0));
-    EXPECT_EQ(Valor("42").Ler(tvInteiro).ComoTexto(), "42");
 }
 
-TEST(LerValorTipado, DecimalsAcceptEitherMarkUnderAnyLocale) {
+TEST(LerValorTipado, IntegersAreDigitsWithinTheirRangeOrRefused) {
+    EXPECT_EQ(Valor(" 2147483647 ").Ler(tvInteiro), TValorTipado::Inteiro(2147483647));
+    EXPECT_EQ(Valor("002").Ler(tvInteiro), TValorTipado::Inteiro(2));
+    EXPECT_EQ(Valor("9223372036854775807").Ler(tvInteiro64), TValorTipado::Inteiro64(9223372036854775807LL));
+    EXPECT_EQ(Valor("42").Ler(tvInteiro).ComoTexto(), "42");
+    struct Caso {
+        std::string texto;
+        TTipoValorXml tipo;
+    };
+    const std::string longo(70, '1');
+    const Caso recusados[] = {
+        {"474x8", tvInteiro}, {"NF-123", tvInteiro}, {"-5", tvInteiro}, {"+5", tvInteiro},
+        {"1 2", tvInteiro},   {"2147483648", tvInteiro}, {"x", tvInteiro64},
+        {"35-2401-1234567890", tvInteiro64}, {"9223372036854775808", tvInteiro64},
+    };
+    for (const Caso& c : recusados)
+        EXPECT_EQ(Recusa(" " + c.texto + "\n", c.tipo), "v: \"" + c.texto + "\" is an invalid integer") << c.texto;
+    // A long text is quoted as every conversion message quotes one: cut.
+    EXPECT_EQ(Recusa(longo + "x", tvInteiro), "v: \"" + std::string(64, '1') + "…\" is an invalid integer");
+}
+
+TEST(LerValorTipado, DecimalsAcceptEitherMarkUnderAnyLocaleAndRefuseWhatIsNoNumber) {
     auto& fs = runtime::FormatSettings();
     const auto salvo = fs;
     for (char marca : {'.', ','}) {
@@ -89,7 +104,9 @@ TEST(LerValorTipado, DecimalsAcceptEitherMarkUnderAnyLocale) {
         EXPECT_DOUBLE_EQ(Valor(" 12,50 ").Ler(tvDecimal2).ComoDecimal(), 12.5);
         EXPECT_DOUBLE_EQ(Valor("1.234,56").Ler(tvDecimal2).ComoDecimal(), 1234.56);
         EXPECT_DOUBLE_EQ(Valor("0.1234567890").Ler(tvDecimal10).ComoDecimal(), 0.123456789);
-        EXPECT_EQ(Valor("abc").Ler(tvDecimal4), TValorTipado::Decimal(0.0));
+        // Quoted as written, not as the reading normalised the marks.
+        for (const char* ruim : {"abc", "19x99", "4.0x", "1.234,5x", ".", "-", "1e"})
+            EXPECT_EQ(Recusa(ruim, tvDecimal4), "v: \"" + std::string(ruim) + "\" is an invalid float") << ruim;
     }
     fs = salvo;
     EXPECT_EQ(Valor("10.12345").Ler(tvDecimal4).ComoCurrency().Scaled, 101235);
@@ -108,7 +125,12 @@ TEST(LerValorTipado, ImplicitDecimalsUseTheKindsPlaces) {
     EXPECT_DOUBLE_EQ(v.Ler(tvDecimal4).ComoDecimal(), 1.2345);
     Valor ruim("x1");
     ruim.No()->DecimaisImplicitos = true;
-    EXPECT_THROW(ruim.Ler(tvDecimal2), runtime::EConvertError);
+    try {
+        ruim.Ler(tvDecimal2);
+        ADD_FAILURE() << "no error";
+    } catch (const runtime::EConvertError& e) {
+        EXPECT_EQ(e.Message(), "v: \"x1\" is an invalid float");
+    }
 }
 
 TEST(LerValorTipado, DatesInTheirOrders) {
@@ -125,27 +147,20 @@ TEST(LerValorTipado, DatesInTheirOrders) {
         EXPECT_EQ(Valor("0").Ler(tipo).ComoDataHora(), 0.0) << static_cast<int>(tipo);
         EXPECT_EQ(Valor("0000-05-01").Ler(tipo).ComoDataHora(), 0.0) << static_cast<int>(tipo);
     }
-    EXPECT_THROW(Valor("2024-13-45").Ler(tvData), runtime::EConvertError);
-    EXPECT_THROW(Valor("31022024").Ler(tvDataCompacta), runtime::EConvertError);
-    EXPECT_THROW(Valor("0x052024").Ler(tvDataCompacta), runtime::EConvertError);
+    // Refused quoting the text as written, whichever part of it did not read.
+    EXPECT_EQ(Recusa("2024-13-45", tvData), "v: \"2024-13-45\" is an invalid date");
+    EXPECT_EQ(Recusa(" 2018-08-0xT10:00:00-03:00 ", tvDataHora), "v: \"2018-08-0xT10:00:00-03:00\" is an invalid date");
+    EXPECT_EQ(Recusa("31022024", tvDataCompacta), "v: \"31022024\" is an invalid date");
+    EXPECT_EQ(Recusa("0x052024", tvDataCompacta), "v: \"0x052024\" is an invalid date");
 }
 
 TEST(LerValorTipado, TimesOfDay) {
     EXPECT_DOUBLE_EQ(Valor("10:20:30").Ler(tvHora).ComoDataHora(), runtime::EncodeTime(10, 20, 30, 0));
     EXPECT_DOUBLE_EQ(Valor("10:20").Ler(tvHora).ComoDataHora(), runtime::EncodeTime(10, 20, 0, 0));
     EXPECT_DOUBLE_EQ(Valor("102030").Ler(tvHoraCompacta).ComoDataHora(), runtime::EncodeTime(10, 20, 30, 0));
-    try {
-        Valor("1x:20:30").Ler(tvHora);
-        ADD_FAILURE() << "no error";
-    } catch (const runtime::EConvertError& e) {
-        EXPECT_EQ(e.Message(), "\"1x\" is an invalid integer");
-    }
-    try {
-        Valor("25:00:00").Ler(tvHora);
-        ADD_FAILURE() << "no error";
-    } catch (const runtime::EConvertError& e) {
-        EXPECT_EQ(e.Message(), "25:0:0.0 is not a valid time");
-    }
+    EXPECT_EQ(Recusa("1x:20:30", tvHora), "v: \"1x:20:30\" is an invalid time");
+    EXPECT_EQ(Recusa("25:00:00", tvHora), "v: \"25:00:00\" is an invalid time");
+    EXPECT_EQ(Recusa("10x030", tvHoraCompacta), "v: \"10x030\" is an invalid time");
 }
 
 TEST(LerValorTipado, Booleans) {
