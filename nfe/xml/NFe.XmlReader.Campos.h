@@ -118,15 +118,7 @@ void Ler(No no, std::string_view tag, TTipoValorXml tipo, T& destino) {
         }
     }
     if constexpr (std::is_same_v<T, runtime::Currency>) {
-        // An amount the currency cannot hold is refused naming the tag and
-        // quoting its text, as a text that is no number is.
-        const TValorTipado valor = LerValorTipado(filho, tipo);
-        std::string montado;
-        try {
-            destino = valor.ComoCurrency(TextoAparado(filho, montado));
-        } catch (const runtime::EConvertError& e) {
-            throw runtime::EConvertError(filho->GetNodeName() + ": " + e.Message());
-        }
+        destino = LerCurrency(filho, tipo);
     } else {
         Atribuir(LerValorTipado(filho, tipo), tipo, destino);
     }

@@ -263,6 +263,20 @@ TValorTipado LerValorTipado(const TDFeXmlNode* node, TTipoValorXml tipo) {
     }
 }
 
+runtime::Currency LerCurrency(const TDFeXmlNode* node, TTipoValorXml tipo) {
+    const double valor = LerValorTipado(node, tipo).ComoDecimal();
+    try {
+        return runtime::Currency::FromDouble(valor);
+    } catch (const runtime::EConvertError&) {
+        // Only a value read from a text can be out of range, so the node is there;
+        // its text is fetched for the message alone, off the common path.
+        std::string montado;
+        throw runtime::EConvertError(
+            node->GetNodeName() + ": " +
+            runtime::FormatMsg(runtime::SInvalidCurrency, runtime::MessageQuote(TextoAparado(node, montado))));
+    }
+}
+
 // ---- node-value routines ----
 
 std::string LerCNPJCPFDoNo(const TDFeXmlNode* node) {

@@ -116,6 +116,11 @@ std::string_view TextoAparado(const TDFeXmlNode* node, std::string& montado);
 // Text and Boolean kinds never raise.
 TValorTipado LerValorTipado(const TDFeXmlNode* node, TTipoValorXml tipo);
 
+// The node read in a decimal kind, rounded to four places as a currency field
+// takes it. An amount beyond the currency's range raises EConvertError naming
+// the element and quoting its text: `vProd: Invalid currency: "1e20"`.
+runtime::Currency LerCurrency(const TDFeXmlNode* node, TTipoValorXml tipo);
+
 // The "CNPJ" child as text, or the "CPF" child when that is empty; empty for no node.
 std::string LerCNPJCPFDoNo(const TDFeXmlNode* node);
 

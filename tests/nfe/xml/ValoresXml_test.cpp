@@ -118,6 +118,23 @@ TEST(LerValorTipado, DecimalsAcceptEitherMarkUnderAnyLocaleAndRefuseWhatIsNoNumb
     }
 }
 
+TEST(LerCurrency, RoundsToFourPlacesAndRefusesAnAmountBeyondTheRangeNamingTheField) {
+    EXPECT_EQ(LerCurrency(Valor(" 10,12345 ").No(), tvDecimal4).Scaled, 101235);
+    EXPECT_EQ(LerCurrency(Valor("-0.00005").No(), tvDecimal2).Scaled, -1);
+    EXPECT_EQ(LerCurrency(nullptr, tvDecimal2).Scaled, 0);
+    EXPECT_EQ(LerCurrency(Valor("").No(), tvDecimal2).Scaled, 0);
+    for (const std::string texto : {"99999999999999999999", "-1e20", "1e400"}) {
+        try {
+            LerCurrency(Valor("\n" + texto + " ").No(), tvDecimal2);
+            ADD_FAILURE() << texto << " was taken";
+        } catch (const runtime::EConvertError& e) {
+            // A text past the double's range is no number at all.
+            EXPECT_EQ(e.Message(), texto == "1e400" ? "v: \"1e400\" is an invalid float"
+                                                    : "v: Invalid currency: \"" + texto + "\"");
+        }
+    }
+}
+
 TEST(LerValorTipado, ImplicitDecimalsUseTheKindsPlaces) {
     Valor v("12345");
     v.No()->DecimaisImplicitos = true;
