@@ -1,14 +1,21 @@
 #include "ImportacaoPasta.h"
 
+#include <algorithm>
+#include <charconv>
 #include <filesystem>
 #include <optional>
 #include <string_view>
 #include <system_error>
+#include <vector>
 
 #include "CodePage.h"
 #include "NFe.Classes.h"
 #include "NFeNotasFiscais.h"
 #include "RunTime.h"
+
+// After the NF-e headers: Qt's keyword macro "emit" would empty the model's field
+// of that name.
+#include <QString>
 
 namespace app {
 
@@ -39,27 +46,112 @@ bool CasaMascaraXml(const std::string& nome) {
     return true;
 }
 
+struct TArquivo {
+    fs::path Caminho;
+    std::string Nome;
+    std::u16string Ordem;
+};
+
+// The name as NTFS orders a folder: in UTF-16, each code unit upper-cased on its
+// own by the one-to-one Unicode mapping, as the volume's case table does (a code
+// unit of a surrogate pair, or one whose capital lies beyond the first plane,
+// stays as it is).
+std::u16string ChaveDeOrdem(const std::string& nome) {
+    const std::string utf8 = EmUtf8(nome);
+    const QString texto = QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+    std::u16string chave;
+    chave.reserve(static_cast<std::size_t>(texto.size()));
+    for (const QChar c : texto) {
+        const char32_t maiuscula = QChar::toUpper(static_cast<char32_t>(c.unicode()));
+        chave.push_back(c.isSurrogate() || maiuscula > 0xFFFF ? c.unicode() : static_cast<char16_t>(maiuscula));
+    }
+    return chave;
+}
+
+// The folder's matching files in the order Windows lists them, so that a folder
+// imports alike on every machine: which copy of a note is stored, and the order
+// of the progress lines, do not hang on how the file system keeps its entries.
+// Names equal but for case follow their bytes, so no two files tie.
+std::vector<TArquivo> ArquivosEmOrdem(const std::string& pasta) {
+    std::vector<TArquivo> arquivos;
+    std::error_code erro;
+    for (fs::directory_iterator it(fs::path(pasta), erro), fim; !erro && it != fim; it.increment(erro)) {
+        std::string nome = it->path().filename().string();
+        if (!CasaMascaraXml(nome)) continue;
+        std::error_code semTipo;
+        if (it->is_directory(semTipo)) continue;
+        std::u16string ordem = ChaveDeOrdem(nome);
+        arquivos.push_back({it->path(), std::move(nome), std::move(ordem)});
+    }
+    if (erro) throw runtime::Exception("Não foi possível ler a pasta " + EmUtf8(pasta) + ": " + EmUtf8(erro.message()));
+    std::sort(arquivos.begin(), arquivos.end(), [](const TArquivo& a, const TArquivo& b) {
+        return a.Ordem != b.Ordem ? a.Ordem < b.Ordem : a.Nome < b.Nome;
+    });
+    return arquivos;
+}
+
+bool SoDigitos(std::string_view texto) {
+    return std::all_of(texto.begin(), texto.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+bool LetraAscii(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
+// An Id holds a key when it is three letters ("NFe") and the 44 digits, or the
+// 44 digits alone.
+bool IdComChave(std::string_view id) {
+    constexpr std::size_t TamanhoChave = 44;
+    if (id.size() == TamanhoChave) return SoDigitos(id);
+    return id.size() == TamanhoChave + 3 && LetraAscii(id[0]) && LetraAscii(id[1]) && LetraAscii(id[2]) &&
+           SoDigitos(id.substr(3));
+}
+
+// "%.2f" with "." whatever the locale; the buffer holds the widest double.
+std::string VersaoDoLeiaute(double versao) {
+    char texto[400];
+    return std::string(texto, std::to_chars(texto, texto + sizeof texto, versao, std::chars_format::fixed, 2).ptr);
+}
+
+// The reports select by issue date, a note's items are found by its key, and the
+// summaries group by CFOP and NCM: a note whose rows would be lost or misplaced
+// there is refused rather than stored. Each cause quotes the text as the note
+// holds it.
+void VerificarNota(const nfe::model::TNFe& nfe) {
+    // The reader leaves the date 0 when the field its layout version reads
+    // (dhEmi from 3.00 on, dEmi before, as the reader chooses) is missing or empty.
+    if (nfe.ide.dEmi == 0)
+        throw runtime::Exception("Nota sem data de emissão: a versão " + VersaoDoLeiaute(nfe.infNFe.versao) +
+                                 " do leiaute a lê de " + (nfe.infNFe.versao >= 3.0 ? "dhEmi" : "dEmi") +
+                                 ", que falta ou está vazio");
+    if (!IdComChave(nfe.infNFe.Id))
+        throw runtime::Exception("Id \"" + runtime::MessageQuote(nfe.infNFe.Id) +
+                                 "\" não dá uma chave de acesso de 44 dígitos");
+    for (int i = 0; i < nfe.det.Count(); ++i) {
+        const nfe::model::TProd& prod = nfe.det.ObterItem(i).prod;
+        const std::string item = "Item " + std::to_string(prod.nItem) + ": ";
+        if (prod.CFOP.size() != 4 || !SoDigitos(prod.CFOP))
+            throw runtime::Exception(item + "CFOP \"" + runtime::MessageQuote(prod.CFOP) + "\" não tem 4 dígitos");
+        if (!prod.NCM.empty() && ((prod.NCM.size() != 2 && prod.NCM.size() != 8) || !SoDigitos(prod.NCM)))
+            throw runtime::Exception(item + "NCM \"" + runtime::MessageQuote(prod.NCM) +
+                                     "\" não tem 2 nem 8 dígitos");
+    }
+}
+
 class TExecucao {
 public:
     TExecucao(const std::function<void(const std::string&)>& log, platform::TDbQuery& query,
               nfe::xml::TNotasFiscais& notas)
         : Log(log), Query(query), NotasFiscais(notas) {}
 
-    // Steps every matching file of the folder; the first failure ends the walk.
+    // Steps every matching file of the folder, in name order; the first failure
+    // ends the walk.
     void ImportarArquivos(const std::string& pasta) {
-        std::error_code erro;
         int contagem = 0;
-        for (fs::directory_iterator it(fs::path(pasta), erro), fim; !erro && it != fim; it.increment(erro)) {
-            const std::string nome = it->path().filename().string();
-            if (!CasaMascaraXml(nome)) continue;
-            std::error_code semTipo;
-            if (it->is_directory(semTipo)) continue;
+        for (const TArquivo& arquivo : ArquivosEmOrdem(pasta)) {
             ++contagem;
             Log("Importando n-" + std::to_string(contagem));
             NotasFiscais.Limpar();
-            ImportarArquivo(it->path(), nome);
+            ImportarArquivo(arquivo.Caminho, arquivo.Nome);
         }
-        if (erro) throw runtime::Exception("Não foi possível ler a pasta " + EmUtf8(pasta) + ": " + EmUtf8(erro.message()));
     }
 
 private:
@@ -85,6 +177,7 @@ private:
     }
 
     void ImportarDocumento(const nfe::model::TNFe& nfe) {
+        VerificarNota(nfe);
         const std::string chave = nfe::model::ChaveAcessoDoId(nfe.infNFe.Id);
         for (int i = 0; i < nfe.det.Count(); ++i) {
             const nfe::model::TProd& prod = nfe.det.ObterItem(i).prod;

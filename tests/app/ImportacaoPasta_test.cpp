@@ -1,5 +1,6 @@
 // The folder import end to end: fixture folders of our own imported into a fresh
 // embedded database, read back column by column.
+#include <clocale>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -76,14 +77,20 @@ protected:
     nfe::xml::TNFeComponente NFeComponente1;
     platform::TSelectDirectoryDialog SelectDirectoryDialog1;
     std::vector<std::string> Memo;
+    // Called at each log line, once it is in Memo.
+    std::function<void(const std::string&)> AoRegistrar;
     const fs::path Pasta = db.Folder() / "notas";
 
     // Runs the import with the folder choice answered (nullopt: cancelled).
     void Importar(std::optional<std::string> pasta) {
         dialogs.Directories.push_back(std::move(pasta));
         app::ImportarPasta(
-            SelectDirectoryDialog1, [this](const std::string& linha) { Memo.push_back(linha); }, conexao,
-            QueryImportacao, NFeComponente1.NotasFiscais());
+            SelectDirectoryDialog1,
+            [this](const std::string& linha) {
+                Memo.push_back(linha);
+                if (AoRegistrar) AoRegistrar(linha);
+            },
+            conexao, QueryImportacao, NFeComponente1.NotasFiscais());
     }
     void Importar() { Importar(Pasta.string()); }
 
@@ -112,17 +119,20 @@ protected:
         return linhas;
     }
 
+    // The descriptions stored, by item number, as the run's own transaction sees them.
+    std::vector<std::string> Descricoes() {
+        platform::TDbQuery q(&conexao);
+        q.SQL().SetText("SELECT DESCRICAO_PRODUTO FROM IMPORTACAO_NOTAS ORDER BY SEQUENCIA");
+        q.Open();
+        std::vector<std::string> descricoes;
+        for (; !q.Eof(); q.Next()) descricoes.push_back(q.Fields(0).AsString());
+        return descricoes;
+    }
+
     std::vector<std::string> Progresso(int arquivos, const std::string& pasta) {
         std::vector<std::string> linhas{pasta};
         for (int i = 1; i <= arquivos; ++i) linhas.push_back("Importando n-" + std::to_string(i));
         return linhas;
-    }
-
-    // Names in the order the directory search returns them.
-    static std::vector<std::string> NomesNaOrdemDaPasta(const fs::path& pasta) {
-        std::vector<std::string> nomes;
-        for (const auto& e : fs::directory_iterator(pasta)) nomes.push_back(e.path().filename().string());
-        return nomes;
     }
 };
 
@@ -194,14 +204,15 @@ TEST_F(ImportacaoPastaTest, FailingLastFileAbortsAndLeavesNothingOfTheFilesBefor
         dialogs.Messages.clear();
         const fs::path pasta = Pasta / std::to_string(arquivos);
         GerarPasta(pasta, arquivos, 3);
-        const std::string ultimo = NomesNaOrdemDaPasta(pasta).back();
+        char ultimo[32];  // the last by name of GerarPasta's files
+        std::snprintf(ultimo, sizeof ultimo, "nfe%05d.xml", arquivos);
         GravarArquivo(pasta / ultimo,
                       "<?xml version=\"1.0\"?><NFe><infNFe Id=\"NFe1\" versao=\"4.00\"><ide></infNFe></NFe>");
         Importar(pasta.string() + "/");
 
         EXPECT_EQ(Memo, Progresso(arquivos, pasta.string() + "/"));
         ASSERT_EQ(dialogs.Messages.size(), 1u);
-        const std::string prefixo = Abortado + "Erro no arquivo " + ultimo + ": ";
+        const std::string prefixo = Abortado + "Erro no arquivo " + std::string(ultimo) + ": ";
         EXPECT_EQ(dialogs.Messages[0].substr(0, prefixo.size()), prefixo);
         EXPECT_GT(dialogs.Messages[0].size(), prefixo.size()) << "the cause is missing";
         EXPECT_EQ(Linhas(), antes);
@@ -244,6 +255,49 @@ TEST_F(ImportacaoPastaTest, TakesOnlyXmlFilesAndSkipsASubfolderNamedLikeOne) {
     Importar();
     EXPECT_EQ(Memo.back(), "Importando n-1");
     EXPECT_EQ(Linhas().size(), 1u);
+}
+
+// Copies of one note (one access key), written in the reverse of the order
+// Windows lists them: the copy at place p by name holds items 1 to p, each
+// described "copia p". So item i is stored from the i-th file by name, and at the
+// k-th progress line the files before it by name, and only they, are stored.
+// The names tell Windows' order from byte order, from folding ASCII alone, from
+// folding to lower case ("_" lies between the capitals and the small letters)
+// and from reading a name that is not UTF-8 as Latin-1 (0x9A is "š" in
+// Windows-1252, a control character in Latin-1).
+TEST_F(ImportacaoPastaTest, TakesTheFilesInTheOrderWindowsListsTheirNames) {
+    const std::vector<std::string> porNome = {
+        "A.xml", "a.xml", "B.xml", "c.XML", "_x.xml",
+        "\xE0.xml",  // "à" in Windows-1252
+        "É.xml", "é.xml", "Ê.xml",
+        "\x9A.xml",  // "š" in Windows-1252
+    };
+    const int copias = static_cast<int>(porNome.size());
+    for (int p = copias; p >= 1; --p) {
+        std::string dets;
+        for (int i = 1; i <= p; ++i)
+            dets += "<det nItem=\"" + std::to_string(i) + "\"><prod><cProd>P" + std::to_string(i) +
+                    "</cProd><xProd>copia " + std::to_string(p) +
+                    "</xProd><NCM>87083010</NCM><CFOP>5102</CFOP><qCom>1.0000</qCom><vProd>1.00</vProd></prod></det>";
+        GravarArquivo(Pasta / porNome[static_cast<std::size_t>(p - 1)], NFeGeradaComItens(81, "2026-02-07", dets));
+    }
+    std::vector<std::vector<std::string>> vistas;
+    AoRegistrar = [&](const std::string& linha) {
+        if (linha.rfind("Importando n-", 0) == 0) vistas.push_back(Descricoes());
+    };
+    Importar();
+
+    EXPECT_EQ(dialogs.Messages, std::vector<std::string>{Concluido});
+    EXPECT_EQ(Memo, Progresso(copias, Pasta.string() + "/"));
+    std::vector<std::vector<std::string>> esperadas;
+    std::vector<std::string> guardadas;
+    for (int k = 1; k <= copias; ++k) {
+        esperadas.push_back(guardadas);
+        guardadas.push_back("copia " + std::to_string(k));
+    }
+    EXPECT_EQ(vistas, esperadas);
+    EXPECT_EQ(Descricoes(), guardadas);
+    for (const Linha& l : Linhas()) EXPECT_EQ(l[0], ChaveGerada(81));
 }
 
 TEST_F(ImportacaoPastaTest, EmptyFolderCommitsAndReportsDone) {
@@ -297,6 +351,7 @@ struct TEntradaRuim {
     // Writes the file into the folder; returns false when the case cannot be made here.
     std::function<bool(const fs::path&)> Criar;
     std::string Causa;  // expected in the message after the file name; empty = any
+    bool CausaInteira = false;  // the cause is Causa exactly, not only holds it
 };
 
 void PrintTo(const TEntradaRuim& caso, std::ostream* os) { *os << caso.Caso; }
@@ -315,6 +370,30 @@ bool Gravar(const fs::path& caminho, const std::string& conteudo) {
     GravarArquivo(caminho, conteudo);
     return true;
 }
+
+std::string LerArquivo(const fs::path& arquivo) {
+    std::ifstream in(arquivo, std::ios::binary);
+    std::stringstream texto;
+    texto << in.rdbuf();
+    return texto.str();
+}
+
+const fs::path NotaReal = fs::path(NFE_FIXTURE_DIR) / "reader" / "nfeproc_400.xml";
+const fs::path NotaSimples = Fixtures / "formas" / "nfe.xml";
+const fs::path NotaLeiaute200 = Fixtures / "formas" / "procnfe.xml";
+
+// A fixture note with one of its texts replaced, as a damaged copy holds it.
+std::function<bool(const fs::path&)> Danificada(const fs::path& nota, const std::string& de, const std::string& para) {
+    return [=](const fs::path& p) {
+        std::string texto = LerArquivo(nota);
+        const std::size_t onde = texto.find(de);
+        if (onde == std::string::npos) throw std::runtime_error(de + " is not in " + nota.string());
+        return Gravar(p, texto.replace(onde, de.size(), para));
+    };
+}
+
+const std::string ChaveReal = "35240512345678000195550010000123451876543210";
+const std::string IdLongo = "NFe" + ChaveReal + "12345678901234567890123456";
 
 const std::string Bomba =
     "<?xml version=\"1.0\"?>\n<!DOCTYPE NFe [<!ENTITY a \"aaaaaaaaaa\"><!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\">"
@@ -404,24 +483,36 @@ const std::vector<TEntradaRuim> EntradasRuins = {
      "List index (0) out of bounds"},
     // Amounts the four-decimal currency cannot hold are refused, not wrapped.
     {"ValorAcimaDaMoeda", "valor-grande.xml", ComValorDoItem("99999999999999999999"),
-     "Invalid currency: \"99999999999999999999\""},
-    {"ValorAbaixoDaMoeda", "valor-negativo.xml", ComValorDoItem("-1e20"), "Invalid currency: \"-1e20\""},
+     "vProd: Invalid currency: \"99999999999999999999\"", true},
+    {"ValorAbaixoDaMoeda", "valor-negativo.xml", ComValorDoItem("-1e20"), "vProd: Invalid currency: \"-1e20\"", true},
+    // Notes whose rows no period, key or summary would find as they should.
+    {"VersaoSemOQuatro", "versao.xml", Danificada(NotaSimples, "versao=\"4.00\"", "versao=\".00\""),
+     "Nota sem data de emissão: a versão 0.00 do leiaute a lê de dEmi, que falta ou está vazio", true},
+    {"SemDhEmi", "sem-dhemi.xml", Danificada(NotaReal, "<dhEmi>2024-05-14T09:32:10-03:00</dhEmi>", ""),
+     "Nota sem data de emissão: a versão 4.00 do leiaute a lê de dhEmi, que falta ou está vazio", true},
+    {"DhEmiVazio", "dhemi-vazio.xml",
+     Danificada(NotaSimples, "<dhEmi>2026-02-07T23:45:10-03:00</dhEmi>", "<dhEmi> </dhEmi>"),
+     "Nota sem data de emissão: a versão 4.00 do leiaute a lê de dhEmi, que falta ou está vazio", true},
+    {"Leiaute200SemDEmi", "sem-demi.xml", Danificada(NotaLeiaute200, "<dEmi>2025-12-31</dEmi>", ""),
+     "Nota sem data de emissão: a versão 2.00 do leiaute a lê de dEmi, que falta ou está vazio", true},
+    {"IdSemON", "id-sem-n.xml", Danificada(NotaReal, "Id=\"NFe", "Id=\"Fe"),
+     "Id \"Fe" + ChaveReal + "\" não dá uma chave de acesso de 44 dígitos", true},
+    {"IdSemUmDigito", "id-curto.xml",
+     Danificada(NotaSimples, "Id=\"NFe35260212345678000195", "Id=\"NFe3526021234567800195"),
+     "Id \"NFe3526021234567800195550020000010011000100100\" não dá uma chave de acesso de 44 dígitos", true},
+    {"IdComSufixo", "id-sufixo.xml", Danificada(NotaReal, "Id=\"NFe" + ChaveReal, "Id=\"NFe" + ChaveReal + "x"),
+     "Id \"NFe" + ChaveReal + "x\" não dá uma chave de acesso de 44 dígitos", true},
+    {"IdLongoCitadoCortado", "id-longo.xml", Danificada(NotaReal, "Id=\"NFe" + ChaveReal, "Id=\"" + IdLongo),
+     "Id \"" + IdLongo.substr(0, runtime::MaxMessageQuote) + "…\" não dá uma chave de acesso de 44 dígitos", true},
+    {"CfopComLetra", "cfop.xml", Danificada(NotaReal, "<CFOP>6403</CFOP>", "<CFOP>64x3</CFOP>"),
+     "Item 2: CFOP \"64x3\" não tem 4 dígitos", true},
+    {"SemCfop", "sem-cfop.xml", Danificada(NotaSimples, "<CFOP>5405</CFOP>", ""),
+     "Item 1: CFOP \"\" não tem 4 dígitos", true},
+    {"NcmComLetra", "ncm.xml", Danificada(NotaReal, "<NCM>87083090</NCM>", "<NCM>8708x090</NCM>"),
+     "Item 1: NCM \"8708x090\" não tem 2 nem 8 dígitos", true},
+    {"NcmSemUmDigito", "ncm-curto.xml", Danificada(NotaSimples, "<NCM>40111000</NCM>", "<NCM>4011100</NCM>"),
+     "Item 2: NCM \"4011100\" não tem 2 nem 8 dígitos", true},
 };
-
-// Writes a good note under the first of a few names that the directory search
-// returns before the given entry.
-bool BoaAntesDe(const fs::path& pasta, const std::string& depois) {
-    for (int k = 0; k < 64; ++k) {
-        const fs::path boa = pasta / ("boa" + std::to_string(k) + ".xml");
-        GravarArquivo(boa, NFeGerada(900 + k, 3));
-        for (const auto& e : fs::directory_iterator(pasta)) {
-            if (e.path() == boa) return true;
-            if (e.path().filename() == depois) break;
-        }
-        fs::remove(boa);
-    }
-    return false;
-}
 
 class ImportacaoEntradaRuimTest : public ImportacaoPastaTest, public ::testing::WithParamInterface<TEntradaRuim> {};
 
@@ -434,9 +525,10 @@ TEST_P(ImportacaoEntradaRuimTest, AbortsNamingTheFileAndLeavesTheTableAsItWas) {
     dialogs.Messages.clear();
 
     if (!caso.Criar(Pasta / caso.Arquivo)) GTEST_SKIP() << "cannot make this input here";
-    // A good file taken before the bad one: its rows must go with the run.
-    ASSERT_TRUE(BoaAntesDe(Pasta, caso.Arquivo));
+    // A good file first by name, taken before the bad one: its rows must go with the run.
+    GravarArquivo(Pasta / "0-boa.xml", NFeGerada(900, 3));
     Importar();
+    EXPECT_EQ(Memo.back(), "Importando n-2");
 
     ASSERT_EQ(dialogs.Messages.size(), 1u);
     const std::string& mensagem = dialogs.Messages[0];
@@ -446,7 +538,9 @@ TEST_P(ImportacaoEntradaRuimTest, AbortsNamingTheFileAndLeavesTheTableAsItWas) {
     EXPECT_EQ(mensagem.substr(0, prefixo.size()), prefixo);
     const std::string causa = mensagem.substr(std::min(prefixo.size(), mensagem.size()));
     EXPECT_FALSE(causa.empty());
-    if (!caso.Causa.empty()) {
+    if (caso.CausaInteira) {
+        EXPECT_EQ(causa, caso.Causa);
+    } else if (!caso.Causa.empty()) {
         EXPECT_NE(causa.find(caso.Causa), std::string::npos) << causa;
     }
     EXPECT_EQ(Linhas(), antes);
@@ -455,6 +549,62 @@ TEST_P(ImportacaoEntradaRuimTest, AbortsNamingTheFileAndLeavesTheTableAsItWas) {
 
 INSTANTIATE_TEST_SUITE_P(Entradas, ImportacaoEntradaRuimTest, ::testing::ValuesIn(EntradasRuins),
                          [](const auto& info) { return info.param.Caso; });
+
+// The layout version is written with "." and two decimals whatever the locale
+// writes numbers with: here a 3.10 note without dhEmi, read under Brazil's
+// locale and its decimal comma.
+TEST_F(ImportacaoPastaTest, TheVersionInTheDateRefusalIsWrittenWithAPointUnderADecimalComma) {
+    struct TLocaleDoBrasil {
+        const std::string Locale = std::setlocale(LC_ALL, nullptr);
+        const runtime::TFormatSettings Formato = runtime::FormatSettings();
+        ~TLocaleDoBrasil() {
+            runtime::FormatSettings() = Formato;
+            std::setlocale(LC_ALL, Locale.c_str());
+        }
+    } restaurar;
+    ASSERT_NE(std::setlocale(LC_ALL, "pt_BR.UTF-8"), nullptr) << "the pt_BR.UTF-8 locale is missing";
+    runtime::FormatSettings().DecimalSeparator = ',';
+    runtime::FormatSettings().ThousandSeparator = '.';
+    Danificada(fs::path(NFE_FIXTURE_DIR) / "reader" / "procnfe_310.xml", "<dhEmi>2019-03-20T14:05:00-03:00</dhEmi>",
+               "")(Pasta / "procnfe_310.xml");
+    Importar();
+    EXPECT_EQ(dialogs.Messages,
+              std::vector<std::string>{Abortado +
+                                       "Erro no arquivo procnfe_310.xml: Nota sem data de emissão: a versão 3.10 do "
+                                       "leiaute a lê de dhEmi, que falta ou está vazio"});
+}
+
+// The notes the damaged copies above come from, and what the checks let pass:
+// a real-like nfeProc of layout 4.00, a procNFe of 3.10 written in ISO-8859-1
+// whose service item has the NCM "00", and an item without NCM.
+TEST_F(ImportacaoPastaTest, NotesThatPassTheChecksStoreAsTheyAreWritten) {
+    fs::copy_file(NotaReal, Pasta / "nfeproc_400.xml");
+    fs::copy_file(fs::path(NFE_FIXTURE_DIR) / "reader" / "procnfe_310.xml", Pasta / "procnfe_310.xml");
+    GravarArquivo(Pasta / "sem-ncm.xml",
+                  NFeGeradaComItens(82, "2026-02-07",
+                                    "<det nItem=\"1\"><prod><cProd>S-1</cProd><xProd>Frete</xProd><CFOP>5353</CFOP>"
+                                    "<qCom>1.0000</qCom><vProd>19.99</vProd></prod></det>"));
+    Importar();
+    EXPECT_EQ(dialogs.Messages, std::vector<std::string>{Concluido});
+    const std::string chave310 = "35190312345678000195550010000007891000012349";
+    const std::vector<Linha> esperadas = {
+        {chave310, "789", "1", "2019-03-20", "1", "0001", "Pneu 175/70 R13", "40111000", "", "1159.6000", "5405",
+         "55", "N", "<null>", "<null>", "<null>"},
+        {chave310, "789", "1", "2019-03-20", "2", "S-10", "Servico de montagem e balanceamento", "00", "", "60.0000",
+         "5933", "55", "N", "<null>", "<null>", "<null>"},
+        {chave310, "789", "1", "2019-03-20", "3", "0002", "Valvula de pneu", "84813000", "", "20.0000", "5405", "55",
+         "N", "<null>", "<null>", "<null>"},
+        {ChaveReal, "12345", "1", "2024-05-14", "1", "FR-1020", "PASTILHA DE FREIO DIANTEIRA", "87083090", "",
+         "255.0000", "6102", "55", "N", "<null>", "<null>", "<null>"},
+        {ChaveReal, "12345", "1", "2024-05-14", "2", "AM-3300", "AMORTECEDOR TRASEIRO PAR", "87088000", "01",
+         "240.0000", "6403", "55", "N", "<null>", "<null>", "<null>"},
+        {ChaveReal, "12345", "1", "2024-05-14", "3", "FL-0077", "FILTRO DE ÓLEO", "84212300", "", "80.0000", "6102",
+         "55", "N", "<null>", "<null>", "<null>"},
+        {ChaveGerada(82), "82", "1", "2026-02-07", "1", "S-1", "Frete", "", "", "19.9900", "5353", "55", "N",
+         "<null>", "<null>", "<null>"},
+    };
+    EXPECT_EQ(Linhas(), esperadas);
+}
 
 // ---- a process killed in the middle of a run ----
 
@@ -498,13 +648,6 @@ TEST(ImportacaoPastaFilho, ImportaAPastaDadaAteSerMorto) {
         },
         conexao, query, componente.NotasFiscais());
     FAIL() << "the run ended without being killed";
-}
-
-std::string LerArquivo(const fs::path& arquivo) {
-    std::ifstream in(arquivo);
-    std::stringstream texto;
-    texto << in.rdbuf();
-    return texto.str();
 }
 
 std::vector<std::string> LinhasDoArquivo(const fs::path& arquivo) {
