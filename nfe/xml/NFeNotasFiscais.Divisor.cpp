@@ -592,7 +592,7 @@ void TDivisorNFe::PassarEnvoltorio(const TMarca& etiqueta, const TNotaLida& lida
         FBytesLidos += lida.Fim - inicio;
         const auto recusa = RecusaDoParse(envoltorio, std::string_view::npos, FLinhas.LinhaEm(inicio));
         throw EDivisaoRecusada(recusa.value_or(*semLinhas).Mensagem, TRecusaDaDivisao::RecusadoPelaLibxml2, inicio,
-                               etiqueta.Nome, inicio, lida.Fim);
+                               etiqueta.Nome);
     }
     if (!lida.Prefixada.empty())
         throw EDivisaoRecusada(MensagemNotaComPrefixo(lida.Prefixada), TRecusaDaDivisao::NotaComPrefixo, inicio,
@@ -709,8 +709,7 @@ void TDivisorNFe::ConferirComoArquivo(std::size_t desde, std::size_t inicioDaMar
     FBytesLidos += ate - de;
     if (const auto recusa =
             RecusaDoParse(DeclaradoUtf8(FTexto.substr(de, ate - de)), std::string_view::npos, FLinhas.LinhaEm(de)))
-        throw EDivisaoRecusada(recusa->Mensagem, TRecusaDaDivisao::RecusadoPelaLibxml2, inicioDaMarca, nome, de,
-                               ate);
+        throw EDivisaoRecusada(recusa->Mensagem, TRecusaDaDivisao::RecusadoPelaLibxml2, inicioDaMarca, nome);
 }
 
 namespace {

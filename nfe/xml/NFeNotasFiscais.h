@@ -158,11 +158,13 @@ enum class TRecusaDaDivisao {
     NotaIncompleta,
     // A note's start tag under a prefix at Inicio, or in the wrapper that starts there.
     NotaComPrefixo,
-    // libxml2 refused the stretch from JulgadoDe to JulgadoAte, headed by
-    // CUTF8DeclaracaoXML, its lines counted as in the text: the message is
-    // libxml2's. The divider found no note in that stretch that a fault
-    // could have hidden one in; Inicio is where the markup that made it ask
-    // stands.
+    // libxml2 refused what the divider had it judge as holding no note,
+    // read as a file of its own headed by CUTF8DeclaracaoXML, its lines
+    // counted as in the text, and the message is libxml2's. Inicio is where
+    // the wrapper in which no NFe was found starts, or the markup that means
+    // a note a damaged byte changed (an end tag of a note's name past a
+    // note, an instruction that reads through a declaration), or the note
+    // such an instruction stands in.
     RecusadoPelaLibxml2,
     // Past a note, markup at Inicio that could hide the next one; JulgadoDe
     // and JulgadoAte span what stands from the start of its file to the
@@ -171,8 +173,9 @@ enum class TRecusaDaDivisao {
 };
 
 // The divider's refusal of a text: its message, why, where in the text the
-// markup refused starts, the name of the tag that stands there, and what
-// libxml2 refused.
+// markup refused starts, the name of the tag that stands there, and, for a
+// note cut short or markup between notes, what the collection has libxml2
+// judge before the refusal stands.
 class EDivisaoRecusada : public EDFeXmlException {
 public:
     EDivisaoRecusada(std::string mensagem, TRecusaDaDivisao motivo, std::size_t inicio, std::string_view nome,
@@ -271,6 +274,10 @@ private:
 class TDivisorNFe {
 public:
     explicit TDivisorNFe(std::string_view texto, TLinhasDoTexto* linhas = nullptr);
+    // FLinhas may refer to the divider's own FLinhasProprias, which a copy
+    // or a move would leave it referring to in the original.
+    TDivisorNFe(const TDivisorNFe&) = delete;
+    TDivisorNFe& operator=(const TDivisorNFe&) = delete;
     // The next piece, as offsets into the whole text; false when none is left.
     bool Proximo(TPedacoNFe& pedaco);
     // The bytes the divider alone has read so far: those handed to memchr and

@@ -15,6 +15,7 @@
 #include <iconv.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <chrono>
 #include <cstdio>
@@ -24,6 +25,7 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -148,6 +150,11 @@ TDivisao Dividir(const std::string& texto) {
 }  // namespace
 
 // ---- splitting ----
+
+// A divider that counts its own lines refers to its own counter: a copy, or
+// a move, would read the original's once that is gone.
+static_assert(!std::is_copy_constructible_v<TDivisorNFe> && !std::is_copy_assignable_v<TDivisorNFe> &&
+              !std::is_move_constructible_v<TDivisorNFe> && !std::is_move_assignable_v<TDivisorNFe>);
 
 // A note is an element of one of three names, where its markup holds one.
 TEST(TDivisorNFe, TakesTheNotesOfTheTextsMarkupInOrder) {
@@ -575,17 +582,20 @@ TEST_F(Colecao, ProtocolOnlyWrapperIsNoDocument) {
 
 namespace {
 
-// A message with the numbers of the lines it names taken out.
-std::string SemLinhas(const std::string& mensagem) {
+// A message with each number of a line it names moved on by `linhas`, as
+// the lines of a file stand in a text after that many others.
+std::string LinhasDeslocadas(const std::string& mensagem, int linhas) {
     std::string r;
     for (std::size_t p = 0; p < mensagem.size();) {
         const std::size_t linha = mensagem.find(" line ", p);
         r += mensagem.substr(p, linha == std::string::npos ? std::string::npos : linha - p);
         if (linha == std::string::npos)
             break;
-        r += " line N";
         p = linha + 6;
-        while (p < mensagem.size() && std::isdigit(static_cast<unsigned char>(mensagem[p]))) ++p;
+        std::size_t fim = p;
+        while (fim < mensagem.size() && std::isdigit(static_cast<unsigned char>(mensagem[fim]))) ++fim;
+        r += " line " + (fim > p ? std::to_string(std::stoi(mensagem.substr(p, fim - p)) + linhas) : std::string());
+        p = fim;
     }
     return r;
 }
@@ -597,13 +607,14 @@ std::string SemLinhas(const std::string& mensagem) {
 // the load refuses the text or loads every note, the damaged file's as its
 // reader reads that file alone, never fewer; a file the damage leaves
 // well-formed loads among others as alone. A text refused is refused with what
-// ParseXml says of the damaged file alone, but for the numbers of the lines it
-// names (counted in the whole text), except where the damaged file ends inside
-// its note: then with the "Documento NF-e incompleto" the collection gives
-// for that file alone.
+// ParseXml says of the damaged file alone, each line it names moved on by the
+// lines of the file before it, except where the damaged file ends inside its
+// note: then with the "Documento NF-e incompleto" the collection gives for
+// that file alone.
 TEST_F(Colecao, ADamagedByteOfARealFileAmongOthersIsRefusedOrEveryNoteLoads) {
     const std::string antes = LerFixture("import/formas/nfeproc.xml");
     const std::string depois = LerFixture("import/formas/nfe.xml");
+    const int linhasAntes = static_cast<int>(std::count(antes.begin(), antes.end(), '\n'));
     int recusados = 0;
     for (const char* caminho : {"import/formas/nfeproc.xml", "import/formas/procnfe.xml", "import/formas/nfe.xml"}) {
         const std::string real = LerFixture(caminho);
@@ -644,7 +655,7 @@ TEST_F(Colecao, ADamagedByteOfARealFileAmongOthersIsRefusedOrEveryNoteLoads) {
                     ++recusados;
                     ASSERT_TRUE(recusaSozinho) << caso << ": " << e.Message();
                     if (e.Message().rfind("Documento NF-e incompleto", 0) != 0) {
-                        EXPECT_EQ(SemLinhas(e.Message()), SemLinhas(*recusaSozinho)) << caso;
+                        EXPECT_EQ(e.Message(), LinhasDeslocadas(*recusaSozinho, linhasAntes)) << caso;
                         continue;
                     }
                     const std::string mensagem = e.Message();
@@ -1100,6 +1111,10 @@ TEST_F(Colecao, EveryRoadRefusesOrReadsATextAlike) {
     auto comInfNFe = [](const std::string& atributos, const std::string& ide) {
         return "<NFe><infNFe Id=\"NFe" + Chave1 + "\" " + atributos + "><ide>" + ide + "</ide></infNFe></NFe>";
     };
+    auto comVProd = [](const std::string& vProd) {
+        return "<NFe><infNFe Id=\"NFe" + Chave1 + "\" versao=\"4.00\"><det nItem=\"1\"><prod><vProd>" + vProd +
+               "</vProd></prod></det></infNFe></NFe>";
+    };
     // A real nfeProc file, and copies of it with one byte lost where a
     // damaged download loses it: the closing quote of the version in its
     // start tag (with an inch mark in a description, whose quote the lost one
@@ -1141,6 +1156,29 @@ TEST_F(Colecao, EveryRoadRefusesOrReadsATextAlike) {
                                         "<infEvento Id=\"ID1101103524\"><tpEvento>110110</tpEvento>"
                                         "<detEvento versao=\"1.00\"><descEvento>Carta de Corre\xE7\xE3o</descEvento>"
                                         "</detEvento></infEvento></evento></procEventoNFe>\n";
+    // The real files of each form the import meets, and ways a download or
+    // `cat` damages them.
+    const std::string nfeprocForma = LerFixture("import/formas/nfeproc.xml");
+    const std::string procnfeForma = LerFixture("import/formas/procnfe.xml");
+    const std::string nfeForma = LerFixture("import/formas/nfe.xml");
+    const std::string loteForma = LerFixture("import/formas/lote.xml");
+    auto trocadoNoFim = [](std::string texto, const std::string& de, const std::string& para) {
+        const std::size_t p = texto.rfind(de);
+        return p == std::string::npos ? std::string() : texto.replace(p, de.size(), para);
+    };
+    auto comCrlf = [](const std::string& texto) {
+        std::string r;
+        for (const char c : texto) r += c == '\n' ? std::string("\r\n") : std::string(1, c);
+        return r;
+    };
+    // A wrapper file whose NFe is written twice.
+    auto comNFeDobrada = [](const std::string& texto) {
+        const std::size_t inicio = texto.find("<NFe "), fim = texto.find("</NFe>") + 6;
+        return texto.substr(0, fim) + texto.substr(inicio, fim - inicio) + texto.substr(fim);
+    };
+    const std::string primeiroSemMenorNoFim = trocadoNoFim(comCrlf(nfeprocForma), "</nfeProc>", "/nfeProc>");
+    const std::string segundoSemMenorNoInicio = trocado(comCrlf(nfeprocForma), "<nfeProc", "nfeProc");
+    const std::string situacaoVazia = Declaracao + "\n<retConsSitNFe versao=\"4.00\"/>\n";
     struct Caso {
         const char* nome;
         std::string texto;
@@ -1343,14 +1381,27 @@ TEST_F(Colecao, EveryRoadRefusesOrReadsATextAlike) {
         {"an encoding name of a megabyte between two notes",
          Declaracao + nota("Venda") + "<?xml version=\"1.0\" encoding=\"" + megabyte + "\"?>" + segunda, soNoInicio,
          "", aceita + cortado},
+        // A number, date or time that does not read as its kind refuses the
+        // note, naming the field and quoting its text as written, trimmed.
+        {"an nNF holding a letter", Declaracao + comInfNFe("versao=\"4.00\"", "<nNF> 474x8 </nNF>"),
+         "nNF: \"474x8\" is an invalid integer"},
+        {"a vProd holding a letter", Declaracao + comVProd("19x99"), "vProd: \"19x99\" is an invalid float"},
+        {"a vProd beyond the currency range", Declaracao + comVProd("99999999999999999999"),
+         "vProd: Invalid currency: \"99999999999999999999\""},
+        {"a dhEmi holding a letter", Declaracao + comInfNFe("versao=\"4.00\"", "<dhEmi>2018-08-0xT10:00:00-03:00</dhEmi>"),
+         "dhEmi: \"2018-08-0xT10:00:00-03:00\" is an invalid date"},
+        {"a 2.00 note whose hSaiEnt holds a letter", Declaracao + comInfNFe("versao=\"2.00\"", "<hSaiEnt>1x:20:30</hSaiEnt>"),
+         "hSaiEnt: \"1x:20:30\" is an invalid time"},
+        {"a version holding a letter", Declaracao + comInfNFe("versao=\"4.0x\"", ""),
+         "versao: \"4.0x\" is an invalid float"},
         {"a strict code of a megabyte", Declaracao + comInfNFe("versao=\"4.00\"", "<indPag>" + megabyte + "</indPag>"),
          "Valor string inválido para TIndicadorPagamento: " + cortado},
         {"a date-time of a megabyte",
          Declaracao + comInfNFe("versao=\"4.00\"", "<dhEmi>2024-05-01T10:20:30" + std::string(1024 * 1024, '9') +
                                                       "</dhEmi>"),
-         "Invalid time : \"10:20:30" + std::string(56, '9') + "…\""},
+         "dhEmi: \"2024-05-01T10:20:30" + std::string(45, '9') + "…\" is an invalid date"},
         {"a version of a megabyte", Declaracao + comInfNFe("versao=\"" + megabyte + "\"", ""),
-         "\"" + cortado + "\" is an invalid float"},
+         "versao: \"" + cortado + "\" is an invalid float"},
         {"end tag names of 20,000 characters",
          Declaracao + nota("<" + std::string(20000, 'a') + ">x</" + std::string(20000, 'b') + ">"),
          "Opening and ending tag mismatch: " + cortado + " line 1 and " + std::string(64, 'b') + "…"},
@@ -1501,6 +1552,52 @@ TEST_F(Colecao, EveryRoadRefusesOrReadsATextAlike) {
          real + trocado(procNFeReal, "<procNFe", "<pro<NFe"), soNoInicio, "", "error parsing attribute name"},
         {"a real file, a status reply, then a real file whose \"<?xml\" became \"<!xml\"",
          real + situacao + trocado(real, "<?xml", "<!xml"), soNoInicio, "", "StartTag: invalid element name"},
+        // libxml2 names the lines of a damaged file as they stand in the
+        // text, wherever what it judges of that file starts: past the
+        // file's declaration, at a wrapper passed over, after a line break
+        // before the text's declaration.
+        {"a real nfeProc file whose \"<nfeProc\" lost its \"n\"", trocado(nfeprocForma, "<nfeProc", "<feProc"),
+         "Opening and ending tag mismatch: feProc line 2 and nfeProc"},
+        {"a procNFe file, an nfeProc file whose \"<nfeProc\" lost its \"n\", and an NFe file",
+         procnfeForma + trocado(nfeprocForma, "<nfeProc", "<feProc") + nfeForma, soNoInicio, "",
+         "Opening and ending tag mismatch: feProc line 4 and nfeProc"},
+        {"a real nfeProc file whose \"<\" of \"<NFe\" became a line break", trocado(nfeprocForma, "<NFe ", "\nNFe "),
+         "Opening and ending tag mismatch: nfeProc line 2 and NFe"},
+        {"a line break, a real nfeProc file, then an NFe file whose \"<NFe\" became \"<NFx\"",
+         "\r\n" + nfeprocForma + trocado(nfeForma, "<NFe", "<NFx"), soNoInicio, "",
+         "Opening and ending tag mismatch: NFx line 5 and NFe"},
+        // The elements a batch file opens around its notes close with that
+        // file: the next file's markup is read on its own, from the end of
+        // the last note. libxml2, judging what follows a note from there,
+        // knows nothing of the elements open around it, so its message can
+        // differ from that of the file's parse whole.
+        {"a batch file whose second \"<NFe\" became \"</Fe\"", trocadoNoFim(loteForma, "<NFe", "</Fe"),
+         "expected '>'", "", "StartTag: invalid element name"},
+        {"a procNFe file, a batch file whose second \"<NFe\" became \"</Fe\", and an NFe file",
+         procnfeForma + trocadoNoFim(loteForma, "<NFe", "</Fe") + nfeForma, soNoInicio, "",
+         "StartTag: invalid element name"},
+        {"a batch file whose last \">\" became \"<\"", trocadoNoFim(loteForma, ">", "<"), "expected '>'", "",
+         MensagemMarcacaoIncompletaEntreNotas()},
+        {"a procNFe file, then a batch file whose last \">\" became \"<\"",
+         procnfeForma + trocadoNoFim(loteForma, ">", "<"), soNoInicio, "", MensagemMarcacaoIncompletaEntreNotas()},
+        {"an NFe file whose line break after its root became \"<\"", trocadoNoFim(nfeForma, "\n", "<"),
+         "Extra content at the end of the document", "", "StartTag: invalid element name"},
+        // A status reply's empty root ends its file as a closed one does.
+        {"an NFe file, a status reply whose root is empty, then an NFe file whose \"<?xml\" became \"<!xml\"",
+         nfeForma + situacaoVazia + trocado(nfeForma, "<?xml", "<!xml"), soNoInicio, "",
+         "StartTag: invalid element name"},
+        // A wrapper carries one NFe: one that holds a second, as two files
+        // that lost the "<" between them leave it, is refused.
+        {"two real nfeProc files joined by CR LF, the first's \"</nfeProc>\" and the second's \"<nfeProc\" without "
+         "their \"<\"",
+         primeiroSemMenorNoFim + segundoSemMenorNoInicio, soNoInicio},
+        {"the same, the second without its declaration",
+         primeiroSemMenorNoFim + segundoSemMenorNoInicio.substr(segundoSemMenorNoInicio.find("nfeProc")),
+         "O nfeProc contém mais de uma NFe"},
+        {"an nfeProc holding two NFe", comNFeDobrada(nfeprocForma), "O nfeProc contém mais de uma NFe"},
+        {"a procNFe holding two NFe", comNFeDobrada(procnfeForma), "O procNFe contém mais de uma NFe"},
+        {"an NFe file, then a procNFe holding two NFe", nfeForma + comNFeDobrada(procnfeForma), soNoInicio, "",
+         "O procNFe contém mais de uma NFe"},
         {"a note whose natOp holds \"x <?p y\", a line break and a real file", Declaracao + nota("x <?p y") + "\n" + real,
          "Premature end of data in tag natOp line 1", "", "ParsePI: PI p never end ..."},
         {"a note, a tag of 65 attributes one of which holds \"<\", and a note",
