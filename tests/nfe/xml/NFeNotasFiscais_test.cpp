@@ -1582,6 +1582,8 @@ TEST_F(Colecao, EveryRoadRefusesOrReadsATextAlike) {
          procnfeForma + trocadoNoFim(loteForma, ">", "<"), soNoInicio, "", MensagemMarcacaoIncompletaEntreNotas()},
         {"an NFe file whose line break after its root became \"<\"", trocadoNoFim(nfeForma, "\n", "<"),
          "Extra content at the end of the document", "", "StartTag: invalid element name"},
+        {"an nfeProc file, then an NFe file whose line break after its root became \"<\"",
+         nfeprocForma + trocadoNoFim(nfeForma, "\n", "<"), soNoInicio, "", "StartTag: invalid element name"},
         // A status reply's empty root ends its file as a closed one does.
         {"an NFe file, a status reply whose root is empty, then an NFe file whose \"<?xml\" became \"<!xml\"",
          nfeForma + situacaoVazia + trocado(nfeForma, "<?xml", "<!xml"), soNoInicio, "",
