@@ -12,6 +12,7 @@
 #include "NFe.Classes.h"
 #include "NFeNotasFiscais.h"
 #include "RunTime.h"
+#include "TextRoutines.h"
 
 // After the NF-e headers: Qt's keyword macro "emit" would empty the model's field
 // of that name.
@@ -90,21 +91,6 @@ std::vector<TArquivo> ArquivosEmOrdem(const std::string& pasta) {
     return arquivos;
 }
 
-bool SoDigitos(std::string_view texto) {
-    return std::all_of(texto.begin(), texto.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
-
-bool LetraAscii(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-
-// An Id holds a key when it is three letters ("NFe") and the 44 digits, or the
-// 44 digits alone.
-bool IdComChave(std::string_view id) {
-    constexpr std::size_t TamanhoChave = 44;
-    if (id.size() == TamanhoChave) return SoDigitos(id);
-    return id.size() == TamanhoChave + 3 && LetraAscii(id[0]) && LetraAscii(id[1]) && LetraAscii(id[2]) &&
-           SoDigitos(id.substr(3));
-}
-
 // "%.2f" with "." whatever the locale; the buffer holds the widest double.
 std::string VersaoDoLeiaute(double versao) {
     char texto[400];
@@ -114,26 +100,28 @@ std::string VersaoDoLeiaute(double versao) {
 // The reports select by issue date, a note's items are found by its key, and the
 // summaries group by CFOP and NCM: a note whose rows would be lost or misplaced
 // there is refused rather than stored. Each cause quotes the text as the note
-// holds it.
-void VerificarNota(const nfe::model::TNFe& nfe) {
+// holds it. The note's access key, read once for the check and the rows.
+std::string ChaveDaNotaVerificada(const nfe::model::TNFe& nfe) {
     // The reader leaves the date 0 when the field its layout version reads
     // (dhEmi from 3.00 on, dEmi before, as the reader chooses) is missing or empty.
     if (nfe.ide.dEmi == 0)
         throw runtime::Exception("Nota sem data de emissão: a versão " + VersaoDoLeiaute(nfe.infNFe.versao) +
                                  " do leiaute a lê de " + (nfe.infNFe.versao >= 3.0 ? "dhEmi" : "dEmi") +
                                  ", que falta ou está vazio");
-    if (!IdComChave(nfe.infNFe.Id))
+    std::optional<std::string> chave = nfe::model::ChaveAcessoExataDoId(nfe.infNFe.Id);
+    if (!chave)
         throw runtime::Exception("Id \"" + runtime::MessageQuote(nfe.infNFe.Id) +
                                  "\" não dá uma chave de acesso de 44 dígitos");
     for (int i = 0; i < nfe.det.Count(); ++i) {
         const nfe::model::TProd& prod = nfe.det.ObterItem(i).prod;
         const std::string item = "Item " + std::to_string(prod.nItem) + ": ";
-        if (prod.CFOP.size() != 4 || !SoDigitos(prod.CFOP))
+        if (prod.CFOP.size() != 4 || !nfe::model::TextoNumerico(prod.CFOP))
             throw runtime::Exception(item + "CFOP \"" + runtime::MessageQuote(prod.CFOP) + "\" não tem 4 dígitos");
-        if (!prod.NCM.empty() && ((prod.NCM.size() != 2 && prod.NCM.size() != 8) || !SoDigitos(prod.NCM)))
+        if (!prod.NCM.empty() && ((prod.NCM.size() != 2 && prod.NCM.size() != 8) || !nfe::model::TextoNumerico(prod.NCM)))
             throw runtime::Exception(item + "NCM \"" + runtime::MessageQuote(prod.NCM) +
                                      "\" não tem 2 nem 8 dígitos");
     }
+    return std::move(*chave);
 }
 
 class TExecucao {
@@ -177,8 +165,7 @@ private:
     }
 
     void ImportarDocumento(const nfe::model::TNFe& nfe) {
-        VerificarNota(nfe);
-        const std::string chave = nfe::model::ChaveAcessoDoId(nfe.infNFe.Id);
+        const std::string chave = ChaveDaNotaVerificada(nfe);
         for (int i = 0; i < nfe.det.Count(); ++i) {
             const nfe::model::TProd& prod = nfe.det.ObterItem(i).prod;
             if (!ItemGravado(chave, prod.nItem)) Inserir(nfe, chave, prod);

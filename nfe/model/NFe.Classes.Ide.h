@@ -7,6 +7,7 @@
 #include "NFe.Classes.Lista.h"
 #include "RunTime.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -21,8 +22,12 @@ public:
 // The access key an infNFe Id carries, at most 44 characters: the Id without its
 // three-letter prefix ("NFe") when it starts with a letter, else the Id itself,
 // since some issuers write the 44 digits alone. Every reading of a key from an
-// Id goes through here.
+// Id goes through here or ChaveAcessoExataDoId.
 std::string ChaveAcessoDoId(std::string_view id);
+// The key only where the Id holds it whole: three ASCII letters and exactly 44
+// digits, or the 44 digits alone. Nothing for any other Id, where
+// ChaveAcessoDoId would give a key a lost or changed byte made another.
+std::optional<std::string> ChaveAcessoExataDoId(std::string_view id);
 
 // Referenced model 1/1A note.
 class TRefNF {

@@ -50,8 +50,7 @@ bool TNFeXmlReader::LerDocumento() {
     try {
         NFe->infNFe.versao = TextoParaDecimal(versaoEscrita);
     } catch (const runtime::EConvertError&) {
-        throw runtime::EConvertError("versao: " +
-                                     runtime::FormatMsg(runtime::SInvalidFloat, runtime::MessageQuote(versaoEscrita)));
+        RecusarValorDoCampo("versao", runtime::SInvalidFloat, versaoEscrita);
     }
 
     LerGrupoInfNFe(infNFe);

@@ -104,6 +104,12 @@ runtime::Currency TValorTipado::ComoCurrency(std::string_view origem) const {
 
 // ---- LerValorTipado ----
 
+// A value its kind cannot hold is refused rather than read as another value: a
+// byte a download damaged must not store 0 for an amount, or 4748 for 474x8.
+void RecusarValorDoCampo(std::string_view campo, std::string_view formato, std::string_view texto) {
+    throw runtime::EConvertError(std::string(campo) + ": " + runtime::FormatMsg(formato, runtime::MessageQuote(texto)));
+}
+
 namespace {
 
 // The characters from position (1-based) for count, as Copy would give them.
@@ -113,36 +119,26 @@ std::string_view Copiar(std::string_view s, std::size_t pos, std::size_t n) {
     return s.substr(pos - 1, n);
 }
 
-bool SoDigitos(std::string_view t) {
-    for (char c : t)
-        if (c < '0' || c > '9')
-            return false;
-    return true;
-}
-
 // The messages of a value that does not read; "%s" is the text as written.
 constexpr std::string_view SDataInvalida = "\"%s\" is an invalid date";
 constexpr std::string_view SHoraInvalida = "\"%s\" is an invalid time";
 
-// A value its kind cannot hold is refused rather than read as another value: a
-// byte a download damaged must not store 0 for an amount, or 4748 for 474x8.
-// The message names the element and quotes its text as the file writes it, so
-// the user finds it in the file.
 [[noreturn]] void RecusarValor(const TDFeXmlNode* node, std::string_view formato, std::string_view t) {
-    throw runtime::EConvertError(node->GetNodeName() + ": " + runtime::FormatMsg(formato, runtime::MessageQuote(t)));
+    RecusarValorDoCampo(node->GetNodeName(), formato, t);
 }
 
-// Digits only, within the type's range: no sign, no blank inside.
+// Digits only, within the type's range: no sign, no blank inside (the text is
+// not empty here).
 TValorTipado LerInteiro(const TDFeXmlNode* node, std::string_view t) {
     int v = 0;
-    if (!SoDigitos(t) || !runtime::TryStrToInt(t, v))
+    if (!TextoNumerico(t) || !runtime::TryStrToInt(t, v))
         RecusarValor(node, runtime::SInvalidInteger, t);
     return TValorTipado::Inteiro(v);
 }
 
 TValorTipado LerInteiro64(const TDFeXmlNode* node, std::string_view t) {
     std::int64_t v = 0;
-    if (!SoDigitos(t) || !runtime::TryStrToInt64(t, v))
+    if (!TextoNumerico(t) || !runtime::TryStrToInt64(t, v))
         RecusarValor(node, runtime::SInvalidInteger, t);
     return TValorTipado::Inteiro64(v);
 }
@@ -271,9 +267,7 @@ runtime::Currency LerCurrency(const TDFeXmlNode* node, TTipoValorXml tipo) {
         // Only a value read from a text can be out of range, so the node is there;
         // its text is fetched for the message alone, off the common path.
         std::string montado;
-        throw runtime::EConvertError(
-            node->GetNodeName() + ": " +
-            runtime::FormatMsg(runtime::SInvalidCurrency, runtime::MessageQuote(TextoAparado(node, montado))));
+        RecusarValorDoCampo(node->GetNodeName(), runtime::SInvalidCurrency, TextoAparado(node, montado));
     }
 }
 

@@ -85,7 +85,8 @@ public:
     double ComoDecimal() const;
     runtime::TDateTime ComoDataHora() const;
     bool ComoBooleano() const;
-    // A decimal rounded to four places, as a currency field takes it. A number
+    // A decimal rounded to four places (a reader's currency field takes its
+    // value through LerCurrency, which names the element instead). A number
     // beyond the currency's range raises EConvertError "Invalid currency:" with
     // `origem`, the element text it was read from.
     runtime::Currency ComoCurrency(std::string_view origem = {}) const;
@@ -101,6 +102,12 @@ private:
 // it in one piece (then `montado` stays empty), else assembled into `montado`;
 // empty for no node. The view lives as long as the tree or `montado`.
 std::string_view TextoAparado(const TDFeXmlNode* node, std::string& montado);
+
+// Raises EConvertError `campo: ` + `formato` with its "%s" the text quoted as
+// runtime::MessageQuote quotes it: the refusal of a value that does not read as
+// its kind, naming the field and quoting the text as the file writes it, so the
+// user finds it in the file.
+[[noreturn]] void RecusarValorDoCampo(std::string_view campo, std::string_view formato, std::string_view texto);
 
 // The node's text read as the kind says; a missing node reads as an empty text,
 // which gives the empty value (0 for the numeric and date kinds). A text the

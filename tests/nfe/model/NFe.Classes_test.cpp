@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include <memory>
 #include <string>
 
@@ -210,21 +212,30 @@ TEST(TComb, DefinirOrigCombPutsTheGivenListInPlace) {
     EXPECT_EQ(comb.origComb.get(), enderecoDaNova);
 }
 
-TEST(ChaveAcessoDoId, DropsAPrefixOfLettersOnly) {
+TEST(ChaveAcessoDoId, DropsAPrefixOfLettersOnlyAndGivesAnExactKeyOnlyWhereTheIdHoldsItWhole) {
     const std::string chave = "35240512345678000190550010000000011000000019";
     struct Caso {
         std::string Id;
         std::string Chave;
+        std::optional<std::string> Exata;
     };
     const Caso casos[] = {
-        {"NFe" + chave, chave},
-        {chave, chave},  // written without its prefix: the key itself
-        {"nfe" + chave, chave},
-        {chave + "7", chave},
-        {"NFe12", "12"},
-        {"NFe", ""},
-        {"NF", ""},
-        {"", ""},
+        {"NFe" + chave, chave, chave},
+        {chave, chave, chave},  // written without its prefix: the key itself
+        {"nfe" + chave, chave, chave},
+        {chave + "7", chave, std::nullopt},
+        {"NFe" + chave + "7", chave, std::nullopt},
+        {"Fe" + chave, chave.substr(1), std::nullopt},  // the "N" lost: three letters no more
+        {"NFe" + chave.substr(1), chave.substr(1), std::nullopt},
+        {"N1e" + chave, chave, std::nullopt},
+        {"NFe" + chave.substr(0, 43) + "x", chave.substr(0, 43) + "x", std::nullopt},
+        {"NFe12", "12", std::nullopt},
+        {"NFe", "", std::nullopt},
+        {"NF", "", std::nullopt},
+        {"", "", std::nullopt},
     };
-    for (const Caso& c : casos) EXPECT_EQ(ChaveAcessoDoId(c.Id), c.Chave) << c.Id;
+    for (const Caso& c : casos) {
+        EXPECT_EQ(ChaveAcessoDoId(c.Id), c.Chave) << c.Id;
+        EXPECT_EQ(ChaveAcessoExataDoId(c.Id), c.Exata) << c.Id;
+    }
 }
